@@ -1,0 +1,20 @@
+# Sourced by scripts/run and scripts/test: installs the Debian packages that are
+# missing, and nothing when all are there, so a warm run stays fast.
+GLIM_BUILD_PKGS="cmake g++ ninja-build pkg-config qt6-base-dev libx11-dev libxext-dev libxfixes-dev libxi-dev libgl-dev"
+GLIM_TEST_PKGS="libgtest-dev libgmock-dev libbenchmark-dev xvfb x11-apps x11-utils xdotool xclip imagemagick ghostscript python3-pil netpbm"
+
+glim_install_missing() {
+    local missing=()
+    local p
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+glim_jobs() { nproc 2>/dev/null || echo 2; }

@@ -1,0 +1,39 @@
+// Basic types of the platform layer: handles, rectangles, points, colours.
+// Plain C++ only; the backends map them onto the desktop.
+#pragma once
+#include <cstdint>
+
+namespace host {
+
+// A window handle. 0 is "no window"; kDesktop stands for the desktop itself.
+using Hwnd = std::uintptr_t;
+inline constexpr Hwnd kNoWindow = 0;
+inline constexpr Hwnd kDesktop = 1;
+
+// A presentation space: a drawing surface of a window, the screen or a memory bitmap.
+using Hps = std::uintptr_t;
+inline constexpr Hps kNoPs = 0;
+
+// Coordinates have their origin at the lower-left corner, y upward.
+struct Point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// Right and top are exclusive unless a caller says otherwise.
+struct Rect {
+    std::int32_t left = 0;
+    std::int32_t bottom = 0;
+    std::int32_t right = 0;
+    std::int32_t top = 0;
+};
+
+// Colours as 0x00RRGGBB.
+using Rgb = std::uint32_t;
+inline constexpr Rgb kWhite = 0xFFFFFF;
+inline constexpr Rgb kRed = 0xFF0000;
+inline constexpr Rgb kGreen = 0x00FF00;
+inline constexpr Rgb kYellow = 0xFFFF00;
+inline constexpr Rgb kBlack = 0x000000;
+
+} // namespace host
