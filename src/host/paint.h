@@ -1,6 +1,7 @@
 // Drawing into presentation spaces. The windowing backend registers the real
 // painter; without one every call is a quiet no-op (writers run without a GUI).
 #pragma once
+#include "host/templates.h"
 #include "host/types.h"
 #include <functional>
 
@@ -11,5 +12,17 @@ void FillRect(Hps ps, const Rect& rect, Rgb colour);
 
 using FillRectHandler = std::function<void(Hps, const Rect&, Rgb)>;
 void SetFillRectHandler(FillRectHandler handler);
+
+// Presentation spaces of windows (provided by the windowing backend).
+// Inside Msg::Paint: BeginPaint/EndPaint. Outside it, GetWindowPs/ReleasePs:
+// what is drawn shows on the window at once and stays until its next paint
+// (a worker thread may draw this way; the call is carried to the window's
+// thread). Coordinates are the window's own, origin at its lower-left corner.
+Hps BeginPaint(Hwnd window);
+void EndPaint(Hps ps);
+Hps GetWindowPs(Hwnd window);
+void ReleasePs(Hps ps);
+// Draws a picture with its lower-left corner at `at`, in its own size.
+void DrawPicture(Hps ps, const Picture& picture, Point at);
 
 } // namespace host
