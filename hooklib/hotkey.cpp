@@ -1,0 +1,101 @@
+// The hot-key library: watches one key for the program and, while a
+// partial-screen selection runs, turns pointer and key input into the
+// selection messages. Everything it knows is in a few words written whole, as
+// its hook procedure runs on whatever thread the host delivers input on.
+#include "hook/entry_points.h"
+#include "hook/messages.h"
+#include "host/instance.h"
+
+#include <atomic>
+#include <type_traits>
+
+#ifndef HOOKLIB_VERSION
+#define HOOKLIB_VERSION 209
+#endif
+
+namespace {
+
+constexpr const char* kClaimName = "GLIMSNAP";
+
+std::atomic<std::uint16_t> gKeyCode{0};
+std::atomic<host::Hwnd> gWindow{host::kNoWindow};
+std::atomic<std::uint32_t> gPartial{0};
+
+// The message a pointer event gives in selection mode, or 0 for none.
+std::uint32_t SelectionMessage(const host::InputEvent& event) {
+    using host::InputKind;
+    if (event.kind == InputKind::PointerMove) return SelectionPointerMoved;
+    if (event.button == 1) {
+        if (event.kind == InputKind::ButtonDown) return SelectionButton1Down;
+        if (event.kind == InputKind::ButtonUp) return SelectionButton1Up;
+        if (event.kind == InputKind::ButtonDouble) return SelectionButton1Double;
+    }
+    if (event.button == 2) {
+        if (event.kind == InputKind::ButtonDown) return SelectionButton2Down;
+        if (event.kind == InputKind::ButtonUp) return SelectionButton2Up;
+        if (event.kind == InputKind::ButtonDouble) return SelectionButton2Double;
+    }
+    return 0;
+}
+
+} // namespace
+
+#define HOOK_EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+
+HOOK_EXPORT std::int16_t HOTDLLVERSION() { return HOOKLIB_VERSION; }
+
+HOOK_EXPORT std::uint16_t HOTKEYINSTALLED(std::uint16_t request) {
+    if (request == kHookClaim) return host::ClaimInstance(kClaimName) ? 1 : 0;
+    if (request == kHookRelease) host::ReleaseInstance(kClaimName);
+    return 1;
+}
+
+HOOK_EXPORT void HOTKEYCODE(std::uint16_t key) { gKeyCode.store(key); }
+
+HOOK_EXPORT void HOTWNDHANDLE(host::Hwnd window) { gWindow.store(window); }
+
+HOOK_EXPORT void HOTPARTIALSCREEN(std::uint32_t on) { gPartial.store(on ? 1 : 0); }
+
+// Outside selection mode the watched key posts GrabRequest and still reaches
+// the window that has the focus. In selection mode the pointer, Enter and Esc
+// belong to the selection and reach no other window.
+HOOK_EXPORT std::int32_t HOTINPUTHOOKPROC(const host::InputEvent* event, host::PostFunction post) {
+    const host::Hwnd window = gWindow.load();
+    if (event == nullptr || post == nullptr || window == host::kNoWindow) return 0;
+
+    if (gPartial.load() == 0) {
+        const std::uint16_t key = gKeyCode.load();
+        if (event->kind == host::InputKind::KeyDown && key != 0 && event->key == key)
+            post(window, GrabRequest, 0, 0);
+        return 0;
+    }
+
+    if (event->kind == host::InputKind::KeyDown || event->kind == host::InputKind::KeyUp) {
+        const bool down = event->kind == host::InputKind::KeyDown;
+        if (event->key == host::kVkNewline || event->key == host::kVkEnter) {
+            if (down) post(window, SelectionAccept, 0, 0);
+            return 1;
+        }
+        if (event->key == host::kVkEsc) {
+            if (down) post(window, SelectionCancel, 0, 0);
+            return 1;
+        }
+        return 0;
+    }
+    const std::uint32_t message = SelectionMessage(*event);
+    if (message == 0) return 0;
+    post(window, message, 0, 0);
+    return 1;
+}
+
+} // extern "C"
+
+// The program binds these by name; their types must be the ones it calls through.
+static_assert(std::is_same_v<decltype(&HOTDLLVERSION), HotDllVersionFn>);
+static_assert(std::is_same_v<decltype(&HOTKEYINSTALLED), HotKeyInstalledFn>);
+static_assert(std::is_same_v<decltype(&HOTKEYCODE), HotKeyCodeFn>);
+static_assert(std::is_same_v<decltype(&HOTWNDHANDLE), HotWndHandleFn>);
+static_assert(std::is_same_v<decltype(&HOTPARTIALSCREEN), HotPartialScreenFn>);
+static_assert(std::is_same_v<decltype(&HOTINPUTHOOKPROC), HotInputHookProcFn>);

@@ -1,0 +1,31 @@
+// Loading a library by module name and binding its entry points by name.
+// A module name has no directory and no extension: "GLIMSNAP" is looked up as
+// GLIMSNAP.so beside the running executable first, then through the dynamic
+// loader's own search (LD_LIBRARY_PATH, the cache, the system directories).
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+using Hmodule = std::uintptr_t;
+inline constexpr Hmodule kNoModule = 0;
+
+// Error codes of LoadModule.
+inline constexpr std::uint32_t kErrorNone = 0;
+inline constexpr std::uint32_t kErrorFileNotFound = 2; // no such module anywhere
+inline constexpr std::uint32_t kErrorBadFormat = 11;   // found, but it does not load
+
+// Loads the module; on success *module holds it and the result is 0, otherwise
+// *module is kNoModule and the result is one of the error codes above.
+std::uint32_t LoadModule(const char* name, Hmodule* module);
+
+// The address of an entry point exported by name, or nullptr.
+void* QueryProcAddress(Hmodule module, const char* name);
+
+void FreeModule(Hmodule module);
+
+// The directory that holds the running executable, without a trailing "/".
+std::string ExecutableDirectory();
+
+} // namespace host

@@ -1,0 +1,134 @@
+// What the library's input hook posts for each event, outside and inside
+// selection mode, and which events it keeps from other windows.
+#include "hook/hook.h"
+#include "hook/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr host::Hwnd kWindow = 0x4242;
+
+struct Posted {
+    host::Hwnd window;
+    std::uint32_t msg;
+};
+std::vector<Posted> gPosted;
+
+bool Record(host::Hwnd window, std::uint32_t msg, host::MsgParam, host::MsgParam) {
+    gPosted.push_back({window, msg});
+    return true;
+}
+
+host::InputEvent Key(host::InputKind kind, std::uint16_t key) {
+    host::InputEvent e;
+    e.kind = kind;
+    e.key = key;
+    return e;
+}
+host::InputEvent Button(host::InputKind kind, std::uint16_t button) {
+    host::InputEvent e;
+    e.kind = kind;
+    e.button = button;
+    e.position = {10, 20};
+    return e;
+}
+
+class InputHook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(LoadHookLibrary("GLIMSNAP"), 0u);
+        BindHookEntryPoints();
+        HOTKEYCODE(host::kVkPrintScreen);
+        HOTWNDHANDLE(kWindow);
+        gPosted.clear();
+    }
+    void TearDown() override {
+        HOTPARTIALSCREEN(0);
+        HOTKEYCODE(0);
+        HOTWNDHANDLE(host::kNoWindow);
+        FreeHookLibrary();
+    }
+};
+
+using host::InputKind;
+
+struct Case {
+    const char* what;
+    host::InputEvent event;
+    std::uint32_t posted; // 0: nothing
+    bool consumed;
+};
+
+TEST_F(InputHook, OutsideSelectionOnlyTheWatchedKeyPostsAndNothingIsKept) {
+    const Case cases[] = {
+        {"watched key down", Key(InputKind::KeyDown, host::kVkPrintScreen), GrabRequest, false},
+        {"watched key up", Key(InputKind::KeyUp, host::kVkPrintScreen), 0, false},
+        {"other key", Key(InputKind::KeyDown, host::kVkF3), 0, false},
+        {"Enter", Key(InputKind::KeyDown, host::kVkNewline), 0, false},
+        {"pointer move", Button(InputKind::PointerMove, 0), 0, false},
+        {"button 1", Button(InputKind::ButtonDown, 1), 0, false},
+    };
+    for (const Case& c : cases) {
+        gPosted.clear();
+        EXPECT_EQ(HOTINPUTHOOKPROC(&c.event, &Record) != 0, c.consumed) << c.what;
+        ASSERT_EQ(gPosted.size(), c.posted ? 1u : 0u) << c.what;
+        if (c.posted) {
+            EXPECT_EQ(gPosted[0].msg, c.posted) << c.what;
+            EXPECT_EQ(gPosted[0].window, kWindow) << c.what;
+        }
+    }
+}
+
+TEST_F(InputHook, InSelectionModePointerEnterAndEscDriveTheSelection) {
+    HOTPARTIALSCREEN(1);
+    const Case cases[] = {
+        {"pointer move", Button(InputKind::PointerMove, 0), SelectionPointerMoved, true},
+        {"button 1 down", Button(InputKind::ButtonDown, 1), SelectionButton1Down, true},
+        {"button 1 up", Button(InputKind::ButtonUp, 1), SelectionButton1Up, true},
+        {"button 1 double", Button(InputKind::ButtonDouble, 1), SelectionButton1Double, true},
+        {"button 2 down", Button(InputKind::ButtonDown, 2), SelectionButton2Down, true},
+        {"button 2 up", Button(InputKind::ButtonUp, 2), SelectionButton2Up, true},
+        {"button 2 double", Button(InputKind::ButtonDouble, 2), SelectionButton2Double, true},
+        {"Enter", Key(InputKind::KeyDown, host::kVkNewline), SelectionAccept, true},
+        {"keypad Enter", Key(InputKind::KeyDown, host::kVkEnter), SelectionAccept, true},
+        {"Enter released", Key(InputKind::KeyUp, host::kVkNewline), 0, true},
+        {"Esc", Key(InputKind::KeyDown, host::kVkEsc), SelectionCancel, true},
+        {"Print Screen", Key(InputKind::KeyDown, host::kVkPrintScreen), 0, false},
+        {"other key", Key(InputKind::KeyDown, host::kVkF3), 0, false},
+        {"third button", Button(InputKind::ButtonDown, 3), 0, false},
+    };
+    for (const Case& c : cases) {
+        gPosted.clear();
+        EXPECT_EQ(HOTINPUTHOOKPROC(&c.event, &Record) != 0, c.consumed) << c.what;
+        ASSERT_EQ(gPosted.size(), c.posted ? 1u : 0u) << c.what;
+        if (c.posted) {
+            EXPECT_EQ(gPosted[0].msg, c.posted) << c.what;
+        }
+    }
+    HOTPARTIALSCREEN(0);
+    gPosted.clear();
+    const host::InputEvent move = Button(InputKind::PointerMove, 0);
+    EXPECT_EQ(HOTINPUTHOOKPROC(&move, &Record), 0);
+    EXPECT_TRUE(gPosted.empty()) << "selection mode has ended";
+}
+
+TEST_F(InputHook, WithoutWindowOrKeyNothingIsPosted) {
+    const host::InputEvent press = Key(InputKind::KeyDown, host::kVkPrintScreen);
+    HOTWNDHANDLE(host::kNoWindow);
+    HOTINPUTHOOKPROC(&press, &Record);
+    HOTWNDHANDLE(kWindow);
+    HOTKEYCODE(0);
+    HOTINPUTHOOKPROC(&press, &Record);
+    EXPECT_TRUE(gPosted.empty());
+    HOTKEYCODE(host::kVkF12); // another watched key
+    const host::InputEvent f12 = Key(InputKind::KeyDown, host::kVkF12);
+    HOTINPUTHOOKPROC(&f12, &Record);
+    HOTINPUTHOOKPROC(&press, &Record);
+    ASSERT_EQ(gPosted.size(), 1u);
+    EXPECT_EQ(gPosted[0].msg, GrabRequest);
+}
+
+} // namespace
