@@ -44,7 +44,9 @@ std::uint32_t SelectionMessage(const host::InputEvent& event) {
 
 extern "C" {
 
-HOOK_EXPORT std::int16_t HOTDLLVERSION() { return HOOKLIB_VERSION; }
+HOOK_EXPORT std::int16_t HOTDLLVERSION() {
+    return HOOKLIB_VERSION;
+}
 
 HOOK_EXPORT std::uint16_t HOTKEYINSTALLED(std::uint16_t request) {
     if (request == kHookClaim) return host::ClaimInstance(kClaimName) ? 1 : 0;
@@ -52,11 +54,17 @@ HOOK_EXPORT std::uint16_t HOTKEYINSTALLED(std::uint16_t request) {
     return 1;
 }
 
-HOOK_EXPORT void HOTKEYCODE(std::uint16_t key) { gKeyCode.store(key); }
+HOOK_EXPORT void HOTKEYCODE(std::uint16_t key) {
+    gKeyCode.store(key);
+}
 
-HOOK_EXPORT void HOTWNDHANDLE(host::Hwnd window) { gWindow.store(window); }
+HOOK_EXPORT void HOTWNDHANDLE(host::Hwnd window) {
+    gWindow.store(window);
+}
 
-HOOK_EXPORT void HOTPARTIALSCREEN(std::uint32_t on) { gPartial.store(on ? 1 : 0); }
+HOOK_EXPORT void HOTPARTIALSCREEN(std::uint32_t on) {
+    gPartial.store(on ? 1 : 0);
+}
 
 // Outside selection mode the watched key posts GrabRequest and still reaches
 // the window that has the focus. In selection mode the pointer, Enter and Esc

@@ -12,15 +12,20 @@ namespace {
 
 // Stand-ins for missing entry points: version 0 and a refused claim make the
 // start-up checks refuse the library; the others do nothing.
-std::int32_t NoInputHook(const host::InputEvent*, host::PostFunction) { return 0; }
+std::int32_t NoInputHook(const host::InputEvent*, host::PostFunction) {
+    return 0;
+}
 void NoPartialScreen(std::uint32_t) {}
 void NoKeyCode(std::uint16_t) {}
 void NoWndHandle(host::Hwnd) {}
-std::uint16_t NoKeyInstalled(std::uint16_t) { return 0; }
-std::int16_t NoDllVersion() { return 0; }
+std::uint16_t NoKeyInstalled(std::uint16_t) {
+    return 0;
+}
+std::int16_t NoDllVersion() {
+    return 0;
+}
 
-template <typename Fn>
-void Bind(Fn& slot, const char* name, Fn standIn) {
+template <typename Fn> void Bind(Fn& slot, const char* name, Fn standIn) {
     void* address = host::QueryProcAddress(hmodHook, name);
     slot = address ? reinterpret_cast<Fn>(address) : standIn;
 }

@@ -15,7 +15,7 @@
 namespace host {
 
 enum class InputKind : std::uint32_t {
-    KeyDown = 1,   // a key press (auto-repeat included)
+    KeyDown = 1, // a key press (auto-repeat included)
     KeyUp = 2,
     PointerMove = 3,
     ButtonDown = 4,
@@ -32,8 +32,7 @@ struct InputEvent {
 };
 
 // Posts a message to a window's queue; true when it was queued (PostMessage).
-using PostFunction = bool (*)(Hwnd window, std::uint32_t message, MsgParam param1,
-                              MsgParam param2);
+using PostFunction = bool (*)(Hwnd window, std::uint32_t message, MsgParam param1, MsgParam param2);
 
 // Nonzero: the event is consumed and reaches neither later hooks nor other windows.
 using InputHookProc = std::int32_t (*)(const InputEvent* event, PostFunction post);

@@ -27,8 +27,8 @@ std::string DisplayKey() {
         if (display.compare(0, colon, "unix") == 0) display.erase(0, colon);
     }
     for (char& c : display) {
-        const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-                           (c >= 'A' && c <= 'Z') || c == '-';
+        const bool plain =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
         if (!plain) c = '_';
     }
     return display;
@@ -43,13 +43,15 @@ std::string LockDirectory() {
 }
 
 std::string LockPath(const char* name) {
-    return LockDirectory() + "/" + name + "-" + std::to_string(::getuid()) + "-" +
-           DisplayKey() + ".lock";
+    return LockDirectory() + "/" + name + "-" + std::to_string(::getuid()) + "-" + DisplayKey() +
+           ".lock";
 }
 
 } // namespace
 
-std::string InstanceLockPath(const char* name) { return LockPath(name); }
+std::string InstanceLockPath(const char* name) {
+    return LockPath(name);
+}
 
 bool ClaimInstance(const char* name) {
     std::lock_guard lock(gClaimMutex);

@@ -3,6 +3,14 @@
 #pragma once
 #include <cstdint>
 
+namespace host {
+struct DialogTemplate;
+struct MenuTemplate;
+struct HelpTable;
+struct StringTable;
+struct Picture;
+} // namespace host
+
 struct Edition {
     // Identity
     const char* moduleName;  // hook library module: "GLIMSNAP" / "GLIMMET"
@@ -24,6 +32,32 @@ struct Edition {
     bool hasLogo;        // start-up logo, "/LOGO", "/NOLOGO"
     bool has24Bit;       // "/24BIT"
     bool hasPsegInvert;  // "Invert", "/PSEGINVERT"
+
+    // Windowing: the panel controls whose ids differ between the editions
+    // (0: the edition has no such control)
+    std::uint16_t idSaveClip = 0, idSaveBmp = 0, idSavePseg = 0;
+    std::uint16_t idPsegScale = 0, idPsegScaleBar = 0, idPsegInvert = 0;
+    std::uint16_t idSavePs = 0, idPsScale = 0, idPsScaleBar = 0, idPsFit = 0;
+    std::uint16_t idSoundLabel = 0, idSound = 0, idMouseLabel = 0, idMousePtr = 0;
+    std::uint16_t idAboutDialog = 0; // 330 / 300
+    std::uint16_t lastHelpItem = 0;  // the Help menu's items 901 to this one follow help: 905 / 904
+
+    // Windowing: texts
+    const char* hookLoadError = ""; // "Error %u occured while loading GLIMSNAP.DLL!"
+    const char* hookLoadTitle = ""; // its title
+    const char* versionError = "";  // three numbers: required, required, found
+    bool versionAtLeast = false;    // the library's version may be higher
+    const char* helpLibrary = "";   // "GLIMSNAP.HLP"
+    const char* noOutputTitle = ""; // title of the no-output warning
+    bool savesPrintScreen = false;  // switches the host's Print Screen action off while running
+
+    // Windowing: resources
+    const host::DialogTemplate* mainDialog = nullptr;
+    const host::DialogTemplate* aboutDialog = nullptr;
+    const host::MenuTemplate* mainMenu = nullptr;
+    const host::HelpTable* helpTable = nullptr;
+    const host::StringTable* strings = nullptr;
+    const host::Picture* icon = nullptr;
 };
 
 extern const Edition kGlimsnapEdition; // the main edition

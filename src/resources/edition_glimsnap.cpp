@@ -1,5 +1,7 @@
 // The main edition, glimsnap.
 #include "resources/edition.h"
+#include "resources/ids.h"
+#include "resources/resources.h"
 
 const Edition kGlimsnapEdition = {
     .moduleName = "GLIMSNAP",
@@ -19,4 +21,34 @@ const Edition kGlimsnapEdition = {
     .hasLogo = true,
     .has24Bit = true,
     .hasPsegInvert = true,
+    .idSaveClip = kIdSaveClip,
+    .idSaveBmp = kIdSaveBmp,
+    .idSavePseg = kIdSavePseg,
+    .idPsegScale = kIdPsegScale,
+    .idPsegScaleBar = kIdPsegScaleBar,
+    .idPsegInvert = kIdPsegInvert,
+    .idSavePs = kIdSavePs,
+    .idPsScale = kIdPsScale,
+    .idPsScaleBar = kIdPsScaleBar,
+    .idPsFit = kIdPsFit,
+    .idSoundLabel = kIdSoundLabel,
+    .idSound = kIdSound,
+    .idMouseLabel = kIdMouseLabel,
+    .idMousePtr = kIdMousePtr,
+    .idAboutDialog = kIdAboutDialog,
+    .lastHelpItem = kCmdLicense,
+    .hookLoadError = "Error %u occured while loading GLIMSNAP.DLL!",
+    .hookLoadTitle = "Glimmet",
+    .versionError = "The GLIMSNAP.EXE version %d requires at least the GLIMSNAP.DLL version %d. "
+                    "This does not match the loaded DLL version %d.",
+    .versionAtLeast = false,
+    .helpLibrary = "GLIMSNAP.HLP",
+    .noOutputTitle = "Glimmet Warning",
+    .savesPrintScreen = true,
+    .mainDialog = &kMainDialog,
+    .aboutDialog = &kAboutDialog,
+    .mainMenu = &kMainMenu,
+    .helpTable = &kHelpTable,
+    .strings = &kStrings,
+    .icon = &kIcon,
 };

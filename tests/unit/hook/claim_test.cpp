@@ -14,7 +14,7 @@
 namespace {
 
 class Claim : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char dir[] = "/tmp/glimclaimXXXXXX";
         ASSERT_NE(::mkdtemp(dir), nullptr);

@@ -37,7 +37,7 @@ host::InputEvent Button(host::InputKind kind, std::uint16_t button) {
 }
 
 class InputHook : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_EQ(LoadHookLibrary("GLIMSNAP"), 0u);
         BindHookEntryPoints();

@@ -11,7 +11,7 @@
 namespace {
 
 class HookLoader : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { FreeHookLibrary(); }
 };
 
