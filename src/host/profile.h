@@ -11,7 +11,8 @@
 // A profile is read whole when it is opened; writes change it in memory and
 // CloseProfile replaces the file atomically (temporary file in the same
 // directory, flushed, renamed over it). Every line the program did not write
-// is written back exactly as it was found, so programs that share a file keep
+// is written back exactly as it was found (new lines end like the line they
+// follow), so programs that share a file keep
 // each other's applications and keys.
 #pragma once
 #include <cstddef>
@@ -23,7 +24,6 @@ namespace host {
 struct Profile {
     std::string path;               // the file
     std::vector<std::string> lines; // as found, without their '\n'
-    bool crlf = false;              // new lines end in CR-LF like the file's first line
     bool canWrite = true;           // false when an existing file could not be read whole
     bool changed = false;
 };

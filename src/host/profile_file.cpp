@@ -88,7 +88,6 @@ bool OpenProfileAt(Profile& profile, const std::string& path) {
         profile.lines.emplace_back(data, start, end - start);
         start = end + 1;
     }
-    profile.crlf = !profile.lines.empty() && !profile.lines[0].empty() && profile.lines[0].back() == '\r';
     profile.canWrite = whole;
     return whole;
 }

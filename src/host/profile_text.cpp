@@ -89,6 +89,12 @@ std::size_t Find(const Profile& profile, std::string_view app, std::string_view 
     return kNone;
 }
 
+// New lines end like the line they follow, so a CR-LF file stays CR-LF.
+std::string CrOf(const Profile& profile, std::size_t index) {
+    const std::string& line = profile.lines[index];
+    return !line.empty() && line.back() == '\r' ? "\r" : "";
+}
+
 bool NameFits(std::string_view name) {
     return !Trim(name).empty() && Trim(name).size() == name.size() &&
            name.find_first_of("=]\r\n") == std::string_view::npos && name.front() != '[' &&
@@ -120,7 +126,6 @@ bool WriteProfileString(Profile& profile, const char* app, const char* key, cons
     const std::string_view text = value;
     if (!NameFits(app) || !NameFits(key) || text.find_first_of("\r\n") != std::string_view::npos)
         return false;
-    const std::string end = profile.crlf ? "\r" : "";
     std::size_t insert = kNone;
     const std::size_t line = Find(profile, app, key, &insert);
     if (line != kNone) {
@@ -133,9 +138,11 @@ bool WriteProfileString(Profile& profile, const char* app, const char* key, cons
         if (updated == old) return true;
         old = std::move(updated);
     } else if (insert != kNone) {
+        const std::string end = CrOf(profile, insert - 1);
         profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(insert),
                              std::string(key) + "=" + std::string(text) + end);
     } else {
+        const std::string end = profile.lines.empty() ? "" : CrOf(profile, profile.lines.size() - 1);
         if (!profile.lines.empty() && !Trim(Body(profile, profile.lines.size() - 1)).empty())
             profile.lines.push_back(end);
         profile.lines.push_back("[" + std::string(app) + "]" + end);
