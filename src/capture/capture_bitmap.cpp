@@ -1,0 +1,66 @@
+#include "capture/capture_bitmap.h"
+
+#include "host/screen.h"
+
+#include <algorithm>
+
+CaptureBitmapRecord CaptureBitmap;
+CaptureRegionRecord CaptureRegion;
+
+namespace {
+// A bitmap holds 1, 4, 8 or 24 bits per pel; other display depths are
+// captured at the next of those (deeper than 8 bits as 24-bit colour).
+std::int32_t BitmapDepthFor(std::int32_t displayBits) {
+    if (displayBits <= 1) return 1;
+    if (displayBits <= 4) return 4;
+    if (displayBits <= 8) return 8;
+    return 24;
+}
+} // namespace
+
+void ChooseCaptureDepth(std::int16_t cxScreen, std::int16_t cyScreen, std::uint32_t b24Bit) {
+    CaptureBitmap.cxScreen = cxScreen;
+    CaptureBitmap.cyScreen = cyScreen;
+    CaptureBitmap.cBitCount = b24Bit ? 24 : BitmapDepthFor(host::QueryDisplayBitCount());
+    CaptureBitmap.lColors = CaptureBitmap.cBitCount <= 31 ? 1u << CaptureBitmap.cBitCount : 0u;
+    CaptureRegion = {0, 0, cxScreen - 1, cyScreen - 1, cxScreen, cyScreen};
+}
+
+const char* CaptureTitleSuffix() { return CaptureBitmap.cBitCount == 24 ? kDepthSuffix : ""; }
+
+void CreateCaptureBitmap() {
+    CaptureBitmapRecord& c = CaptureBitmap;
+    c.hdcMemory = host::OpenMemoryDc();
+    c.hpsMemory = host::CreateMemoryPs(c.hdcMemory, c.cxScreen, c.cyScreen);
+
+    host::BitmapHeader& h = c.bmiCapture.header;
+    h = host::BitmapHeader{};
+    h.width = static_cast<std::uint32_t>(std::max<std::int16_t>(c.cxScreen, 0));
+    h.height = static_cast<std::uint32_t>(std::max<std::int16_t>(c.cyScreen, 0));
+    h.bitCount = static_cast<std::uint16_t>(c.cBitCount);
+    c.hbmCapture = host::CreateBitmap(c.hpsMemory, h);
+    if (c.hbmCapture) host::SelectBitmap(c.hpsMemory, c.hbmCapture);
+
+    host::Rgb real[256] = {};
+    const std::int32_t n = host::QueryRealColours(0, 256, real);
+    host::LoadColourTable(c.hpsMemory, 0, n, real);
+    const std::uint32_t entries = std::min<std::uint32_t>(c.lColors, 256);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        const host::Rgb rgb = static_cast<std::int32_t>(i) < n ? real[i] : 0;
+        c.bmiCapture.colours[i] = {std::uint8_t(rgb & 0xFF), std::uint8_t((rgb >> 8) & 0xFF),
+                                   std::uint8_t((rgb >> 16) & 0xFF), 0};
+    }
+}
+
+void DestroyCaptureBitmap() {
+    CaptureBitmapRecord& c = CaptureBitmap;
+    if (c.hbmCapture) {
+        host::SelectBitmap(c.hpsMemory, 0);
+        host::DeleteBitmap(c.hbmCapture);
+        c.hbmCapture = 0;
+    }
+    host::DestroyPs(c.hpsMemory);
+    c.hpsMemory = host::kNoPs;
+    host::CloseDc(c.hdcMemory);
+    c.hdcMemory = 0;
+}

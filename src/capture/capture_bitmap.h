@@ -1,0 +1,40 @@
+// The one off-screen image of the program, the size of the screen, and the
+// region of it that the last grab chose. Writers only read it.
+#pragma once
+#include "host/bitmap.h"
+#include <cstdint>
+
+struct CaptureBitmapRecord {
+    std::int16_t cxScreen = 0;
+    std::int16_t cyScreen = 0;
+    std::int32_t cBitCount = 0; // 1, 4, 8 or 24
+    std::uint32_t lColors = 0;  // 2 to the power cBitCount
+    host::Hdc hdcMemory = 0;
+    host::Hps hpsMemory = host::kNoPs; // what writers are given
+    host::Hbm hbmCapture = 0;
+    host::BitmapInfo bmiCapture{};
+};
+extern CaptureBitmapRecord CaptureBitmap;
+
+// Bitmap coordinates: origin at the screen's lower-left corner, corners inclusive.
+struct CaptureRegionRecord {
+    std::int32_t xLeft = 0, yBottom = 0;
+    std::int32_t xRight = 0, yTop = 0;
+    std::int16_t cxRegion = 0, cyRegion = 0;
+};
+extern CaptureRegionRecord CaptureRegion;
+
+// Takes the screen size, chooses the depth (24 when b24Bit is set, else the
+// display's, raised to the next depth a bitmap can hold) and sets the region
+// to the whole screen. Called before CreateCaptureBitmap.
+void ChooseCaptureDepth(std::int16_t cxScreen, std::int16_t cyScreen, std::uint32_t b24Bit);
+
+// What the main window appends to its title for the chosen depth.
+inline constexpr char kDepthSuffix[] = "  (24 bit RGB)";
+const char* CaptureTitleSuffix(); // kDepthSuffix for a 24-bit capture, else ""
+
+// Creates the memory device context, presentation space and bitmap, loads the
+// display's real colours as its colour table and into bmiCapture. A failing
+// step leaves its handle 0; nothing is reported.
+void CreateCaptureBitmap();
+void DestroyCaptureBitmap();

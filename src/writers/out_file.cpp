@@ -1,0 +1,35 @@
+#include "writers/out_file.h"
+
+OutFile::~OutFile() {
+    if (file_) Fail();
+}
+
+bool OutFile::Create(const char* name, const char* mode) {
+    if (!name || !*name) return false;
+    file_ = std::fopen(name, mode);
+    if (!file_) return false;
+    name_ = name;
+    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    return true;
+}
+
+bool OutFile::Write(const void* data, std::size_t n) {
+    return file_ && std::fwrite(data, 1, n, file_) == n;
+}
+
+bool OutFile::Finish() {
+    if (!file_) return false;
+    bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
+    ok = std::fclose(file_) == 0 && ok;
+    file_ = nullptr;
+    if (!ok) std::remove(name_.c_str());
+    return ok;
+}
+
+bool OutFile::Fail() {
+    if (!file_) return false;
+    std::fclose(file_);
+    file_ = nullptr;
+    std::remove(name_.c_str());
+    return false;
+}

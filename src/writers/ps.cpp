@@ -1,0 +1,230 @@
+#include "writers/ps.h"
+
+#include "writers/fixed_text.h"
+#include "writers/out_file.h"
+#include "writers/ps_layout.h"
+#include "writers/region_reader.h"
+#include "writers/row_progress.h"
+
+#include <ctime>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr char kNotice[] = "screen picture";
+constexpr char kAuthor[] = "the Glimmet screen capture utility";
+
+enum class Mode { Colour, Grey, Squares };
+
+// Any choice but colour and black and white draws squares; they always come
+// with the palette array and the procedure that draws them.
+Mode ModeOf(std::int16_t iPSColor) {
+    if (iPSColor == kPsColorColor) return Mode::Colour;
+    if (iPSColor == kPsColorBW) return Mode::Grey;
+    return Mode::Squares;
+}
+
+// Local date and time in the C library's classic form: "Thu Dec 24 01:03:30 2026".
+void CreationDate(char* buf, std::size_t size) {
+    static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    std::snprintf(buf, size, "%s %s %2d %.2d:%.2d:%.2d %d", kDays[t.tm_wday], kMonths[t.tm_mon], t.tm_mday, t.tm_hour,
+                  t.tm_min, t.tm_sec, t.tm_year + 1900);
+}
+
+void WriteColourEntry(std::FILE* f, const char* lead, host::Rgb c) {
+    char r[16], g[16], b[16];
+    FixedText(RedOf(c) / 255.0, 3, r, sizeof r);
+    FixedText(GreenOf(c) / 255.0, 3, g, sizeof g);
+    FixedText(BlueOf(c) / 255.0, 3, b, sizeof b);
+    std::fprintf(f, "%s[%s %s %s]\n", lead, r, g, b);
+}
+
+// The palette array C and the procedure I that draws indices as unit squares.
+// A 24-bit capture draws grey levels, so its array is 256 greys. False when
+// the save was stopped after the array.
+bool WriteSquaresProlog(std::FILE* f, const CaptureView& view, bool grey) {
+    const std::int32_t n = grey ? 256 : std::min(view.PaletteSize(), 256);
+    std::fputs("%Index to RGB mapping array\n", f);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const host::Rgb c = grey ? host::Rgb(i) * 0x010101 : view.Colour(i);
+        WriteColourEntry(f, i == 0 ? "/C [ " : "     ", c);
+    }
+    if (bStopSaving.load()) return false;
+    std::fputs("   ] def\n"
+               "%RGB Image creator program\n"
+               "% width height\n"
+               "/I { %def\n"
+               "  /H exch def\n"
+               "  /W exch def\n"
+               "  /picstr W string def\n"
+               "  0 1 H 1 sub {\n"
+               "    /y exch def\n"
+               "    currentfile picstr readhexstring pop pop\n"
+               "    0 1 W 1 sub {\n"
+               "      dup\n"
+               "      picstr exch get\n"
+               "      exch y\n"
+               "      newpath\n"
+               "      moveto\n"
+               "       1 0 rlineto\n"
+               "       0 1 rlineto\n"
+               "      -1 0 rlineto\n"
+               "      closepath\n"
+               "      C exch get\n"
+               "      aload pop\n"
+               "      setrgbcolor\n"
+               "      fill\n"
+               "    } for\n"
+               "  } for\n"
+               "} def\n"
+               "%%EndProlog\n"
+               "\n",
+               f);
+    return true;
+}
+
+void WriteImageHeader(std::FILE* f, Mode mode, std::int32_t w, std::int32_t h) {
+    switch (mode) {
+    case Mode::Colour:
+        std::fputs("%Color Image in Hex Format\n", f);
+        WriteDecodeProlog(f);
+        std::fprintf(f, "/rdstr %d string def\n/grstr %d string def\n/blstr %d string def\n", w, w, w);
+        std::fprintf(f, "%d %d 8 [1 0 0 1 0 0]\n", w, h);
+        std::fputs("{rdstr decode} bind\n{grstr decode} bind\n{blstr decode} bind\ntrue 3 colorimage\n", f);
+        break;
+    case Mode::Grey:
+        std::fputs("%Image in Hex Format\n", f);
+        WriteDecodeProlog(f);
+        std::fprintf(f, "/bstr %d string def\n", w);
+        std::fprintf(f, "%d %d 8 [1 0 0 1 0 0] {bstr decode} bind image\n", w, h);
+        break;
+    case Mode::Squares:
+        std::fputs("%Color Image in Hex Format (as small squares)\n", f);
+        std::fprintf(f, "%d %d I\n", w, h);
+        break;
+    }
+}
+
+// Per-index planes and greys of an 8-bit fetch, taken once from the colour
+// table the first row query returned.
+struct IndexTables {
+    std::uint8_t red[256], green[256], blue[256], grey[256];
+    void Fill(const RegionReader& reader) {
+        for (int i = 0; i < 256; ++i) {
+            const host::Rgb c = reader.Colour(i);
+            red[i] = RedOf(c);
+            green[i] = GreenOf(c);
+            blue[i] = BlueOf(c);
+            grey[i] = std::uint8_t(RedOf(c) / 4 + GreenOf(c) / 2 + BlueOf(c) / 4);
+        }
+    }
+};
+
+struct Buffers {
+    std::unique_ptr<char[]> hex;
+    std::unique_ptr<std::uint8_t[]> plane, packed;
+    std::unique_ptr<IndexTables> tables;
+    bool Allocate(std::int32_t w) {
+        hex.reset(new (std::nothrow) char[kHexLineChars]);
+        plane.reset(new (std::nothrow) std::uint8_t[w]);
+        packed.reset(new (std::nothrow) std::uint8_t[PackedLimit(w)]);
+        tables.reset(new (std::nothrow) IndexTables);
+        return hex && plane && packed && tables;
+    }
+};
+
+bool WritePacked(std::FILE* f, Buffers& b, std::int32_t w) {
+    return WriteHexData(f, b.packed.get(), PackRunLength(b.plane.get(), w, b.packed.get()), b.hex.get());
+}
+
+// One image row in the file's form; false when a line is not written.
+bool WriteRow(std::FILE* f, Mode mode, const std::uint8_t* src, bool rgb, std::int32_t w, Buffers& b) {
+    std::uint8_t* plane = b.plane.get();
+    const IndexTables& t = *b.tables;
+    switch (mode) {
+    case Mode::Colour:
+        for (int c = 2; c >= 0; --c) { // red, green, blue
+            if (rgb) {
+                for (std::int32_t x = 0; x < w; ++x) plane[x] = src[3 * x + c];
+            } else {
+                const std::uint8_t* table = c == 2 ? t.red : c == 1 ? t.green : t.blue;
+                for (std::int32_t x = 0; x < w; ++x) plane[x] = table[src[x]];
+            }
+            if (!WritePacked(f, b, w)) return false;
+        }
+        return true;
+    case Mode::Grey:
+    case Mode::Squares:
+        if (rgb) {
+            for (std::int32_t x = 0; x < w; ++x, src += 3) plane[x] = std::uint8_t((4 * src[2] + 5 * src[1] + src[0]) / 10);
+        } else if (mode == Mode::Grey) {
+            for (std::int32_t x = 0; x < w; ++x) plane[x] = t.grey[src[x]];
+        } else {
+            for (std::int32_t x = 0; x < w; ++x) plane[x] = src[x];
+        }
+        if (mode == Mode::Grey) return WritePacked(f, b, w);
+        // Unpacked; a row always ends with its own newline.
+        return WriteHexData(f, plane, w, b.hex.get()) && (w % 100 != 0 || std::fputc('\n', f) != EOF);
+    }
+    return false;
+}
+
+bool WritePS(const char* fileName, const CaptureView& view, double scale, bool fit, std::int16_t format,
+             bool landscape, Mode mode, std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h,
+             const RowProgress& progress) {
+    // A PostScript string holds at most 65535 bytes.
+    if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return false;
+    const bool rgb = view.BitCount() == 24;
+    if (!rgb && view.BitCount() > 8) return false;
+    Buffers buffers;
+    RegionReader reader;
+    if (!buffers.Allocate(w) || !reader.Open(view, rgb ? 24 : 8, x0, w)) return false;
+    OutFile out;
+    if (!out.Create(fileName, "w")) return false;
+    std::FILE* f = out.Stream();
+
+    const PsPlacement place = PlacePicture(w, h, scale, fit, landscape);
+    char date[64];
+    CreationDate(date, sizeof date);
+    std::fputs(format == kPsFormatEPS ? "%!PS-Adobe-2.0 EPSF-1.2\n" : "%!PS-Adobe-2.0\n", f);
+    std::fprintf(f, "%%%%Creator: Glimmet version 2.09; %s\n", kNotice);
+    std::fprintf(f, "%%%%Author : %s\n", kAuthor);
+    std::fprintf(f, "%%%%Title: %s\n", fileName);
+    std::fprintf(f, "%%%%CreationDate: %s\n", date);
+    if (format == kPsFormatEPS)
+        std::fprintf(f, "%%%%BoundingBox: %d %d %d %d\n", place.llx, place.lly, place.urx, place.ury);
+    std::fputs("%%EndComments\n", f);
+    if (mode == Mode::Squares && !WriteSquaresProlog(f, view, rgb)) return out.Finish();
+    std::fputs("%%Page: 1 1\n", f);
+    std::fprintf(f, "%d %d translate\n", place.tx, place.ty);
+    if (landscape) std::fputs("90 rotate\n", f);
+    std::fprintf(f, "%s dup scale\n\n", place.scaleText);
+    WriteImageHeader(f, mode, w, h);
+
+    for (std::int32_t k = 0; k < h; ++k) {
+        const std::uint8_t* src = reader.Row(y0 + k);
+        if (k == 0 && !rgb) buffers.tables->Fill(reader);
+        if (!WriteRow(f, mode, src, rgb, w, buffers) || !out.Good()) return out.Fail();
+        if (progress.RowDone(k, h)) return out.Finish();
+    }
+    std::fputs("%End of Image Data\n\n%%EndPage\n", f);
+    if (format == kPsFormatPS) std::fputs("showpage\n", f);
+    std::fputs("%%Trailer\n", f);
+    return out.Finish();
+}
+} // namespace
+
+bool SavePS(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, double dPSScale, std::uint32_t bPSFit,
+            std::int16_t iPSFormat, std::int16_t iPSRotate, std::int16_t iPSColor, std::int32_t x0, std::int32_t y0,
+            std::int32_t w, std::int32_t h, host::Rect& rclRemaining, host::Rect& rclDone,
+            const std::int32_t& lShare, const std::int32_t& lDone, host::Hps hpsWindow) {
+    return WritePS(fileName, CaptureView{hps, &bmi, nullptr}, dPSScale, bPSFit != 0, iPSFormat,
+                   iPSRotate == kPsLandscape, ModeOf(iPSColor), x0, y0, w, h,
+                   RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow});
+}

@@ -1,0 +1,38 @@
+// Reads the rows of a region of the capture, one at a time, at one depth,
+// with the region's first pel moved to the start of the row. Pels of the
+// region that lie outside the bitmap read as black, so a region reaching past
+// the edges never reads outside the image.
+#pragma once
+#include "writers/capture_view.h"
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+class RegionReader {
+public:
+    // Allocates the buffers; false when that fails or the depth cannot be
+    // fetched (fetchBits 1, 4, 8 or 24).
+    bool Open(const CaptureView& view, std::int32_t fetchBits, std::int32_t x0, std::int32_t w);
+
+    // The region's w pels of capture row y, packed at the fetch depth, the
+    // bits after the last pel zero; valid until the next call.
+    const std::uint8_t* Row(std::int32_t y);
+
+    std::size_t RowBytes() const { return regionBytes_; }
+    // Colour that index i of a fetched row shows (after the first Row).
+    host::Rgb Colour(std::int32_t i) const;
+    // The index that stands for black: the darkest colour of the capture.
+    std::uint8_t BlackIndex() const { return black_; }
+
+private:
+    void FillBlack(std::int32_t from, std::int32_t to);
+    bool Query(std::int32_t y);
+
+    CaptureView view_;
+    std::int32_t bits_ = 0, x0_ = 0, w_ = 0;
+    std::size_t regionBytes_ = 0;
+    std::unique_ptr<std::uint8_t[]> line_, region_;
+    std::unique_ptr<host::BitmapInfo> block_;
+    std::unique_ptr<host::BitmapInfo12> block12_;
+    std::uint8_t black_ = 0;
+};
