@@ -45,8 +45,7 @@ bool OpenProfileAt(Profile& profile, const std::string& path);
 bool QueryProfileString(const Profile& profile, const char* app, const char* key, char* buffer,
                         std::size_t size);
 // The whole value; false when the profile does not hold the key.
-bool QueryProfileText(const Profile& profile, const char* app, const char* key,
-                      std::string& value);
+bool QueryProfileText(const Profile& profile, const char* app, const char* key, std::string& value);
 
 // Sets app/key to value, adding the key or the application when missing. A
 // name or value that the file cannot hold (a line break, "=" or "]" in a name,

@@ -54,7 +54,8 @@ std::string ProfileDirectory() {
     if (config && config[0] == '/') return config;
     const char* home = std::getenv("HOME");
     if (home && home[0] != '\0') return std::string(home) + "/.config";
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return std::string(pw->pw_dir) + "/.config";
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
+        return std::string(pw->pw_dir) + "/.config";
     return ".";
 }
 
@@ -105,7 +106,8 @@ bool CloseProfile(Profile& profile) {
         data += '\n';
     }
     const std::size_t slash = target.rfind('/');
-    std::string temp = dir + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
+    std::string temp =
+        dir + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;

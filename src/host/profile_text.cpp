@@ -9,11 +9,15 @@
 namespace host {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -142,7 +146,8 @@ bool WriteProfileString(Profile& profile, const char* app, const char* key, cons
         profile.lines.insert(profile.lines.begin() + static_cast<std::ptrdiff_t>(insert),
                              std::string(key) + "=" + std::string(text) + end);
     } else {
-        const std::string end = profile.lines.empty() ? "" : CrOf(profile, profile.lines.size() - 1);
+        const std::string end =
+            profile.lines.empty() ? "" : CrOf(profile, profile.lines.size() - 1);
         if (!profile.lines.empty() && !Trim(Body(profile, profile.lines.size() - 1)).empty())
             profile.lines.push_back(end);
         profile.lines.push_back("[" + std::string(app) + "]" + end);

@@ -5,6 +5,10 @@ namespace {
 const Edition* current = &kGlimsnapEdition;
 } // namespace
 
-const Edition& CurrentEdition() { return *current; }
+const Edition& CurrentEdition() {
+    return *current;
+}
 
-void SelectEdition(const Edition& edition) { current = &edition; }
+void SelectEdition(const Edition& edition) {
+    current = &edition;
+}

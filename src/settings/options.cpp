@@ -11,7 +11,9 @@
 
 namespace {
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // True when text begins with the first n characters of word, case aside.
 bool StartsWith(const char* text, const char* word, std::size_t n) {
@@ -50,7 +52,8 @@ void SetFileName(const char* name) {
     const char* digit = std::strpbrk(s.szOutName, "0123456789");
     if (digit) {
         int number = 0;
-        for (; *digit >= '0' && *digit <= '9'; ++digit) number = number * 10 + (*digit - '0');
+        for (; *digit >= '0' && *digit <= '9'; ++digit)
+            number = number * 10 + (*digit - '0');
         s.sFileNbr = static_cast<std::int16_t>(number > 99 ? 99 : number);
         s.bNbrFiles = 1;
     }
@@ -68,27 +71,40 @@ void SetDitherSize(const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return;
     switch (ReadInteger(value)) {
-    case 4: CaptureSettings.sDitherSize = 511; break;
-    case 6: CaptureSettings.sDitherSize = 512; break;
-    case 8: CaptureSettings.sDitherSize = 513; break;
-    default: break;
+    case 4:
+        CaptureSettings.sDitherSize = 511;
+        break;
+    case 6:
+        CaptureSettings.sDitherSize = 512;
+        break;
+    case 8:
+        CaptureSettings.sDitherSize = 513;
+        break;
+    default:
+        break;
     }
 }
 
 void SetDitherMatrix(const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return;
-    if (StartsWith(value, "DIAG")) CaptureSettings.sDitherMatrix = 520;
-    else if (StartsWith(value, "DIAM")) CaptureSettings.sDitherMatrix = 521;
-    else if (StartsWith(value, "SQ")) CaptureSettings.sDitherMatrix = 523;
-    else if (StartsWith(value, "CI")) CaptureSettings.sDitherMatrix = 522;
+    if (StartsWith(value, "DIAG"))
+        CaptureSettings.sDitherMatrix = 520;
+    else if (StartsWith(value, "DIAM"))
+        CaptureSettings.sDitherMatrix = 521;
+    else if (StartsWith(value, "SQ"))
+        CaptureSettings.sDitherMatrix = 523;
+    else if (StartsWith(value, "CI"))
+        CaptureSettings.sDitherMatrix = 522;
 }
 
 void SetPriority(const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return;
-    if (StartsWith(value, CurrentEdition().priorityLowWord, 3)) CaptureSettings.iPriority = 531;
-    else if (StartsWith(value, "NOR")) CaptureSettings.iPriority = 532;
+    if (StartsWith(value, CurrentEdition().priorityLowWord, 3))
+        CaptureSettings.iPriority = 531;
+    else if (StartsWith(value, "NOR"))
+        CaptureSettings.iPriority = 532;
 }
 
 void SetCmdFile(const char* arg) {
@@ -96,8 +112,12 @@ void SetCmdFile(const char* arg) {
         SetText(CaptureSettings.szCmdFile, sizeof CaptureSettings.szCmdFile, value);
 }
 
-Settings& S() { return CaptureSettings; }
-const Edition& E() { return CurrentEdition(); }
+Settings& S() {
+    return CaptureSettings;
+}
+const Edition& E() {
+    return CurrentEdition();
+}
 
 struct Option {
     const char* text;
@@ -109,48 +129,70 @@ struct Option {
 
 // Tested in this order; the first whose prefix the argument begins with decides.
 constexpr Option kOptions[] = {
-    {"/PATH=", 6, [](const char* a) { SetText(S().szOutPath, sizeof S().szOutPath, a + 6); }, nullptr,
-     "/PATH=dir       directory of the output files"},
+    {"/PATH=", 6, [](const char* a) { SetText(S().szOutPath, sizeof S().szOutPath, a + 6); },
+     nullptr, "/PATH=dir       directory of the output files"},
     {"/FILE=", 6, [](const char* a) { SetFileName(a + 6); }, nullptr,
      "/FILE=name      base name of the output files (8 characters; digits set the number)"},
-    {"/NONBR", 6, [](const char*) { S().bNbrFiles = 0; }, nullptr, "/NONBR          no file numbering"},
-    {"/MOUSE", 3, [](const char*) { S().MousePtr = 1; }, nullptr, "/MOUSE          capture the mouse pointer"},
-    {"/NOMOUSE", 5, [](const char*) { S().MousePtr = 0; }, nullptr, "/NOMOUSE        leave the mouse pointer out"},
-    {"/SOUND", 3, [](const char*) { S().Sound = 1; }, nullptr, "/SOUND          beep when a picture is grabbed and saved"},
+    {"/NONBR", 6, [](const char*) { S().bNbrFiles = 0; }, nullptr,
+     "/NONBR          no file numbering"},
+    {"/MOUSE", 3, [](const char*) { S().MousePtr = 1; }, nullptr,
+     "/MOUSE          capture the mouse pointer"},
+    {"/NOMOUSE", 5, [](const char*) { S().MousePtr = 0; }, nullptr,
+     "/NOMOUSE        leave the mouse pointer out"},
+    {"/SOUND", 3, [](const char*) { S().Sound = 1; }, nullptr,
+     "/SOUND          beep when a picture is grabbed and saved"},
     {"/NOSOUND", 5, [](const char*) { S().Sound = 0; }, nullptr, "/NOSOUND        no beeps"},
-    {"/FULL", 5, [](const char*) { S().Partial = 265; }, nullptr, "/FULL           grab the full screen"},
-    {"/PART", 5, [](const char*) { S().Partial = 266; }, nullptr, "/PART           grab a rectangle dragged on the screen"},
-    {"/ACTIVE", 4, [](const char*) { S().Partial = 267; }, nullptr, "/ACTIVE         grab the active window"},
+    {"/FULL", 5, [](const char*) { S().Partial = 265; }, nullptr,
+     "/FULL           grab the full screen"},
+    {"/PART", 5, [](const char*) { S().Partial = 266; }, nullptr,
+     "/PART           grab a rectangle dragged on the screen"},
+    {"/ACTIVE", 4, [](const char*) { S().Partial = 267; }, nullptr,
+     "/ACTIVE         grab the active window"},
     {"/MIN", 4, [](const char*) { S().bStartMin = 1; }, nullptr, "/MIN            start minimised"},
-    {"/CLIPBOARD", 5, [](const char*) { S().bSaveClip = 1; }, nullptr, "/CLIPBOARD      put the picture on the clipboard"},
-    {"/NOCLIPBOARD", 7, [](const char*) { S().bSaveClip = 0; }, nullptr, "/NOCLIPBOARD    no clipboard output"},
+    {"/CLIPBOARD", 5, [](const char*) { S().bSaveClip = 1; }, nullptr,
+     "/CLIPBOARD      put the picture on the clipboard"},
+    {"/NOCLIPBOARD", 7, [](const char*) { S().bSaveClip = 0; }, nullptr,
+     "/NOCLIPBOARD    no clipboard output"},
     {"/BMP", 4, [](const char*) { S().bSaveBMP = 1; }, nullptr, "/BMP            write a BMP file"},
     {"/NOBMP", 6, [](const char*) { S().bSaveBMP = 0; }, nullptr, "/NOBMP          no BMP file"},
-    {"/NOPSEGVELT", 7, [](const char*) { S().bSavePSEG = 0; }, nullptr, "/NOPSEGVELT     no page-segment file"},
+    {"/NOPSEGVELT", 7, [](const char*) { S().bSavePSEG = 0; }, nullptr,
+     "/NOPSEGVELT     no page-segment file"},
     {"/PSEGSCALE", 7, [](const char* a) { SetScale(S().dPsegScale, a); }, nullptr,
      "/PSEGSCALE=n    page-segment scale, 0.1 to 10.0"},
     {"/PSEGINVERT", 8, [](const char*) { S().bPsegInvert = 1; }, &Edition::hasPsegInvert,
      "/PSEGINVERT     invert the page segment"},
-    {"/PSEGVELT", 5, [](const char*) { S().bSavePSEG = 1; }, nullptr, "/PSEGVELT       write a page-segment file"},
-    {"/PSFIT", 6, [](const char*) { S().bPSFit = 1; }, nullptr, "/PSFIT          fit the PostScript picture to the page"},
-    {"/PSNOFIT", 8, [](const char*) { S().bPSFit = 0; }, nullptr, "/PSNOFIT        scale the PostScript picture by /PSSCALE"},
-    {"/PSPS", 5, [](const char*) { S().iPSFormat = E().idPsFormatPS; }, nullptr, "/PSPS           PostScript"},
-    {"/PSEPS", 5, [](const char*) { S().iPSFormat = E().idPsFormatEPS; }, nullptr, "/PSEPS          Encapsulated PostScript"},
+    {"/PSEGVELT", 5, [](const char*) { S().bSavePSEG = 1; }, nullptr,
+     "/PSEGVELT       write a page-segment file"},
+    {"/PSFIT", 6, [](const char*) { S().bPSFit = 1; }, nullptr,
+     "/PSFIT          fit the PostScript picture to the page"},
+    {"/PSNOFIT", 8, [](const char*) { S().bPSFit = 0; }, nullptr,
+     "/PSNOFIT        scale the PostScript picture by /PSSCALE"},
+    {"/PSPS", 5, [](const char*) { S().iPSFormat = E().idPsFormatPS; }, nullptr,
+     "/PSPS           PostScript"},
+    {"/PSEPS", 5, [](const char*) { S().iPSFormat = E().idPsFormatEPS; }, nullptr,
+     "/PSEPS          Encapsulated PostScript"},
     {"/PSLANDSCAPE", 5, [](const char*) { S().iPSRotate = E().idPsRotateLandscape; }, nullptr,
      "/PSLANDSCAPE    landscape page"},
     {"/PSPORTRAIT", 5, [](const char*) { S().iPSRotate = E().idPsRotatePortrait; }, nullptr,
      "/PSPORTRAIT     portrait page"},
-    {"/PSCOLOR", 5, [](const char*) { S().iPSColor = E().idPsColorColor; }, nullptr, "/PSCOLOR        colour PostScript"},
-    {"/PSBW", 5, [](const char*) { S().iPSColor = E().idPsColorBW; }, nullptr, "/PSBW           black-and-white PostScript"},
-    {"/PSBOTH", 5, [](const char*) { S().iPSColor = E().idPsColorBoth; }, nullptr, "/PSBOTH         PostScript in palette form"},
+    {"/PSCOLOR", 5, [](const char*) { S().iPSColor = E().idPsColorColor; }, nullptr,
+     "/PSCOLOR        colour PostScript"},
+    {"/PSBW", 5, [](const char*) { S().iPSColor = E().idPsColorBW; }, nullptr,
+     "/PSBW           black-and-white PostScript"},
+    {"/PSBOTH", 5, [](const char*) { S().iPSColor = E().idPsColorBoth; }, nullptr,
+     "/PSBOTH         PostScript in palette form"},
     {"/PSSCALE", 5, [](const char* a) { SetScale(S().dPSScale, a); }, nullptr,
      "/PSSCALE=n      PostScript scale, 0.01 to 10.0"},
-    {"/PS", 3, [](const char*) { S().bSavePS = 1; }, nullptr, "/PS             write a PostScript file"},
-    {"/NOPS", 5, [](const char*) { S().bSavePS = 0; }, nullptr, "/NOPS           no PostScript file"},
+    {"/PS", 3, [](const char*) { S().bSavePS = 1; }, nullptr,
+     "/PS             write a PostScript file"},
+    {"/NOPS", 5, [](const char*) { S().bSavePS = 0; }, nullptr,
+     "/NOPS           no PostScript file"},
     {"/DSIZE", 3, SetDitherSize, nullptr, "/DSIZE=n        dither matrix size: 4, 6 or 8"},
-    {"/DMATRIX", 3, SetDitherMatrix, nullptr, "/DMATRIX=name   dither pattern: DIAGONAL, DIAMOND, CIRCLE or SQUARE"},
+    {"/DMATRIX", 3, SetDitherMatrix, nullptr,
+     "/DMATRIX=name   dither pattern: DIAGONAL, DIAMOND, CIRCLE or SQUARE"},
     {"/PRIORITY", 3, SetPriority, nullptr, nullptr}, // usage names the edition's word
-    {"/CMDFILE", 3, SetCmdFile, &Edition::hasCmdFile, "/CMDFILE=cmd    command run after each complete save"},
+    {"/CMDFILE", 3, SetCmdFile, &Edition::hasCmdFile,
+     "/CMDFILE=cmd    command run after each complete save"},
     {"/LOGO", 3, [](const char*) { S().lLogoTime = -1; }, &Edition::hasLogo,
      "/LOGO           show the product information at start until closed"},
     {"/NOLOGO", 3, [](const char*) { S().lLogoTime = 0; }, &Edition::hasLogo,
@@ -159,28 +201,34 @@ constexpr Option kOptions[] = {
      "/24BIT          grab in 24-bit colour whatever the display's depth"},
 };
 
-bool Offered(const Option& option) { return !option.needs || CurrentEdition().*option.needs; }
+bool Offered(const Option& option) {
+    return !option.needs || CurrentEdition().*option.needs;
+}
 
 // The program's file name: the module name in lower case.
 std::string ProgramName() {
     std::string name(CurrentEdition().moduleName);
-    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char& c : name)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     return name;
 }
 
 void PrintUsage(std::FILE* out) {
     const Edition& e = CurrentEdition();
     const std::string name = ProgramName();
-    std::fprintf(out,
-                 "Usage: %s [option...]\n"
-                 "%s, a screen-capture utility: Print Screen or Grab copies the screen.\n\n"
-                 "Options begin with \"/\"; a leading part of each is enough (/MO for /MOUSE).\n"
-                 "Names and choices may be typed in any case. Later options override earlier ones.\n\n",
-                 name.c_str(), e.productName);
+    std::fprintf(
+        out,
+        "Usage: %s [option...]\n"
+        "%s, a screen-capture utility: Print Screen or Grab copies the screen.\n\n"
+        "Options begin with \"/\"; a leading part of each is enough (/MO for /MOUSE).\n"
+        "Names and choices may be typed in any case. Later options override earlier ones.\n\n",
+        name.c_str(), e.productName);
     for (const Option& option : kOptions) {
         if (!Offered(option)) continue;
-        if (option.usage) std::fprintf(out, "  %s\n", option.usage);
-        else std::fprintf(out, "  /PRIORITY=word  save priority: %s or NORMAL\n", e.priorityLowWord);
+        if (option.usage)
+            std::fprintf(out, "  %s\n", option.usage);
+        else
+            std::fprintf(out, "  /PRIORITY=word  save priority: %s or NORMAL\n", e.priorityLowWord);
     }
     std::fprintf(out, "\n  --help          this text\n  --version       the version\n");
 }

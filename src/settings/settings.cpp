@@ -62,10 +62,18 @@ constexpr std::size_t kValueSize = 256; // at most 255 characters and a zero
 
 void Format(const Key& key, char* text) {
     switch (key.form) {
-    case Form::Flag: std::snprintf(text, kValueSize, "%u", At<std::uint32_t>(key)); break;
-    case Form::Unsigned16: std::snprintf(text, kValueSize, "%u", unsigned{At<std::uint16_t>(key)}); break;
-    case Form::Signed16: std::snprintf(text, kValueSize, "%d", int{At<std::int16_t>(key)}); break;
-    case Form::Double: FormatDouble(At<double>(key), text); break;
+    case Form::Flag:
+        std::snprintf(text, kValueSize, "%u", At<std::uint32_t>(key));
+        break;
+    case Form::Unsigned16:
+        std::snprintf(text, kValueSize, "%u", unsigned{At<std::uint16_t>(key)});
+        break;
+    case Form::Signed16:
+        std::snprintf(text, kValueSize, "%d", int{At<std::int16_t>(key)});
+        break;
+    case Form::Double:
+        FormatDouble(At<double>(key), text);
+        break;
     case Form::Text:
         std::snprintf(text, kValueSize, "%.*s", static_cast<int>(key.size - 1), &At<char>(key));
         break;
@@ -74,10 +82,18 @@ void Format(const Key& key, char* text) {
 
 void Parse(const Key& key, const char* text) {
     switch (key.form) {
-    case Form::Flag: At<std::uint32_t>(key) = static_cast<std::uint32_t>(ReadInteger(text)); break;
-    case Form::Unsigned16: At<std::uint16_t>(key) = static_cast<std::uint16_t>(ReadInteger(text)); break;
-    case Form::Signed16: At<std::int16_t>(key) = static_cast<std::int16_t>(ReadInteger(text)); break;
-    case Form::Double: At<double>(key) = ReadDouble(text); break;
+    case Form::Flag:
+        At<std::uint32_t>(key) = static_cast<std::uint32_t>(ReadInteger(text));
+        break;
+    case Form::Unsigned16:
+        At<std::uint16_t>(key) = static_cast<std::uint16_t>(ReadInteger(text));
+        break;
+    case Form::Signed16:
+        At<std::int16_t>(key) = static_cast<std::int16_t>(ReadInteger(text));
+        break;
+    case Form::Double:
+        At<double>(key) = ReadDouble(text);
+        break;
     case Form::Text: {
         // The name is cut to its 8 characters; the path fits as it was read.
         char* field = &At<char>(key);

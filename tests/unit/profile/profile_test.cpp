@@ -16,7 +16,7 @@ using namespace std::string_literals;
 namespace {
 
 class ProfileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/glim-profile-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -32,7 +32,8 @@ protected:
     }
     int Entries() const {
         int n = 0;
-        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
+            ++n;
         return n;
     }
 
@@ -84,7 +85,8 @@ TEST_F(ProfileTest, NamesAndValuesTheFileCannotHoldAreRefused) {
 }
 
 TEST_F(ProfileTest, QueriesFindTheFirstKeyWhateverItsCase) {
-    Write("[A]\r\n key = v a l \r\nlong=" + std::string(300, 'x') + "\nzero=ab\0cd\n[B]\nkey=other\n[a]\nkey=later\n"s);
+    Write("[A]\r\n key = v a l \r\nlong=" + std::string(300, 'x') +
+          "\nzero=ab\0cd\n[B]\nkey=other\n[a]\nkey=later\n"s);
     host::Profile profile;
     ASSERT_TRUE(host::OpenProfileAt(profile, path));
     char buffer[8] = "keep";
@@ -153,13 +155,17 @@ TEST_F(ProfileTest, TheDirectoryFollowsTheXdgRules) {
         {nullptr, "/home/someone/.config"},
     };
     for (const Row& row : rows) {
-        if (row.xdg) setenv("XDG_CONFIG_HOME", row.xdg, 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (row.xdg)
+            setenv("XDG_CONFIG_HOME", row.xdg, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         EXPECT_EQ(host::ProfileDirectory(), row.want) << (row.xdg ? row.xdg : "(unset)");
     }
     setenv("HOME", savedHome.c_str(), 1);
-    if (oldXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
+    if (oldXdg)
+        setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

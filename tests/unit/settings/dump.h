@@ -10,14 +10,15 @@ inline std::string Dump(const Settings& s) {
     std::ostringstream out;
     out.precision(17);
     out << "Sound=" << s.Sound << "\nMousePtr=" << s.MousePtr << "\nPartial=" << s.Partial
-        << "\nbSaveClip=" << s.bSaveClip << "\nbSaveBMP=" << s.bSaveBMP << "\nbSavePSEG=" << s.bSavePSEG
-        << "\ndPsegScale=" << s.dPsegScale << "\nsDitherSize=" << s.sDitherSize
-        << "\nsDitherMatrix=" << s.sDitherMatrix << "\niPriority=" << s.iPriority
-        << "\nbSavePS=" << s.bSavePS << "\ndPSScale=" << s.dPSScale << "\nbPSFit=" << s.bPSFit
-        << "\niPSFormat=" << s.iPSFormat << "\niPSRotate=" << s.iPSRotate << "\niPSColor=" << s.iPSColor
-        << "\nszOutPath=" << s.szOutPath << "\nszOutName=" << s.szOutName << "\nbNbrFiles=" << s.bNbrFiles
-        << "\nsFileNbr=" << s.sFileNbr << "\nbPsegInvert=" << s.bPsegInvert << "\nb24Bit=" << s.b24Bit
-        << "\nlLogoTime=" << s.lLogoTime << "\nbStartMin=" << s.bStartMin << "\nszCmdFile=" << s.szCmdFile
-        << "\n";
+        << "\nbSaveClip=" << s.bSaveClip << "\nbSaveBMP=" << s.bSaveBMP
+        << "\nbSavePSEG=" << s.bSavePSEG << "\ndPsegScale=" << s.dPsegScale
+        << "\nsDitherSize=" << s.sDitherSize << "\nsDitherMatrix=" << s.sDitherMatrix
+        << "\niPriority=" << s.iPriority << "\nbSavePS=" << s.bSavePS << "\ndPSScale=" << s.dPSScale
+        << "\nbPSFit=" << s.bPSFit << "\niPSFormat=" << s.iPSFormat << "\niPSRotate=" << s.iPSRotate
+        << "\niPSColor=" << s.iPSColor << "\nszOutPath=" << s.szOutPath
+        << "\nszOutName=" << s.szOutName << "\nbNbrFiles=" << s.bNbrFiles
+        << "\nsFileNbr=" << s.sFileNbr << "\nbPsegInvert=" << s.bPsegInvert
+        << "\nb24Bit=" << s.b24Bit << "\nlLogoTime=" << s.lLogoTime << "\nbStartMin=" << s.bStartMin
+        << "\nszCmdFile=" << s.szCmdFile << "\n";
     return out.str();
 }

@@ -35,13 +35,15 @@ void Check(const Edition& edition, std::initializer_list<Row> rows) {
     for (const Row& row : rows) {
         std::vector<std::string> words = row.args;
         std::vector<char*> argv{const_cast<char*>("prog")};
-        for (std::string& w : words) argv.push_back(w.data());
+        for (std::string& w : words)
+            argv.push_back(w.data());
         CaptureSettings = Baseline(edition);
         Settings want = CaptureSettings;
         row.want(want);
         ParseOptions(static_cast<int>(argv.size()), argv.data());
         std::string shown;
-        for (const std::string& a : row.args) shown += a + " ";
+        for (const std::string& a : row.args)
+            shown += a + " ";
         EXPECT_EQ(Dump(CaptureSettings), Dump(want)) << edition.moduleName << ": " << shown;
     }
     SelectEdition(kGlimsnapEdition);
@@ -50,160 +52,220 @@ void Check(const Edition& edition, std::initializer_list<Row> rows) {
 void Nothing(Settings&) {}
 
 TEST(ParseOptions, EveryRowByItsFullText) {
-    Check(kGlimsnapEdition, {
-        {{"/PATH=/tmp/Pics"}, [](Settings& s) { std::strcpy(s.szOutPath, "/tmp/Pics"); }},
-        {{"/FILE=SHOT0012"}, [](Settings& s) { std::strcpy(s.szOutName, "SHOT0012"); s.sFileNbr = 12; }},
-        {{"/NONBR"}, [](Settings& s) { s.bNbrFiles = 0; }},
-        {{"/NOMOUSE", "/MOUSE"}, Nothing},
-        {{"/NOMOUSE"}, [](Settings& s) { s.MousePtr = 0; }},
-        {{"/NOSOUND", "/SOUND"}, Nothing},
-        {{"/NOSOUND"}, [](Settings& s) { s.Sound = 0; }},
-        {{"/PART", "/FULL"}, Nothing},
-        {{"/PART"}, [](Settings& s) { s.Partial = 266; }},
-        {{"/ACTIVE"}, [](Settings& s) { s.Partial = 267; }},
-        {{"/MIN"}, [](Settings& s) { s.bStartMin = 1; }},
-        {{"/CLIPBOARD"}, [](Settings& s) { s.bSaveClip = 1; }},
-        {{"/CLIPBOARD", "/NOCLIPBOARD"}, Nothing},
-        {{"/NOBMP", "/BMP"}, Nothing},
-        {{"/NOBMP"}, [](Settings& s) { s.bSaveBMP = 0; }},
-        {{"/PSEGVELT", "/NOPSEGVELT"}, Nothing},
-        {{"/PSEGSCALE=0.5"}, [](Settings& s) { s.dPsegScale = 0.5; }},
-        {{"/PSEGINVERT"}, [](Settings& s) { s.bPsegInvert = 1; }},
-        {{"/PSEGVELT"}, [](Settings& s) { s.bSavePSEG = 1; }},
-        {{"/PSFIT"}, [](Settings& s) { s.bPSFit = 1; }},
-        {{"/PSFIT", "/PSNOFIT"}, Nothing},
-        {{"/PSEPS", "/PSPS"}, Nothing},
-        {{"/PSEPS"}, [](Settings& s) { s.iPSFormat = 296; }},
-        {{"/PSLANDSCAPE"}, [](Settings& s) { s.iPSRotate = 297; }},
-        {{"/PSLANDSCAPE", "/PSPORTRAIT"}, Nothing},
-        {{"/PSBW", "/PSCOLOR"}, Nothing},
-        {{"/PSBW"}, [](Settings& s) { s.iPSColor = 299; }},
-        {{"/PSBOTH"}, [](Settings& s) { s.iPSColor = 301; }},
-        {{"/PSSCALE=1.5"}, [](Settings& s) { s.dPSScale = 1.5; }},
-        {{"/PS"}, [](Settings& s) { s.bSavePS = 1; }},
-        {{"/PS", "/NOPS"}, Nothing},
-        {{"/DSIZE=6"}, [](Settings& s) { s.sDitherSize = 512; }},
-        {{"/DSIZE=8"}, [](Settings& s) { s.sDitherSize = 513; }},
-        {{"/DSIZE=8", "/DSIZE=4"}, Nothing},
-        {{"/DMATRIX=DIAMOND"}, [](Settings& s) { s.sDitherMatrix = 521; }},
-        {{"/DMATRIX=SQUARE", "/DMATRIX=DIAGONAL"}, Nothing},
-        {{"/PRIORITY=NORMAL"}, [](Settings& s) { s.iPriority = 532; }},
-        {{"/PRIORITY=NORMAL", "/PRIORITY=LOW"}, Nothing},
-        {{"/CMDFILE=notify-send Done"}, [](Settings& s) { std::strcpy(s.szCmdFile, "notify-send Done"); }},
-        {{"/NOLOGO", "/LOGO"}, [](Settings& s) { s.lLogoTime = -1; }},
-        {{"/NOLOGO"}, [](Settings& s) { s.lLogoTime = 0; }},
-        {{"/24BIT"}, [](Settings& s) { s.b24Bit = 1; }},
-    });
+    Check(kGlimsnapEdition,
+          {
+              {{"/PATH=/tmp/Pics"}, [](Settings& s) { std::strcpy(s.szOutPath, "/tmp/Pics"); }},
+              {{"/FILE=SHOT0012"},
+               [](Settings& s) {
+                   std::strcpy(s.szOutName, "SHOT0012");
+                   s.sFileNbr = 12;
+               }},
+              {{"/NONBR"}, [](Settings& s) { s.bNbrFiles = 0; }},
+              {{"/NOMOUSE", "/MOUSE"}, Nothing},
+              {{"/NOMOUSE"}, [](Settings& s) { s.MousePtr = 0; }},
+              {{"/NOSOUND", "/SOUND"}, Nothing},
+              {{"/NOSOUND"}, [](Settings& s) { s.Sound = 0; }},
+              {{"/PART", "/FULL"}, Nothing},
+              {{"/PART"}, [](Settings& s) { s.Partial = 266; }},
+              {{"/ACTIVE"}, [](Settings& s) { s.Partial = 267; }},
+              {{"/MIN"}, [](Settings& s) { s.bStartMin = 1; }},
+              {{"/CLIPBOARD"}, [](Settings& s) { s.bSaveClip = 1; }},
+              {{"/CLIPBOARD", "/NOCLIPBOARD"}, Nothing},
+              {{"/NOBMP", "/BMP"}, Nothing},
+              {{"/NOBMP"}, [](Settings& s) { s.bSaveBMP = 0; }},
+              {{"/PSEGVELT", "/NOPSEGVELT"}, Nothing},
+              {{"/PSEGSCALE=0.5"}, [](Settings& s) { s.dPsegScale = 0.5; }},
+              {{"/PSEGINVERT"}, [](Settings& s) { s.bPsegInvert = 1; }},
+              {{"/PSEGVELT"}, [](Settings& s) { s.bSavePSEG = 1; }},
+              {{"/PSFIT"}, [](Settings& s) { s.bPSFit = 1; }},
+              {{"/PSFIT", "/PSNOFIT"}, Nothing},
+              {{"/PSEPS", "/PSPS"}, Nothing},
+              {{"/PSEPS"}, [](Settings& s) { s.iPSFormat = 296; }},
+              {{"/PSLANDSCAPE"}, [](Settings& s) { s.iPSRotate = 297; }},
+              {{"/PSLANDSCAPE", "/PSPORTRAIT"}, Nothing},
+              {{"/PSBW", "/PSCOLOR"}, Nothing},
+              {{"/PSBW"}, [](Settings& s) { s.iPSColor = 299; }},
+              {{"/PSBOTH"}, [](Settings& s) { s.iPSColor = 301; }},
+              {{"/PSSCALE=1.5"}, [](Settings& s) { s.dPSScale = 1.5; }},
+              {{"/PS"}, [](Settings& s) { s.bSavePS = 1; }},
+              {{"/PS", "/NOPS"}, Nothing},
+              {{"/DSIZE=6"}, [](Settings& s) { s.sDitherSize = 512; }},
+              {{"/DSIZE=8"}, [](Settings& s) { s.sDitherSize = 513; }},
+              {{"/DSIZE=8", "/DSIZE=4"}, Nothing},
+              {{"/DMATRIX=DIAMOND"}, [](Settings& s) { s.sDitherMatrix = 521; }},
+              {{"/DMATRIX=SQUARE", "/DMATRIX=DIAGONAL"}, Nothing},
+              {{"/PRIORITY=NORMAL"}, [](Settings& s) { s.iPriority = 532; }},
+              {{"/PRIORITY=NORMAL", "/PRIORITY=LOW"}, Nothing},
+              {{"/CMDFILE=notify-send Done"},
+               [](Settings& s) { std::strcpy(s.szCmdFile, "notify-send Done"); }},
+              {{"/NOLOGO", "/LOGO"}, [](Settings& s) { s.lLogoTime = -1; }},
+              {{"/NOLOGO"}, [](Settings& s) { s.lLogoTime = 0; }},
+              {{"/24BIT"}, [](Settings& s) { s.b24Bit = 1; }},
+          });
 }
 
 TEST(ParseOptions, PrefixesAndTheOrderOfTests) {
-    Check(kGlimsnapEdition, {
-        // The shortest texts that select their rows.
-        {{"/NOMO", "/MO"}, Nothing},
-        {{"/NOSO"}, [](Settings& s) { s.Sound = 0; }},
-        {{"/NOSO", "/SO"}, Nothing},
-        {{"/ACT"}, [](Settings& s) { s.Partial = 267; }},
-        {{"/CLIP"}, [](Settings& s) { s.bSaveClip = 1; }},
-        {{"/DS=6"}, [](Settings& s) { s.sDitherSize = 512; }},
-        {{"/DM=SQ"}, [](Settings& s) { s.sDitherMatrix = 523; }},
-        {{"/PR=NOR"}, [](Settings& s) { s.iPriority = 532; }},
-        {{"/CM=x"}, [](Settings& s) { std::strcpy(s.szCmdFile, "x"); }},
-        {{"/NOLOGO", "/LO"}, [](Settings& s) { s.lLogoTime = -1; }},
-        {{"/24"}, [](Settings& s) { s.b24Bit = 1; }},
-        {{"/PSEGINV"}, [](Settings& s) { s.bPsegInvert = 1; }},
-        {{"/PSEGSC=3"}, [](Settings& s) { s.dPsegScale = 3.0; }},
-        // Shorter than the prefix: the row is not taken.
-        {{"/PATH"}, Nothing},
-        {{"/FILE"}, Nothing},
-        {{"/PART", "/FUL", "/MI", "/AC", "/BM"}, [](Settings& s) { s.Partial = 266; }},
-        {{"/NONB"}, [](Settings& s) { s.lLogoTime = 0; }}, // "/NO" of "/NOLOGO" takes it
-        // Later rows catch what earlier ones do not take.
-        {{"/PSX"}, [](Settings& s) { s.bSavePS = 1; }},
-        {{"/PSEGX"}, [](Settings& s) { s.bSavePSEG = 1; }},
-        {{"/PS", "/NOPSX"}, Nothing},
-        {{"/PSEGVELT", "/NOPSEGX"}, Nothing},
-        {{"/NOFOO"}, [](Settings& s) { s.lLogoTime = 0; }},
-        {{"/NOBMPX"}, [](Settings& s) { s.bSaveBMP = 0; }},
-        {{"/MINIMISED"}, [](Settings& s) { s.bStartMin = 1; }},
-        {{"/LOWER"}, [](Settings& s) { s.lLogoTime = -1; }},
-        // Not options.
-        {{"PATH=/x", "-PS", "--PS", "", "/", "/X"}, Nothing},
-    });
+    Check(kGlimsnapEdition,
+          {
+              // The shortest texts that select their rows.
+              {{"/NOMO", "/MO"}, Nothing},
+              {{"/NOSO"}, [](Settings& s) { s.Sound = 0; }},
+              {{"/NOSO", "/SO"}, Nothing},
+              {{"/ACT"}, [](Settings& s) { s.Partial = 267; }},
+              {{"/CLIP"}, [](Settings& s) { s.bSaveClip = 1; }},
+              {{"/DS=6"}, [](Settings& s) { s.sDitherSize = 512; }},
+              {{"/DM=SQ"}, [](Settings& s) { s.sDitherMatrix = 523; }},
+              {{"/PR=NOR"}, [](Settings& s) { s.iPriority = 532; }},
+              {{"/CM=x"}, [](Settings& s) { std::strcpy(s.szCmdFile, "x"); }},
+              {{"/NOLOGO", "/LO"}, [](Settings& s) { s.lLogoTime = -1; }},
+              {{"/24"}, [](Settings& s) { s.b24Bit = 1; }},
+              {{"/PSEGINV"}, [](Settings& s) { s.bPsegInvert = 1; }},
+              {{"/PSEGSC=3"}, [](Settings& s) { s.dPsegScale = 3.0; }},
+              // Shorter than the prefix: the row is not taken.
+              {{"/PATH"}, Nothing},
+              {{"/FILE"}, Nothing},
+              {{"/PART", "/FUL", "/MI", "/AC", "/BM"}, [](Settings& s) { s.Partial = 266; }},
+              {{"/NONB"}, [](Settings& s) { s.lLogoTime = 0; }}, // "/NO" of "/NOLOGO" takes it
+              // Later rows catch what earlier ones do not take.
+              {{"/PSX"}, [](Settings& s) { s.bSavePS = 1; }},
+              {{"/PSEGX"}, [](Settings& s) { s.bSavePSEG = 1; }},
+              {{"/PS", "/NOPSX"}, Nothing},
+              {{"/PSEGVELT", "/NOPSEGX"}, Nothing},
+              {{"/NOFOO"}, [](Settings& s) { s.lLogoTime = 0; }},
+              {{"/NOBMPX"}, [](Settings& s) { s.bSaveBMP = 0; }},
+              {{"/MINIMISED"}, [](Settings& s) { s.bStartMin = 1; }},
+              {{"/LOWER"}, [](Settings& s) { s.lLogoTime = -1; }},
+              // Not options.
+              {{"PATH=/x", "-PS", "--PS", "", "/", "/X"}, Nothing},
+          });
 }
 
 TEST(ParseOptions, EdgeCasesOfValues) {
-    Check(kGlimsnapEdition, {
-        // Paths, names and commands keep the case they were typed in.
-        {{"/path=c:\\pics"}, [](Settings& s) { std::strcpy(s.szOutPath, "c:\\pics"); }},
-        {{"/file=Shot"}, [](Settings& s) { std::strcpy(s.szOutName, "Shot0000"); }},
-        {{"/cmdfile=Run.sh A=B"}, [](Settings& s) { std::strcpy(s.szCmdFile, "Run.sh A=B"); }},
-        {{"/CMDFILE=x", "/CMDFILE="}, Nothing},
-        {{"/CMDFILE=x", "/CMDFILE"}, [](Settings& s) { std::strcpy(s.szCmdFile, "x"); }},
-        {{"/CMDFILE=x", "/CMDFILE=" + std::string(568, 'c')}, [](Settings& s) { std::strcpy(s.szCmdFile, "x"); }},
-        {{"/CMDFILE=" + std::string(567, 'c')}, [](Settings& s) { std::memset(s.szCmdFile, 'c', 567); s.szCmdFile[567] = '\0'; }},
-        {{"/PATH=/" + std::string(255, 'p')}, Nothing},
-        {{"/PATH=/" + std::string(254, 'p')}, [](Settings& s) { std::snprintf(s.szOutPath, 256, "/%s", std::string(254, 'p').c_str()); }},
-        {{"/PATH="}, [](Settings& s) { s.szOutPath[0] = '\0'; }},
-        // Scales: no "=", no number or exactly 0 leave the field.
-        {{"/PSEGSCALE"}, Nothing},
-        {{"/PSEGSCALE=abc"}, Nothing},
-        {{"/PSEGSCALE=0"}, Nothing},
-        {{"/PSEGSCALE=nan"}, Nothing},
-        {{"/PSEGSCALE=25"}, [](Settings& s) { s.dPsegScale = 25.0; }},
-        {{"/pssCale= -1e-1x"}, [](Settings& s) { s.dPSScale = -0.1; }},
-        // Choices compare without regard to case, and by prefix.
-        {{"/DMATRIX=circle"}, [](Settings& s) { s.sDitherMatrix = 522; }},
-        {{"/DMATRIX=SQ"}, [](Settings& s) { s.sDitherMatrix = 523; }},
-        {{"/DMATRIX=Diamant"}, [](Settings& s) { s.sDitherMatrix = 521; }},
-        {{"/DMATRIX=CROSS"}, Nothing},
-        {{"/DMATRIX=DIA"}, Nothing},
-        {{"/DMATRIX"}, Nothing},
-        {{"/DSIZE=5"}, Nothing},
-        {{"/DSIZE= +6mm"}, [](Settings& s) { s.sDitherSize = 512; }},
-        {{"/DSIZE=65542"}, Nothing}, // an integer, not its low 16 bits
-        {{"/PRIORITY=nor", "/priority=lowest"}, Nothing},
-        {{"/PRIORITY=IDLE"}, Nothing},
-        {{"/PRIORITY=NO"}, Nothing},
-        // The file name and its number.
-        {{"/FILE=X12Y"}, [](Settings& s) { std::strcpy(s.szOutName, "X12Y0012"); s.sFileNbr = 12; }},
-        {{"/FILE=AB"}, [](Settings& s) { std::strcpy(s.szOutName, "AB000000"); }},
-        {{"/FILE=A123"}, [](Settings& s) { std::strcpy(s.szOutName, "A1230099"); s.sFileNbr = 99; }},
-        {{"/NONBR", "/FILE=AB"}, [](Settings& s) { std::strcpy(s.szOutName, "AB"); s.bNbrFiles = 0; }},
-        {{"/FILE=AB", "/NONBR"}, [](Settings& s) { std::strcpy(s.szOutName, "AB000000"); s.bNbrFiles = 0; }},
-        {{"/NONBR", "/FILE=PIC7"}, [](Settings& s) { std::strcpy(s.szOutName, "PIC70007"); s.sFileNbr = 7; }},
-        {{"/NONBR", "/FILE=LONGNAMEXYZ"}, [](Settings& s) { std::strcpy(s.szOutName, "LONGNAME"); s.bNbrFiles = 0; }},
-        {{"/FILE=1234567890"}, [](Settings& s) { std::strcpy(s.szOutName, "12345699"); s.sFileNbr = 99; }},
-        {{"/FILE=SHOT0012", "/FILE=NEW"}, [](Settings& s) { std::strcpy(s.szOutName, "NEW00012"); s.sFileNbr = 12; }},
-        {{"/FILE="}, [](Settings& s) { std::strcpy(s.szOutName, "00000000"); }},
-        {{"/FILE=ab12cdef"}, [](Settings& s) { std::strcpy(s.szOutName, "ab12cd12"); s.sFileNbr = 12; }},
-    });
+    Check(
+        kGlimsnapEdition,
+        {
+            // Paths, names and commands keep the case they were typed in.
+            {{"/path=c:\\pics"}, [](Settings& s) { std::strcpy(s.szOutPath, "c:\\pics"); }},
+            {{"/file=Shot"}, [](Settings& s) { std::strcpy(s.szOutName, "Shot0000"); }},
+            {{"/cmdfile=Run.sh A=B"}, [](Settings& s) { std::strcpy(s.szCmdFile, "Run.sh A=B"); }},
+            {{"/CMDFILE=x", "/CMDFILE="}, Nothing},
+            {{"/CMDFILE=x", "/CMDFILE"}, [](Settings& s) { std::strcpy(s.szCmdFile, "x"); }},
+            {{"/CMDFILE=x", "/CMDFILE=" + std::string(568, 'c')},
+             [](Settings& s) { std::strcpy(s.szCmdFile, "x"); }},
+            {{"/CMDFILE=" + std::string(567, 'c')},
+             [](Settings& s) {
+                 std::memset(s.szCmdFile, 'c', 567);
+                 s.szCmdFile[567] = '\0';
+             }},
+            {{"/PATH=/" + std::string(255, 'p')}, Nothing},
+            {{"/PATH=/" + std::string(254, 'p')},
+             [](Settings& s) {
+                 std::snprintf(s.szOutPath, 256, "/%s", std::string(254, 'p').c_str());
+             }},
+            {{"/PATH="}, [](Settings& s) { s.szOutPath[0] = '\0'; }},
+            // Scales: no "=", no number or exactly 0 leave the field.
+            {{"/PSEGSCALE"}, Nothing},
+            {{"/PSEGSCALE=abc"}, Nothing},
+            {{"/PSEGSCALE=0"}, Nothing},
+            {{"/PSEGSCALE=nan"}, Nothing},
+            {{"/PSEGSCALE=25"}, [](Settings& s) { s.dPsegScale = 25.0; }},
+            {{"/pssCale= -1e-1x"}, [](Settings& s) { s.dPSScale = -0.1; }},
+            // Choices compare without regard to case, and by prefix.
+            {{"/DMATRIX=circle"}, [](Settings& s) { s.sDitherMatrix = 522; }},
+            {{"/DMATRIX=SQ"}, [](Settings& s) { s.sDitherMatrix = 523; }},
+            {{"/DMATRIX=Diamant"}, [](Settings& s) { s.sDitherMatrix = 521; }},
+            {{"/DMATRIX=CROSS"}, Nothing},
+            {{"/DMATRIX=DIA"}, Nothing},
+            {{"/DMATRIX"}, Nothing},
+            {{"/DSIZE=5"}, Nothing},
+            {{"/DSIZE= +6mm"}, [](Settings& s) { s.sDitherSize = 512; }},
+            {{"/DSIZE=65542"}, Nothing}, // an integer, not its low 16 bits
+            {{"/PRIORITY=nor", "/priority=lowest"}, Nothing},
+            {{"/PRIORITY=IDLE"}, Nothing},
+            {{"/PRIORITY=NO"}, Nothing},
+            // The file name and its number.
+            {{"/FILE=X12Y"},
+             [](Settings& s) {
+                 std::strcpy(s.szOutName, "X12Y0012");
+                 s.sFileNbr = 12;
+             }},
+            {{"/FILE=AB"}, [](Settings& s) { std::strcpy(s.szOutName, "AB000000"); }},
+            {{"/FILE=A123"},
+             [](Settings& s) {
+                 std::strcpy(s.szOutName, "A1230099");
+                 s.sFileNbr = 99;
+             }},
+            {{"/NONBR", "/FILE=AB"},
+             [](Settings& s) {
+                 std::strcpy(s.szOutName, "AB");
+                 s.bNbrFiles = 0;
+             }},
+            {{"/FILE=AB", "/NONBR"},
+             [](Settings& s) {
+                 std::strcpy(s.szOutName, "AB000000");
+                 s.bNbrFiles = 0;
+             }},
+            {{"/NONBR", "/FILE=PIC7"},
+             [](Settings& s) {
+                 std::strcpy(s.szOutName, "PIC70007");
+                 s.sFileNbr = 7;
+             }},
+            {{"/NONBR", "/FILE=LONGNAMEXYZ"},
+             [](Settings& s) {
+                 std::strcpy(s.szOutName, "LONGNAME");
+                 s.bNbrFiles = 0;
+             }},
+            {{"/FILE=1234567890"},
+             [](Settings& s) {
+                 std::strcpy(s.szOutName, "12345699");
+                 s.sFileNbr = 99;
+             }},
+            {{"/FILE=SHOT0012", "/FILE=NEW"},
+             [](Settings& s) {
+                 std::strcpy(s.szOutName, "NEW00012");
+                 s.sFileNbr = 12;
+             }},
+            {{"/FILE="}, [](Settings& s) { std::strcpy(s.szOutName, "00000000"); }},
+            {{"/FILE=ab12cdef"},
+             [](Settings& s) {
+                 std::strcpy(s.szOutName, "ab12cd12");
+                 s.sFileNbr = 12;
+             }},
+        });
 }
 
 TEST(ParseOptions, EarlierEditionHasItsOwnIdsAndFewerOptions) {
-    Check(kGlimmetEdition, {
-        {{"/PSEPS"}, [](Settings& s) { s.iPSFormat = 278; }},
-        {{"/PSEPS", "/PSPS"}, Nothing},
-        {{"/PSLANDSCAPE"}, [](Settings& s) { s.iPSRotate = 279; }},
-        {{"/PSLANDSCAPE", "/PSPORTRAIT"}, Nothing},
-        {{"/PSBW"}, [](Settings& s) { s.iPSColor = 281; }},
-        {{"/PSBOTH"}, [](Settings& s) { s.iPSColor = 283; }},
-        {{"/PSBW", "/PSCOLOR"}, Nothing},
-        {{"/PRIORITY=NORMAL"}, [](Settings& s) { s.iPriority = 532; }},
-        {{"/PRIORITY=NORMAL", "/PRIORITY=idle"}, Nothing},
-        {{"/PRIORITY=NORMAL", "/PRIORITY=IDL"}, Nothing},
-        {{"/PRIORITY=LOW"}, Nothing}, // no such word here
-        {{"/PRIORITY=NORMAL", "/PRIORITY=LOW"}, [](Settings& s) { s.iPriority = 532; }},
-        {{"/CMDFILE=x", "/LOGO", "/NOLOGO", "/NOFOO", "/24BIT", "/24"}, Nothing},
-        // Without its own row, "/PSEGINVERT" is taken by "/PSEG".
-        {{"/PSEGINVERT"}, [](Settings& s) { s.bSavePSEG = 1; }},
-        {{"/NONBR", "/FILE=AB", "/PS"}, [](Settings& s) { std::strcpy(s.szOutName, "AB"); s.bNbrFiles = 0; s.bSavePS = 1; }},
-    });
+    Check(kGlimmetEdition,
+          {
+              {{"/PSEPS"}, [](Settings& s) { s.iPSFormat = 278; }},
+              {{"/PSEPS", "/PSPS"}, Nothing},
+              {{"/PSLANDSCAPE"}, [](Settings& s) { s.iPSRotate = 279; }},
+              {{"/PSLANDSCAPE", "/PSPORTRAIT"}, Nothing},
+              {{"/PSBW"}, [](Settings& s) { s.iPSColor = 281; }},
+              {{"/PSBOTH"}, [](Settings& s) { s.iPSColor = 283; }},
+              {{"/PSBW", "/PSCOLOR"}, Nothing},
+              {{"/PRIORITY=NORMAL"}, [](Settings& s) { s.iPriority = 532; }},
+              {{"/PRIORITY=NORMAL", "/PRIORITY=idle"}, Nothing},
+              {{"/PRIORITY=NORMAL", "/PRIORITY=IDL"}, Nothing},
+              {{"/PRIORITY=LOW"}, Nothing}, // no such word here
+              {{"/PRIORITY=NORMAL", "/PRIORITY=LOW"}, [](Settings& s) { s.iPriority = 532; }},
+              {{"/CMDFILE=x", "/LOGO", "/NOLOGO", "/NOFOO", "/24BIT", "/24"}, Nothing},
+              // Without its own row, "/PSEGINVERT" is taken by "/PSEG".
+              {{"/PSEGINVERT"}, [](Settings& s) { s.bSavePSEG = 1; }},
+              {{"/NONBR", "/FILE=AB", "/PS"},
+               [](Settings& s) {
+                   std::strcpy(s.szOutName, "AB");
+                   s.bNbrFiles = 0;
+                   s.bSavePS = 1;
+               }},
+          });
 }
 
 std::string Answer(const Edition& edition, std::vector<std::string> words, bool* answered) {
     SelectEdition(edition);
     std::vector<char*> argv{const_cast<char*>("prog")};
-    for (std::string& w : words) argv.push_back(w.data());
+    for (std::string& w : words)
+        argv.push_back(w.data());
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
@@ -217,7 +279,8 @@ std::string Answer(const Edition& edition, std::vector<std::string> words, bool*
 
 TEST(AnswerInfoOption, VersionAndHelpAnswerAndOtherwiseNothing) {
     bool answered = false;
-    EXPECT_EQ(Answer(kGlimsnapEdition, {"/PS", "--version", "--help"}, &answered), "glimsnap 2.09\n");
+    EXPECT_EQ(Answer(kGlimsnapEdition, {"/PS", "--version", "--help"}, &answered),
+              "glimsnap 2.09\n");
     EXPECT_TRUE(answered);
     EXPECT_EQ(Answer(kGlimmetEdition, {"--version"}, &answered), "glimmet 1.30\n");
     EXPECT_TRUE(answered);
@@ -226,11 +289,13 @@ TEST(AnswerInfoOption, VersionAndHelpAnswerAndOtherwiseNothing) {
 }
 
 TEST(AnswerInfoOption, UsageListsEveryOptionOfTheEdition) {
-    const char* common[] = {"/PATH=", "/FILE=", "/NONBR", "/MOUSE", "/NOMOUSE", "/SOUND", "/NOSOUND", "/FULL",
-                            "/PART", "/ACTIVE", "/MIN", "/CLIPBOARD", "/NOCLIPBOARD", "/BMP", "/NOBMP",
-                            "/NOPSEGVELT", "/PSEGSCALE=", "/PSEGVELT", "/PSFIT", "/PSNOFIT", "/PSPS", "/PSEPS",
-                            "/PSLANDSCAPE", "/PSPORTRAIT", "/PSCOLOR", "/PSBW", "/PSBOTH", "/PSSCALE=", "/PS ",
-                            "/NOPS ", "/DSIZE=", "/DMATRIX=", "/PRIORITY="};
+    const char* common[] = {"/PATH=",      "/FILE=",      "/NONBR",       "/MOUSE",      "/NOMOUSE",
+                            "/SOUND",      "/NOSOUND",    "/FULL",        "/PART",       "/ACTIVE",
+                            "/MIN",        "/CLIPBOARD",  "/NOCLIPBOARD", "/BMP",        "/NOBMP",
+                            "/NOPSEGVELT", "/PSEGSCALE=", "/PSEGVELT",    "/PSFIT",      "/PSNOFIT",
+                            "/PSPS",       "/PSEPS",      "/PSLANDSCAPE", "/PSPORTRAIT", "/PSCOLOR",
+                            "/PSBW",       "/PSBOTH",     "/PSSCALE=",    "/PS ",        "/NOPS ",
+                            "/DSIZE=",     "/DMATRIX=",   "/PRIORITY="};
     const char* newer[] = {"/PSEGINVERT", "/CMDFILE=", "/LOGO", "/NOLOGO", "/24BIT"};
     bool answered = false;
     const std::string snap = Answer(kGlimsnapEdition, {"--help"}, &answered);

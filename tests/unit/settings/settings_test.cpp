@@ -16,20 +16,31 @@ namespace {
 
 // The record's widths are part of its contract with the profile and the writers.
 template <typename Field, typename Want> constexpr bool kIs = std::is_same_v<Field, Want>;
-static_assert(kIs<decltype(Settings::Sound), std::uint32_t> && kIs<decltype(Settings::MousePtr), std::uint32_t>);
+static_assert(kIs<decltype(Settings::Sound), std::uint32_t> &&
+              kIs<decltype(Settings::MousePtr), std::uint32_t>);
 static_assert(kIs<decltype(Settings::Partial), std::uint16_t>);
-static_assert(kIs<decltype(Settings::bSaveClip), std::uint32_t> && kIs<decltype(Settings::bSaveBMP), std::uint32_t> &&
-              kIs<decltype(Settings::bSavePSEG), std::uint32_t> && kIs<decltype(Settings::bSavePS), std::uint32_t> &&
-              kIs<decltype(Settings::bPSFit), std::uint32_t> && kIs<decltype(Settings::bNbrFiles), std::uint32_t>);
-static_assert(kIs<decltype(Settings::dPsegScale), double> && kIs<decltype(Settings::dPSScale), double>);
-static_assert(kIs<decltype(Settings::sDitherSize), std::int16_t> && kIs<decltype(Settings::sDitherMatrix), std::int16_t> &&
-              kIs<decltype(Settings::iPriority), std::int16_t> && kIs<decltype(Settings::iPSFormat), std::int16_t> &&
-              kIs<decltype(Settings::iPSRotate), std::int16_t> && kIs<decltype(Settings::iPSColor), std::int16_t> &&
+static_assert(kIs<decltype(Settings::bSaveClip), std::uint32_t> &&
+              kIs<decltype(Settings::bSaveBMP), std::uint32_t> &&
+              kIs<decltype(Settings::bSavePSEG), std::uint32_t> &&
+              kIs<decltype(Settings::bSavePS), std::uint32_t> &&
+              kIs<decltype(Settings::bPSFit), std::uint32_t> &&
+              kIs<decltype(Settings::bNbrFiles), std::uint32_t>);
+static_assert(kIs<decltype(Settings::dPsegScale), double> &&
+              kIs<decltype(Settings::dPSScale), double>);
+static_assert(kIs<decltype(Settings::sDitherSize), std::int16_t> &&
+              kIs<decltype(Settings::sDitherMatrix), std::int16_t> &&
+              kIs<decltype(Settings::iPriority), std::int16_t> &&
+              kIs<decltype(Settings::iPSFormat), std::int16_t> &&
+              kIs<decltype(Settings::iPSRotate), std::int16_t> &&
+              kIs<decltype(Settings::iPSColor), std::int16_t> &&
               kIs<decltype(Settings::sFileNbr), std::int16_t>);
-static_assert(kIs<decltype(Settings::szOutPath), char[256]> && kIs<decltype(Settings::szOutName), char[9]> &&
+static_assert(kIs<decltype(Settings::szOutPath), char[256]> &&
+              kIs<decltype(Settings::szOutName), char[9]> &&
               kIs<decltype(Settings::szCmdFile), char[568]>);
-static_assert(kIs<decltype(Settings::bPsegInvert), std::uint32_t> && kIs<decltype(Settings::b24Bit), std::uint32_t> &&
-              kIs<decltype(Settings::lLogoTime), std::int32_t> && kIs<decltype(Settings::bStartMin), std::uint32_t>);
+static_assert(kIs<decltype(Settings::bPsegInvert), std::uint32_t> &&
+              kIs<decltype(Settings::b24Bit), std::uint32_t> &&
+              kIs<decltype(Settings::lLogoTime), std::int32_t> &&
+              kIs<decltype(Settings::bStartMin), std::uint32_t>);
 
 using SettingsTest = TempConfig;
 
@@ -56,29 +67,25 @@ TEST_F(SettingsTest, FirstRunWithoutProfileGivesTheDefaultsAndTheCurrentDirector
 }
 
 TEST_F(SettingsTest, DefaultsResetOnlyTheirFields) {
-    // The user chose Normal priority, numbering off; the unstored fields too.
+    // The user chose Normal priority and numbering off; the unstored fields too.
+    const auto kept = [](Settings& s) {
+        s.iPriority = 532;
+        s.bNbrFiles = 0;
+        s.sFileNbr = 7;
+        s.bPsegInvert = 1;
+        s.b24Bit = 1;
+        s.lLogoTime = 4000;
+        s.bStartMin = 1;
+        std::strcpy(s.szCmdFile, "notify");
+    };
     Settings& s = CaptureSettings;
-    s.iPriority = 532;
-    s.bNbrFiles = 0;
-    s.sFileNbr = 7;
-    s.bPsegInvert = 1;
-    s.b24Bit = 1;
-    s.lLogoTime = 4000;
-    s.bStartMin = 1;
-    std::strcpy(s.szCmdFile, "notify");
+    kept(s);
     s.Sound = 0;
     s.Partial = 267;
     s.dPSScale = 3.5;
     std::strcpy(s.szOutName, "OTHER");
     Settings want = Defaults(kGlimsnapEdition, "/");
-    want.iPriority = 532;
-    want.bNbrFiles = 0;
-    want.sFileNbr = 7;
-    want.bPsegInvert = 1;
-    want.b24Bit = 1;
-    want.lLogoTime = 4000;
-    want.bStartMin = 1;
-    std::strcpy(want.szCmdFile, "notify");
+    kept(want);
     std::filesystem::current_path("/");
     ResetSettings();
     EXPECT_EQ(Dump(CaptureSettings), Dump(want));
@@ -87,7 +94,8 @@ TEST_F(SettingsTest, DefaultsResetOnlyTheirFields) {
 TEST_F(SettingsTest, OutputDirectoryIsTheCurrentDirectoryUncut) {
     // Nested directories whose whole path passes 255 characters.
     std::string deep = dir;
-    while (deep.size() <= 300) deep += "/" + std::string(40, 'd');
+    while (deep.size() <= 300)
+        deep += "/" + std::string(40, 'd');
     std::filesystem::create_directories(deep);
     const std::string exact = dir + "/" + std::string(255 - dir.size() - 1, 'e');
     std::filesystem::create_directory(exact);
@@ -99,11 +107,9 @@ TEST_F(SettingsTest, OutputDirectoryIsTheCurrentDirectoryUncut) {
         bool remove;
         std::string want;
     } rows[] = {
-        {"/", false, "/"},
-        {dir, false, dir},
-        {exact, false, exact}, // 255 characters fit
-        {deep, false, ""},     // a cut path would be another directory
-        {gone, true, ""},      // the directory was removed under the process
+        {"/", false, "/"}, {dir, false, dir}, {exact, false, exact}, // 255 characters fit
+        {deep, false, ""}, // a cut path would be another directory
+        {gone, true, ""},  // the directory was removed under the process
     };
     for (const Row& row : rows) {
         std::filesystem::current_path(row.cwd);
@@ -119,14 +125,16 @@ TEST_F(SettingsTest, DefaultsWriteExactlyTheListedTexts) {
         const Edition* edition;
         const char* text;
     } rows[] = {
-        {&kGlimsnapEdition, "[GLIMMET]\nSound=1\nMousePtr=1\nPartial=265\nbSaveClip=0\nbSaveBMP=1\nbSavePSEG=0\n"
-                            "dPsegScale=2.000000\nsDitherSize=511\nsDitherMatrix=520\niPriority=531\nbSavePS=0\n"
-                            "dPSScale=0.700000\nbPSFit=0\niPSFormat=295\niPSRotate=298\niPSColor=300\n"
-                            "szOutPath=/\nszOutName=GLSHOT00\nbNbrFiles=1\n"},
-        {&kGlimmetEdition, "[GLIMMET]\nSound=1\nMousePtr=1\nPartial=265\nbSaveClip=0\nbSaveBMP=1\nbSavePSEG=0\n"
-                           "dPsegScale=2.000000\niDitherSize=511\niDitherMatrix=520\niPriority=531\nbSavePS=0\n"
-                           "dPSScale=0.700000\nbPSFit=0\niPSFormat=277\niPSRotate=280\niPSColor=282\n"
-                           "szOutPath=/\nszOutName=GLSHOT00\nbNbrFiles=1\n"},
+        {&kGlimsnapEdition,
+         "[GLIMMET]\nSound=1\nMousePtr=1\nPartial=265\nbSaveClip=0\nbSaveBMP=1\nbSavePSEG=0\n"
+         "dPsegScale=2.000000\nsDitherSize=511\nsDitherMatrix=520\niPriority=531\nbSavePS=0\n"
+         "dPSScale=0.700000\nbPSFit=0\niPSFormat=295\niPSRotate=298\niPSColor=300\n"
+         "szOutPath=/\nszOutName=GLSHOT00\nbNbrFiles=1\n"},
+        {&kGlimmetEdition,
+         "[GLIMMET]\nSound=1\nMousePtr=1\nPartial=265\nbSaveClip=0\nbSaveBMP=1\nbSavePSEG=0\n"
+         "dPsegScale=2.000000\niDitherSize=511\niDitherMatrix=520\niPriority=531\nbSavePS=0\n"
+         "dPSScale=0.700000\nbPSFit=0\niPSFormat=277\niPSRotate=280\niPSColor=282\n"
+         "szOutPath=/\nszOutName=GLSHOT00\nbNbrFiles=1\n"},
     };
     std::filesystem::current_path("/");
     for (const Row& row : rows) {
@@ -157,7 +165,8 @@ TEST_F(SettingsTest, EveryFieldSurvivesARoundTrip) {
     s.iPSFormat = 296;
     s.iPSRotate = 297;
     s.iPSColor = -1;
-    std::snprintf(s.szOutPath, sizeof s.szOutPath, "%s", ("/home/u/My Pictures=new; #1 \xc3\xa4" + std::string(200, 'p')).c_str());
+    std::snprintf(s.szOutPath, sizeof s.szOutPath, "%s",
+                  ("/home/u/My Pictures=new; #1 \xc3\xa4" + std::string(200, 'p')).c_str());
     std::strcpy(s.szOutName, "Shot 12");
     s.bNbrFiles = 0;
     const Settings saved = s;
@@ -184,13 +193,15 @@ TEST_F(SettingsTest, StoredTextsLoadByTheReadRules) {
         {"sDitherMatrix", "+521", [](Settings& s) { s.sDitherMatrix = 521; }},
         {"Partial", "65801", [](Settings& s) { s.Partial = 265; }}, // 65536 + 265
         {"Partial", "-1", [](Settings& s) { s.Partial = 65535; }},
-        {"iPSColor", "99999", [](Settings& s) { s.iPSColor = static_cast<std::int16_t>(99999 - 65536); }},
+        {"iPSColor", "99999",
+         [](Settings& s) { s.iPSColor = static_cast<std::int16_t>(99999 - 65536); }},
         {"Sound", "4294967297", [](Settings& s) { s.Sound = 1; }}, // wraps, no trap
         {"bSaveBMP", "5", [](Settings& s) { s.bSaveBMP = 5; }},
         {"bNbrFiles", "-", [](Settings& s) { s.bNbrFiles = 0; }},
         {"szOutPath", "", [](Settings& s) { s.szOutPath[0] = '\0'; }},
         {"szOutPath", " /a b/ ", [](Settings& s) { std::strcpy(s.szOutPath, " /a b/ "); }},
-        {"szOutPath", std::string(300, 'p'), [](Settings& s) { std::snprintf(s.szOutPath, 256, "%s", std::string(255, 'p').c_str()); }},
+        {"szOutPath", std::string(300, 'p'),
+         [](Settings& s) { std::snprintf(s.szOutPath, 256, "%s", std::string(255, 'p').c_str()); }},
         {"szOutName", "ABCDEFGHIJKL", [](Settings& s) { std::strcpy(s.szOutName, "ABCDEFGH"); }},
         {"szOutName", "", [](Settings& s) { s.szOutName[0] = '\0'; }},
     };
@@ -205,7 +216,8 @@ TEST_F(SettingsTest, StoredTextsLoadByTheReadRules) {
 }
 
 TEST_F(SettingsTest, EachEditionReadsItsOwnDitherKeysAndKeepsTheOthers) {
-    WriteProfile("[GLIMMET]\nsDitherSize=512\nsDitherMatrix=521\niDitherSize=513\niDitherMatrix=523\n");
+    WriteProfile(
+        "[GLIMMET]\nsDitherSize=512\nsDitherMatrix=521\niDitherSize=513\niDitherMatrix=523\n");
     LoadSettings();
     EXPECT_EQ(CaptureSettings.sDitherSize, 512);
     EXPECT_EQ(CaptureSettings.sDitherMatrix, 521);
@@ -217,7 +229,8 @@ TEST_F(SettingsTest, EachEditionReadsItsOwnDitherKeysAndKeepsTheOthers) {
     CaptureSettings.sDitherSize = 511;
     SaveSettings();
     const std::string text = ReadProfile();
-    EXPECT_NE(text.find("sDitherSize=512\nsDitherMatrix=521\niDitherSize=511\niDitherMatrix=523\n"), std::string::npos)
+    EXPECT_NE(text.find("sDitherSize=512\nsDitherMatrix=521\niDitherSize=511\niDitherMatrix=523\n"),
+              std::string::npos)
         << text;
 }
 
@@ -228,7 +241,8 @@ TEST_F(SettingsTest, SavingKeepsWhatItDoesNotKnow) {
     SaveSettings();
     const std::string text = ReadProfile();
     EXPECT_EQ(text.rfind(other, 0), 0u) << text;
-    EXPECT_NE(text.find("[GLIMMET]\r\nSound=1\r\nFuture=yes\r\nbSaveBMP=1\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("[GLIMMET]\r\nSound=1\r\nFuture=yes\r\nbSaveBMP=1\r\n"), std::string::npos)
+        << text;
     EXPECT_NE(text.find("bNbrFiles=1\r\n[LAST]\r\nx=1\r\n"), std::string::npos) << text;
 }
 
@@ -242,24 +256,47 @@ TEST_F(SettingsTest, DamagedProfilesLoadWhatCanBeRead) {
         {"missing", [](const TempConfig&) {}, [](Settings&) {}},
         {"binary junk",
          [](const TempConfig& t) {
-             t.WriteProfile("\x01\xff\xfe\0junk\n[GLIMMET]\n\0\0=\x80\nSound=0\n\x7f\x00Partial=267\nMousePtr=0\x01z\n"s);
+             t.WriteProfile(
+                 "\x01\xff\xfe\0junk\n[GLIMMET]\n\0\0=\x80\nSound=0\n\x7f\x00Partial=267\nMousePtr=0\x01z\n"s);
          },
-         [](Settings& s) { s.Sound = 0; s.MousePtr = 0; }},
+         [](Settings& s) {
+             s.Sound = 0;
+             s.MousePtr = 0;
+         }},
         {"lines without =",
-         [](const TempConfig& t) { t.WriteProfile("[GLIMMET]\nthis is no key\nbSaveClip\nbSaveClip=1\n"); },
+         [](const TempConfig& t) {
+             t.WriteProfile("[GLIMMET]\nthis is no key\nbSaveClip\nbSaveClip=1\n");
+         },
          [](Settings& s) { s.bSaveClip = 1; }},
         {"CR-LF",
-         [](const TempConfig& t) { t.WriteProfile("[GLIMMET]\r\nszOutName=AB\r\nszOutPath=/x\r\nbSavePS=1\r\n"); },
-         [](Settings& s) { std::strcpy(s.szOutName, "AB"); std::strcpy(s.szOutPath, "/x"); s.bSavePS = 1; }},
+         [](const TempConfig& t) {
+             t.WriteProfile("[GLIMMET]\r\nszOutName=AB\r\nszOutPath=/x\r\nbSavePS=1\r\n");
+         },
+         [](Settings& s) {
+             std::strcpy(s.szOutName, "AB");
+             std::strcpy(s.szOutPath, "/x");
+             s.bSavePS = 1;
+         }},
         {"duplicate key, the first counts",
-         [](const TempConfig& t) { t.WriteProfile("[GLIMMET]\nPartial=266\n[GLIMMET]\nPartial=267\nbPSFit=1\n"); },
-         [](Settings& s) { s.Partial = 266; s.bPSFit = 1; }},
+         [](const TempConfig& t) {
+             t.WriteProfile("[GLIMMET]\nPartial=266\n[GLIMMET]\nPartial=267\nbPSFit=1\n");
+         },
+         [](Settings& s) {
+             s.Partial = 266;
+             s.bPSFit = 1;
+         }},
         {"another application's keys",
-         [](const TempConfig& t) { t.WriteProfile("Sound=0\n[OTHER]\nMousePtr=0\n[GLIMMET\nbSaveBMP=0\n"); },
+         [](const TempConfig& t) {
+             t.WriteProfile("Sound=0\n[OTHER]\nMousePtr=0\n[GLIMMET\nbSaveBMP=0\n");
+         },
          [](Settings& s) { s.bSaveBMP = 0; }},
-        {"directory", [](const TempConfig& t) { std::filesystem::create_directory(t.ProfilePath()); },
+        {"directory",
+         [](const TempConfig& t) { std::filesystem::create_directory(t.ProfilePath()); },
          [](Settings&) {}},
-        {"link to itself", [](const TempConfig& t) { std::filesystem::create_symlink("GLIMMET.INI", t.ProfilePath()); },
+        {"link to itself",
+         [](const TempConfig& t) {
+             std::filesystem::create_symlink("GLIMMET.INI", t.ProfilePath());
+         },
          [](Settings&) {}},
     };
     for (const Row& row : rows) {
@@ -279,9 +316,14 @@ TEST_F(SettingsTest, ProfileThatCannotBeReadIsNeverOverwritten) {
         const char* name;
         void (*make)(const TempConfig&);
     } rows[] = {
-        {"directory", [](const TempConfig& t) { std::filesystem::create_directory(t.ProfilePath()); }},
-        {"link to itself", [](const TempConfig& t) { std::filesystem::create_symlink("GLIMMET.INI", t.ProfilePath()); }},
-        {"no read permission", [](const TempConfig& t) {
+        {"directory",
+         [](const TempConfig& t) { std::filesystem::create_directory(t.ProfilePath()); }},
+        {"link to itself",
+         [](const TempConfig& t) {
+             std::filesystem::create_symlink("GLIMMET.INI", t.ProfilePath());
+         }},
+        {"no read permission",
+         [](const TempConfig& t) {
              t.WriteProfile("[GLIMMET]\nSound=0\n");
              chmod(t.ProfilePath().c_str(), 0200);
          }},
@@ -289,12 +331,14 @@ TEST_F(SettingsTest, ProfileThatCannotBeReadIsNeverOverwritten) {
     for (const Row& row : rows) {
         std::filesystem::remove(ProfilePath());
         row.make(*this);
-        if (std::string(row.name) == "no read permission" && geteuid() == 0) continue; // root reads anyway
+        if (std::string(row.name) == "no read permission" && geteuid() == 0)
+            continue; // root reads anyway
         const auto type = std::filesystem::symlink_status(ProfilePath()).type();
         SaveSettings();
         EXPECT_EQ(std::filesystem::symlink_status(ProfilePath()).type(), type) << row.name;
         int entries = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir)) ++entries;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
+            ++entries;
         EXPECT_EQ(entries, 1) << row.name << ": a temporary file was left behind";
         if (type == std::filesystem::file_type::regular) {
             chmod(ProfilePath().c_str(), 0600);
@@ -323,7 +367,8 @@ namespace {
 TEST_F(SettingsTest, NumbersIgnoreTheUsersDecimalComma) {
     const std::string locales = dir + "/locales";
     std::filesystem::create_directory(locales);
-    const std::string make = "localedef -i de_DE -f UTF-8 " + locales + "/de_DE.UTF-8 >/dev/null 2>&1";
+    const std::string make =
+        "localedef -i de_DE -f UTF-8 " + locales + "/de_DE.UTF-8 >/dev/null 2>&1";
     if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef or the de_DE source is missing";
     setenv("LOCPATH", locales.c_str(), 1);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);

@@ -13,7 +13,7 @@
 #include <string>
 
 class TempConfig : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/glim-settings-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -30,7 +30,7 @@ protected:
         SelectEdition(kGlimsnapEdition);
     }
 
-public:
+  public:
     std::string ProfilePath() const { return dir + "/GLIMMET.INI"; }
     void WriteProfile(const std::string& text) const {
         std::ofstream(ProfilePath(), std::ios::binary) << text;
@@ -40,7 +40,7 @@ public:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-protected:
+  protected:
     std::string dir;
     std::filesystem::path oldCwd;
 };
