@@ -1,0 +1,103 @@
+#include "capture/progress.h"
+#include "host/paint.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Fill {
+    host::Rect rect;
+    host::Rgb colour;
+};
+
+class ProgressTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host::SetFillRectHandler([this](host::Hps, const host::Rect& r, host::Rgb c) { fills.push_back({r, c}); });
+        // A strip of 200 pels on a window 50 high: BMP (weight 4) then page segment (8), lUnit 16.
+        SaveProgress = SaveProgressRecord{};
+        SaveProgress.rclRemaining = {0, 46, 200, 50};
+        SaveProgress.rclDone = SaveProgress.rclRemaining;
+        SaveProgress.lUnit = 16;
+    }
+    void TearDown() override { host::SetFillRectHandler(nullptr); }
+    std::vector<Fill> fills;
+};
+
+TEST_F(ProgressTest, EachRowMovesTheBoundaryAndPaintsWhiteThenRed) {
+    SaveProgress.lShare = 64;
+    for (int n = 0; n < 4; ++n)
+        ShowProgress(n, 4, SaveProgress.rclRemaining, SaveProgress.rclDone, SaveProgress.lShare,
+                     SaveProgress.lDone, 7);
+    ASSERT_EQ(fills.size(), 8u);
+    EXPECT_EQ(fills[6].colour, host::kWhite);
+    EXPECT_EQ(fills[7].colour, host::kRed);
+    EXPECT_EQ(fills[1].rect.right, 200);      // n = 0: nothing white yet
+    EXPECT_EQ(fills[7].rect.right, 200 - 48); // n = 3 of 4: 3 * 64 / 4
+    EXPECT_EQ(fills[6].rect.left, 152);
+    EXPECT_EQ(fills[6].rect.right, 200);
+
+    // The BMP output is done; the page segment owns the next 128 pels.
+    SaveProgress.lDone = 64;
+    SaveProgress.lShare = 128;
+    ShowProgress(1, 2, SaveProgress.rclRemaining, SaveProgress.rclDone, SaveProgress.lShare, SaveProgress.lDone, 7);
+    EXPECT_EQ(SaveProgress.rclRemaining.right, 200 - 64 - 64);
+}
+
+TEST_F(ProgressTest, ScaleFollowsTheWindowAndPaintRepaintsTheStrip) {
+    SaveProgress.lShare = 64;
+    SaveProgress.lDone = 32;
+    SaveProgress.rclDone.left = SaveProgress.rclRemaining.right = 100;
+    ScaleProgress(400, 80);
+    EXPECT_EQ(SaveProgress.lUnit, 32);
+    EXPECT_EQ(SaveProgress.lShare, 128);
+    EXPECT_EQ(SaveProgress.lDone, 64);
+    EXPECT_EQ(SaveProgress.rclRemaining.right, 200);
+    EXPECT_EQ(SaveProgress.rclDone.left, 200);
+    EXPECT_EQ(SaveProgress.rclDone.right, 400);
+    EXPECT_EQ(SaveProgress.rclDone.top, 80);
+    EXPECT_EQ(SaveProgress.rclRemaining.bottom, 76);
+
+    PaintProgress(3);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].colour, host::kWhite);
+    EXPECT_EQ(fills[0].rect.left, 200);
+    EXPECT_EQ(fills[1].colour, host::kRed);
+    EXPECT_EQ(fills[1].rect.right, 200);
+}
+
+TEST_F(ProgressTest, StripNotSetUpIsNotScaled) {
+    SaveProgress = SaveProgressRecord{};
+    ScaleProgress(400, 80);
+    EXPECT_EQ(SaveProgress.rclDone.right, 0);
+    EXPECT_EQ(SaveProgress.rclDone.top, 0);
+}
+
+TEST(ProgressFlags, StartReadyAndNotStopping) {
+    EXPECT_EQ(bReady.load(), 1u);
+    EXPECT_EQ(bStopSaving.load(), 0u);
+}
+
+// The worker advances while the main thread rescales; the lock keeps each
+// change whole (checked under the thread sanitizer).
+TEST(ProgressThreads, RowsAndRescalesMeetSafely) {
+    SaveProgress = SaveProgressRecord{};
+    SaveProgress.rclRemaining = {0, 0, 100, 4};
+    SaveProgress.rclDone = SaveProgress.rclRemaining;
+    SaveProgress.lShare = 100;
+    std::thread worker([] {
+        for (int n = 0; n < 2000; ++n)
+            ShowProgress(n % 100, 100, SaveProgress.rclRemaining, SaveProgress.rclDone, SaveProgress.lShare,
+                         SaveProgress.lDone, 1);
+    });
+    for (int i = 0; i < 2000; ++i) ScaleProgress(100 + i % 2, 4);
+    worker.join();
+    std::lock_guard lock(SaveProgressLock);
+    EXPECT_GE(SaveProgress.rclDone.right, 100);
+    EXPECT_LE(SaveProgress.rclRemaining.right, SaveProgress.rclDone.right);
+}
+
+} // namespace
