@@ -1,5 +1,6 @@
 #include "settings/options.h"
 
+#include "host/profile.h"
 #include "resources/edition.h"
 #include "settings/numbers.h"
 #include "settings/settings.h"
@@ -231,6 +232,8 @@ void PrintUsage(std::FILE* out) {
             std::fprintf(out, "  /PRIORITY=word  save priority: %s or NORMAL\n", e.priorityLowWord);
     }
     std::fprintf(out, "\n  --help          this text\n  --version       the version\n");
+    std::fprintf(out, "\nSettings are kept in %s/%s.\n", host::ProfileDirectory().c_str(),
+                 kProfileFile);
 }
 
 } // namespace

@@ -125,8 +125,11 @@ TEST(ParseOptions, PrefixesAndTheOrderOfTests) {
               {{"/PATH"}, Nothing},
               {{"/FILE"}, Nothing},
               {{"/PART", "/FUL", "/MI", "/AC", "/BM"}, [](Settings& s) { s.Partial = 266; }},
-              {{"/NONB"}, [](Settings& s) { s.lLogoTime = 0; }}, // "/NO" of "/NOLOGO" takes it
-              // Later rows catch what earlier ones do not take.
+              {{"/NONB"},
+               [](Settings& s) {
+                   s.lLogoTime = 0;
+               }}, // "/NO" of "/NOLOGO" takes it
+                   // Later rows catch what earlier ones do not take.
               {{"/PSX"}, [](Settings& s) { s.bSavePS = 1; }},
               {{"/PSEGX"}, [](Settings& s) { s.bSavePSEG = 1; }},
               {{"/PS", "/NOPSX"}, Nothing},
@@ -310,6 +313,15 @@ TEST(AnswerInfoOption, UsageListsEveryOptionOfTheEdition) {
         EXPECT_EQ(met.find(std::string("  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(snap.find("LOW or NORMAL"), std::string::npos);
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", "/where/it/is", 1);
+    EXPECT_NE(Answer(kGlimsnapEdition, {"--help"}, &answered).find(" /where/it/is/GLIMMET.INI."),
+              std::string::npos);
+    if (old)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
     EXPECT_NE(met.find("IDLE or NORMAL"), std::string::npos);
 }
 
