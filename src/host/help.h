@@ -65,7 +65,10 @@ bool DisplayHelpPanel(Hhelp help, std::uint16_t panel);
 bool DisplayHelpContents(Hhelp help);
 // Help on using the help window itself.
 bool DisplayHelpOnHelp(Hhelp help);
-// The panel shown now, 0 when the help window is hidden (for tests).
+// The panel shown now, 0 when the help window is hidden (for tests); the
+// contents and the help on help count as these two numbers.
+inline constexpr std::uint16_t kHelpContentsShown = 0xFFFF;
+inline constexpr std::uint16_t kHelpOnHelpShown = 0xFFFE;
 std::uint16_t ShownHelpPanel(Hhelp help);
 
 } // namespace host

@@ -11,6 +11,7 @@
 #include "host/types.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace host {
 
@@ -37,8 +38,11 @@ std::int32_t QueryHostSetting(const char* app, const char* key, std::int32_t mis
 // The file QueryHostSetting reads.
 const char* HostSettingsPath();
 
-// A tone; returns at once when there is nothing to play it on.
+// A tone; returns at once when there is nothing to play it on. The windowing
+// backend installs the player; tests may install a recorder.
 void Beep(std::uint32_t frequency, std::uint32_t milliseconds);
+using BeepHandler = std::function<void(std::uint32_t frequency, std::uint32_t milliseconds)>;
+void SetBeepHandler(BeepHandler handler);
 
 // Where a desktop service has no Linux counterpart the host does the nearest
 // sound thing:

@@ -22,6 +22,14 @@ std::vector<BoxRequest>& Boxes();
 void ClearBoxes();
 void QueueBoxAnswer(std::uint32_t answer);
 
+// Beeps asked for since the last ClearBeeps: frequency and length.
+struct RecordedBeep {
+    std::uint32_t frequency = 0;
+    std::uint32_t milliseconds = 0;
+};
+std::vector<RecordedBeep>& Beeps();
+void ClearBeeps();
+
 // Processes the desktop's events and dispatches the calling thread's queued
 // messages until both are empty (timers that are due included).
 void Pump();

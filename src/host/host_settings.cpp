@@ -1,0 +1,66 @@
+// The host's own settings: Linux keeps no logo display time, print-screen
+// switch or desktop colour for us, so they live in glimmet-host.ini.
+#include "host/profile.h"
+#include "host/system.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace host {
+namespace {
+
+bool QueryText(const char* app, const char* key, std::string& value) {
+    Profile profile;
+    OpenProfileAt(profile, HostSettingsPath());
+    return QueryProfileText(profile, app, key, value);
+}
+
+// A whole decimal (or, with base 16, hexadecimal) number, blanks around it allowed.
+bool ParseNumber(const std::string& text, int base, long* out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(begin, &end, base);
+    if (end == begin || errno == ERANGE) return false;
+    while (*end == ' ' || *end == '\t') ++end;
+    if (*end) return false;
+    *out = v;
+    return true;
+}
+
+} // namespace
+
+const char* HostSettingsPath() {
+    // Looked up each time: tests point XDG_CONFIG_HOME elsewhere.
+    thread_local std::string path;
+    path = ProfileDirectory() + "/glimmet-host.ini";
+    return path.c_str();
+}
+
+std::int32_t QueryHostSetting(const char* app, const char* key, std::int32_t missing) {
+    std::string text;
+    long v = 0;
+    if (!QueryText(app, key, text) || !ParseNumber(text, 10, &v)) return missing;
+    if (v < INT32_MIN || v > INT32_MAX) return missing;
+    return static_cast<std::int32_t>(v);
+}
+
+Rgb QuerySystemColour(SystemColour colour) {
+    switch (colour) {
+    case SystemColour::DesktopBackground: {
+        std::string text;
+        long v = 0;
+        if (QueryText(kHostControlPanel, "DesktopBackground", text) && ParseNumber(text, 16, &v) &&
+            v >= 0 && v <= 0xFFFFFF)
+            return static_cast<Rgb>(v);
+        return 0x008080;
+    }
+    case SystemColour::WindowBackground: return 0xEFEFEF;
+    case SystemColour::WindowText: return 0x000000;
+    }
+    return 0;
+}
+
+} // namespace host

@@ -1,0 +1,132 @@
+// Inside the Qt backend: the window records behind handles, and running code
+// on the GUI thread.
+#pragma once
+#include "host/menu.h"
+#include "host/templates.h"
+#include "host/window.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMetaObject>
+#include <QPointer>
+#include <QThread>
+#include <QWidget>
+
+#include <map>
+#include <type_traits>
+#include <vector>
+
+class QTimer;
+class QMenu;
+class QMenuBar;
+
+namespace host::qt {
+
+enum class RecKind { Frame, Control };
+
+struct WindowRec {
+    Hwnd handle = kNoWindow;
+    RecKind kind = RecKind::Frame;
+    QPointer<QWidget> widget; // frame: the top-level widget; control: the control
+    Hwnd parent = kNoWindow;  // control: its frame
+    Hwnd owner = kNoWindow;
+    std::uint16_t id = 0;
+
+    // Frames
+    WindowProc proc = nullptr;
+    QPointer<QWidget> client; // parent of the controls, what the frame's PS covers
+    QMenuBar* actionBar = nullptr;
+    QMenu* windowMenu = nullptr;
+    std::vector<Accelerator> accelerators;
+    std::vector<Hwnd> controls; // in template order
+    std::map<std::uint16_t, QTimer*> timers;
+    std::uint16_t templateId = 0;
+    std::uint16_t defaultButton = 0;
+    bool modal = false;
+    bool dismissed = false;
+    MsgResult result = 0;
+    bool minimised = false;
+    bool stateChanging = false; // our own minimise/restore is under way
+    QImage overlay;             // what presentation spaces drew since the last paint
+    std::uintptr_t help = 0;    // the associated help instance
+    const Picture* icon = nullptr;
+
+    // Controls
+    ControlKind control = ControlKind::StaticText;
+    std::uint32_t style = 0;
+    std::size_t group = 0;     // index in the frame's controls of its group's first
+    bool settingText = false;  // the program is setting the text
+    std::int16_t scrollPos = 0; // the position the program gave a scroll bar
+};
+
+// The record of a handle; nullptr when it does not exist. GUI thread only.
+WindowRec* Find(Hwnd window);
+WindowRec* FindByWidget(const QWidget* widget);
+Hwnd Register(WindowRec* rec); // takes ownership
+void Unregister(Hwnd window);  // deletes the record (not its widget)
+std::vector<Hwnd> AllFrames();
+
+// The frame a control belongs to (the frame itself for a frame).
+WindowRec* FrameOf(WindowRec* rec);
+WindowRec* Control(Hwnd dialog, std::uint16_t id);
+
+bool OnGuiThread();
+
+// Runs f on the GUI thread; the caller waits for its result.
+template <class F>
+auto OnGui(F&& f) -> decltype(f()) {
+    using R = decltype(f());
+    if (OnGuiThread() || !qApp) return f();
+    if constexpr (std::is_void_v<R>) {
+        QMetaObject::invokeMethod(qApp, [&] { f(); }, Qt::BlockingQueuedConnection);
+    } else {
+        R r{};
+        QMetaObject::invokeMethod(qApp, [&] { r = f(); }, Qt::BlockingQueuedConnection);
+        return r;
+    }
+}
+
+// Calls the window procedure of a frame (GUI thread); 0 when there is none.
+MsgResult CallProc(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2);
+// Sends a control's notification to its frame.
+void Notify(WindowRec* control, std::uint16_t code);
+
+// Dialog units to pels, in the font the dialogs use.
+int DuX(int du);
+int DuY(int du);
+
+// "~" marks a mnemonic; Qt wants "&" (and "&&" for a real ampersand).
+QString MnemonicText(const char* text);
+
+// Posts one message per (window, timer) at most: a timer that fires while its
+// message still waits is not queued twice.
+bool PostTimer(Hwnd window, std::uint16_t id);
+// A stopped timer leaves no message behind.
+void DropTimerMessages(Hwnd window, std::uint16_t id);
+
+// Pumps the desktop's events once (waiting for one when `wait`).
+void ProcessDesktopEvents(bool wait);
+
+// Builds the window menu and the accelerators of a frame (menus.cpp).
+void CreateWindowMenu(WindowRec* frame);
+void PopupWindowMenu(WindowRec* frame, QPoint globalPos);
+// True when the key matched an accelerator of the frame (its command is posted).
+bool TranslateAccelerator(WindowRec* frame, int qtKey, Qt::KeyboardModifiers mods,
+                          const QString& text);
+// Maps a Qt key to a VirtualKey (kVkNone for character keys).
+std::uint16_t VirtualKeyOf(int qtKey);
+
+// F1 in a frame: shows the help for the control or menu item (help.cpp).
+void HelpForItem(WindowRec* frame, std::uint16_t item);
+
+// The state record that Msg::MinMaxFrame reports for a frame (frame.cpp).
+FramePos StateOf(WindowRec* frame, std::uint32_t state);
+
+// Drops what presentation spaces drew on the frame (paint.cpp).
+void ClearOverlay(WindowRec* frame);
+void InstallPainter();
+void InstallBoxes();
+void InstallBeep();
+void ForgetPresentationSpaces(Hwnd window);
+
+} // namespace host::qt

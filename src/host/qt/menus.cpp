@@ -1,0 +1,348 @@
+// Menus from templates, the window menu, and accelerators.
+#include "host/qt/core.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWindow>
+
+
+namespace host::qt {
+namespace {
+
+struct MenuInfo {
+    Hwnd owner = kNoWindow;
+    std::uint16_t id = 0;
+};
+std::map<const QWidget*, MenuInfo> gMenus;
+
+QWidget* MenuWidget(Hmenu menu) {
+    auto* w = reinterpret_cast<QWidget*>(menu);
+    return gMenus.count(w) ? w : nullptr;
+}
+
+Hmenu Handle(QWidget* menu) { return reinterpret_cast<Hmenu>(menu); }
+
+std::uint16_t ActionId(const QAction* a) {
+    return a->isSeparator() ? 0 : static_cast<std::uint16_t>(a->data().toUInt());
+}
+
+QAction* FindAction(QWidget* menu, std::uint16_t id) {
+    for (QAction* a : menu->actions()) {
+        if (!a->isSeparator() && ActionId(a) == id) return a;
+        if (QMenu* sub = a->menu())
+            if (QAction* found = FindAction(sub, id)) return found;
+    }
+    return nullptr;
+}
+
+bool IsWindowCommand(std::uint16_t id) { return id >= kWindowCmdSize && id <= kWindowCmdRestore; }
+
+void Choose(Hwnd owner, std::uint16_t id) {
+    WindowRec* frame = Find(owner);
+    if (!frame) return;
+    if (!IsWindowCommand(id)) {
+        PostMessage(owner, Msg::Command, id, kSourceMenu);
+        return;
+    }
+    QWidget* w = frame->widget;
+    switch (id) {
+    case kWindowCmdRestore: RestoreWindow(owner); break;
+    case kWindowCmdMinimise: MinimiseWindow(owner); break;
+    case kWindowCmdMaximise: break; // dialog frames keep their size
+    case kWindowCmdMove:
+        if (w && w->windowHandle()) w->windowHandle()->startSystemMove();
+        break;
+    case kWindowCmdSize:
+        if (w && w->windowHandle()) w->windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+        break;
+    case kWindowCmdClose: PostMessage(owner, Msg::Close); break;
+    default: break;
+    }
+}
+
+// F1 on a highlighted menu item asks help for the item.
+class MenuHelpFilter : public QObject {
+public:
+    explicit MenuHelpFilter(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        auto it = gMenus.find(menu);
+        if (!menu || it == gMenus.end()) return false;
+        QAction* active = menu->activeAction();
+        WindowRec* frame = Find(it->second.owner);
+        if (!frame) return false;
+        std::uint16_t item = active ? ActionId(active) : it->second.id;
+        menu->close();
+        HelpForItem(frame, item);
+        return true;
+    }
+};
+
+QAction* MakeItem(QWidget* menu, Hwnd owner, std::uint16_t id, const char* text) {
+    auto* a = new QAction(MnemonicText(text), menu);
+    a->setData(id);
+    QObject::connect(a, &QAction::triggered, a, [a, owner, id] {
+        // A check mark is the program's to set, not the click's.
+        if (a->isCheckable()) a->setChecked(!a->isChecked());
+        Choose(owner, id);
+    });
+    menu->addAction(a);
+    return a;
+}
+
+void RegisterMenu(QMenu* menu, Hwnd owner, std::uint16_t id) {
+    gMenus[menu] = MenuInfo{owner, id};
+    QObject::connect(menu, &QObject::destroyed, [menu] { gMenus.erase(menu); });
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, owner, id] {
+        if (id == kWindowMenuId) {
+            WindowRec* frame = Find(owner);
+            bool min = frame && frame->minimised;
+            if (QAction* a = FindAction(menu, kWindowCmdRestore)) a->setEnabled(min);
+            if (QAction* a = FindAction(menu, kWindowCmdMinimise)) a->setEnabled(!min);
+            if (QAction* a = FindAction(menu, kWindowCmdMaximise)) a->setEnabled(false);
+            if (QAction* a = FindAction(menu, kWindowCmdSize)) a->setEnabled(false);
+        }
+        CallProc(owner, Msg::InitMenu, id, Handle(menu));
+    });
+    menu->installEventFilter(new MenuHelpFilter(menu));
+}
+
+void AddItems(QWidget* menu, std::span<const MenuItemTemplate> items, Hwnd owner) {
+    for (const MenuItemTemplate& item : items) {
+        QAction* a = nullptr;
+        if (item.flags & kMenuSeparator) {
+            a = new QAction(menu);
+            a->setSeparator(true);
+            menu->addAction(a);
+            continue;
+        }
+        if (!item.submenu.empty()) {
+            auto* sub = new QMenu(MnemonicText(item.text), menu);
+            RegisterMenu(sub, owner, item.id);
+            AddItems(sub, item.submenu, owner);
+            a = sub->menuAction();
+            a->setData(item.id);
+            menu->addAction(a);
+        } else {
+            a = MakeItem(menu, owner, item.id, item.text);
+        }
+        if (item.flags & kMenuDisabled) a->setEnabled(false);
+        if (item.flags & kMenuChecked) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+    }
+}
+
+} // namespace
+
+void CreateWindowMenu(WindowRec* frame) {
+    auto* menu = new QMenu(frame->widget);
+    RegisterMenu(menu, frame->handle, kWindowMenuId);
+    static const MenuItemTemplate kItems[] = {
+        {kWindowCmdRestore, "~Restore", 0, {}},   {kWindowCmdMove, "~Move", 0, {}},
+        {kWindowCmdSize, "~Size", 0, {}},         {kWindowCmdMinimise, "Mi~nimize", 0, {}},
+        {kWindowCmdMaximise, "Ma~ximize", 0, {}}, {0, "", kMenuSeparator, {}},
+        {kWindowCmdClose, "~Close\tAlt+F4", 0, {}},
+    };
+    AddItems(menu, kItems, frame->handle);
+    frame->windowMenu = menu;
+}
+
+void PopupWindowMenu(WindowRec* frame, QPoint globalPos) {
+    if (frame->windowMenu) frame->windowMenu->popup(globalPos);
+}
+
+std::uint16_t VirtualKeyOf(int key) {
+    switch (key) {
+    case Qt::Key_Backspace: return kVkBackspace;
+    case Qt::Key_Tab: return kVkTab;
+    case Qt::Key_Backtab: return kVkBacktab;
+    case Qt::Key_Return: return kVkNewline;
+    case Qt::Key_Enter: return kVkEnter;
+    case Qt::Key_Shift: return kVkShift;
+    case Qt::Key_Control: return kVkCtrl;
+    case Qt::Key_Alt: return kVkAlt;
+    case Qt::Key_Escape: return kVkEsc;
+    case Qt::Key_Space: return kVkSpace;
+    case Qt::Key_PageUp: return kVkPageUp;
+    case Qt::Key_PageDown: return kVkPageDown;
+    case Qt::Key_End: return kVkEnd;
+    case Qt::Key_Home: return kVkHome;
+    case Qt::Key_Left: return kVkLeft;
+    case Qt::Key_Up: return kVkUp;
+    case Qt::Key_Right: return kVkRight;
+    case Qt::Key_Down: return kVkDown;
+    case Qt::Key_Print: return kVkPrintScreen;
+    case Qt::Key_Insert: return kVkInsert;
+    case Qt::Key_Delete: return kVkDelete;
+    default: break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<std::uint16_t>(kVkF1 + (key - Qt::Key_F1));
+    return kVkNone;
+}
+
+bool TranslateAccelerator(WindowRec* frame, int key, Qt::KeyboardModifiers mods,
+                          const QString& text) {
+    if (frame->accelerators.empty()) return false;
+    bool alt = mods & Qt::AltModifier, ctrl = mods & Qt::ControlModifier,
+         shift = mods & Qt::ShiftModifier;
+    std::uint16_t vk = VirtualKeyOf(key);
+    std::uint16_t ch = 0;
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) ch = static_cast<std::uint16_t>((shift ? 'A' : 'a') + (key - Qt::Key_A));
+    else if (!text.isEmpty()) ch = text.at(0).unicode();
+    for (const Accelerator& a : frame->accelerators) {
+        if (bool(a.flags & kAccelAlt) != alt || bool(a.flags & kAccelCtrl) != ctrl) continue;
+        bool match = false;
+        if (a.flags & kAccelVirtualKey) match = vk != kVkNone && a.key == vk && bool(a.flags & kAccelShift) == shift;
+        else match = ch != 0 && a.key == ch;
+        if (!match) continue;
+        PostMessage(frame->handle, Msg::Command, a.command, kSourceAccelerator);
+        return true;
+    }
+    return false;
+}
+
+} // namespace host::qt
+
+namespace host {
+
+using namespace host::qt;
+
+Hmenu LoadMenu(Hwnd frame, const MenuTemplate& menu) {
+    return OnGui([&]() -> Hmenu {
+        WindowRec* rec = Find(frame);
+        if (!rec || rec->kind != RecKind::Frame || !rec->widget) return kNoMenu;
+        if (!rec->actionBar) return kNoMenu; // the frame has no room for an action bar
+        rec->actionBar->clear();
+        gMenus[rec->actionBar] = MenuInfo{frame, menu.id};
+        QObject::connect(rec->actionBar, &QObject::destroyed,
+                         [bar = rec->actionBar] { gMenus.erase(bar); });
+        AddItems(rec->actionBar, menu.items, frame);
+        return Handle(rec->actionBar);
+    });
+}
+
+Hmenu ActionBar(Hwnd frame) {
+    return OnGui([&]() -> Hmenu {
+        WindowRec* rec = Find(frame);
+        return rec && rec->actionBar && gMenus.count(rec->actionBar) ? Handle(rec->actionBar) : kNoMenu;
+    });
+}
+
+Hmenu WindowMenu(Hwnd frame) {
+    return OnGui([&]() -> Hmenu {
+        WindowRec* rec = Find(frame);
+        return rec && rec->windowMenu ? Handle(rec->windowMenu) : kNoMenu;
+    });
+}
+
+bool EnableMenuItem(Hmenu menu, std::uint16_t id, bool enabled) {
+    return OnGui([&] {
+        QWidget* m = MenuWidget(menu);
+        QAction* a = m ? FindAction(m, id) : nullptr;
+        if (!a) return false;
+        a->setEnabled(enabled);
+        return true;
+    });
+}
+
+bool IsMenuItemEnabled(Hmenu menu, std::uint16_t id) {
+    return OnGui([&] {
+        QWidget* m = MenuWidget(menu);
+        QAction* a = m ? FindAction(m, id) : nullptr;
+        return a && a->isEnabled();
+    });
+}
+
+bool CheckMenuItem(Hmenu menu, std::uint16_t id, bool checked) {
+    return OnGui([&] {
+        QWidget* m = MenuWidget(menu);
+        QAction* a = m ? FindAction(m, id) : nullptr;
+        if (!a) return false;
+        a->setCheckable(true);
+        a->setChecked(checked);
+        return true;
+    });
+}
+
+bool IsMenuItemChecked(Hmenu menu, std::uint16_t id) {
+    return OnGui([&] {
+        QWidget* m = MenuWidget(menu);
+        QAction* a = m ? FindAction(m, id) : nullptr;
+        return a && a->isChecked();
+    });
+}
+
+bool SetMenuItemText(Hmenu menu, std::uint16_t id, const char* text) {
+    return OnGui([&] {
+        QWidget* m = MenuWidget(menu);
+        QAction* a = m ? FindAction(m, id) : nullptr;
+        if (!a) return false;
+        a->setText(MnemonicText(text));
+        return true;
+    });
+}
+
+int MenuItemCount(Hmenu menu) {
+    return OnGui([&] {
+        QWidget* m = MenuWidget(menu);
+        return m ? static_cast<int>(m->actions().size()) : 0;
+    });
+}
+
+int MenuItemIdAt(Hmenu menu, int position) {
+    return OnGui([&] {
+        QWidget* m = MenuWidget(menu);
+        if (!m || position < 0 || position >= m->actions().size()) return -1;
+        return static_cast<int>(ActionId(m->actions()[position]));
+    });
+}
+
+Hmenu SubmenuAt(Hmenu menu, int position) {
+    return OnGui([&]() -> Hmenu {
+        QWidget* m = MenuWidget(menu);
+        if (!m || position < 0 || position >= m->actions().size()) return kNoMenu;
+        QMenu* sub = m->actions()[position]->menu();
+        return sub ? Handle(sub) : kNoMenu;
+    });
+}
+
+bool DeleteMenuItemAt(Hmenu menu, int position) {
+    return OnGui([&] {
+        QWidget* m = MenuWidget(menu);
+        if (!m || position < 0 || position >= m->actions().size()) return false;
+        QAction* a = m->actions()[position];
+        m->removeAction(a);
+        if (a->parent() == m) a->deleteLater();
+        return true;
+    });
+}
+
+bool AppendMenuItem(Hmenu menu, std::uint16_t id, const char* text) {
+    return OnGui([&] {
+        QWidget* m = MenuWidget(menu);
+        if (!m) return false;
+        MakeItem(m, gMenus[m].owner, id, text);
+        return true;
+    });
+}
+
+bool AppendMenuSeparator(Hmenu menu) {
+    return OnGui([&] {
+        QWidget* m = MenuWidget(menu);
+        if (!m) return false;
+        auto* a = new QAction(m);
+        a->setSeparator(true);
+        m->addAction(a);
+        return true;
+    });
+}
+
+} // namespace host

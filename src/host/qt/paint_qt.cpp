@@ -1,0 +1,110 @@
+// Presentation spaces of windows. What is drawn lands in an overlay of the
+// window's client area that its paint shows; a drawing made outside a paint
+// (a worker filling the progress strip) asks for a repaint at once. Each paint
+// starts from an empty overlay and lets the procedure draw again.
+#include "host/paint.h"
+#include "host/qt/core.h"
+#include "host/qt/picture.h"
+
+#include <QPainter>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace host::qt {
+namespace {
+
+struct PsRec {
+    Hwnd window = kNoWindow;
+    bool painting = false; // made by BeginPaint: the paint shows it anyway
+};
+std::mutex gPsMutex;
+std::map<Hps, PsRec> gSpaces;
+std::atomic<Hps> gNextPs{0x100};
+
+bool Lookup(Hps ps, PsRec* out) {
+    std::lock_guard lock(gPsMutex);
+    auto it = gSpaces.find(ps);
+    if (it == gSpaces.end()) return false;
+    *out = it->second;
+    return true;
+}
+
+Hps Make(Hwnd window, bool painting) {
+    return OnGui([&]() -> Hps {
+        WindowRec* rec = FrameOf(Find(window));
+        if (!rec || !rec->client) return kNoPs;
+        Hps ps = gNextPs++;
+        std::lock_guard lock(gPsMutex);
+        gSpaces[ps] = PsRec{rec->handle, painting};
+        return ps;
+    });
+}
+
+// Draws on the overlay of the PS's window (GUI thread).
+template <class Draw>
+void DrawOn(Hps ps, Draw&& draw) {
+    PsRec info;
+    if (!Lookup(ps, &info)) return;
+    OnGui([&] {
+        WindowRec* frame = Find(info.window);
+        if (!frame || !frame->client) return;
+        QSize size = frame->client->size();
+        if (frame->overlay.size() != size) {
+            frame->overlay = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            frame->overlay.fill(Qt::transparent);
+        }
+        {
+            QPainter painter(&frame->overlay);
+            draw(painter, size.height());
+        }
+        if (!info.painting) frame->client->update();
+    });
+}
+
+void Fill(Hps ps, const Rect& r, Rgb colour) {
+    DrawOn(ps, [&](QPainter& p, int height) {
+        p.fillRect(QRect(r.left, height - r.top, r.right - r.left, r.top - r.bottom),
+                   QColor::fromRgb(0xFF000000u | colour));
+    });
+}
+
+} // namespace
+
+void ClearOverlay(WindowRec* frame) {
+    if (!frame->overlay.isNull()) frame->overlay.fill(Qt::transparent);
+}
+
+void InstallPainter() { SetFillRectHandler(Fill); }
+
+void ForgetPresentationSpaces(Hwnd window) {
+    std::lock_guard lock(gPsMutex);
+    std::erase_if(gSpaces, [&](const auto& e) { return e.second.window == window; });
+}
+
+} // namespace host::qt
+
+namespace host {
+
+using namespace host::qt;
+
+Hps BeginPaint(Hwnd window) { return Make(window, true); }
+Hps GetWindowPs(Hwnd window) { return Make(window, false); }
+
+void EndPaint(Hps ps) { ReleasePs(ps); }
+
+void ReleasePs(Hps ps) {
+    std::lock_guard lock(gPsMutex);
+    gSpaces.erase(ps);
+}
+
+void DrawPicture(Hps ps, const Picture& picture, Point at) {
+    QImage image = ToImage(picture);
+    if (image.isNull()) return;
+    DrawOn(ps, [&](QPainter& p, int height) {
+        p.drawImage(at.x, height - at.y - image.height(), image);
+    });
+}
+
+} // namespace host

@@ -1,0 +1,180 @@
+// Message queues, one per thread; posting, sending, getting and dispatching.
+// The GUI thread's queue is fed by every window; while it waits, Qt's events
+// are processed, so sends from other threads (carried over as blocking queued
+// calls) and the desktop's input are handled in the meantime.
+#include "host/qt/core.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace host::qt {
+namespace {
+
+struct ThreadQueue {
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::deque<QueuedMsg> messages;
+};
+
+ThreadQueue& GuiQueue() {
+    static ThreadQueue queue;
+    return queue;
+}
+
+ThreadQueue& OwnQueue() {
+    if (OnGuiThread()) return GuiQueue();
+    thread_local ThreadQueue queue;
+    return queue;
+}
+
+void Push(ThreadQueue& q, const QueuedMsg& m, bool gui) {
+    {
+        std::lock_guard lock(q.mutex);
+        q.messages.push_back(m);
+    }
+    q.ready.notify_one();
+    if (gui && qApp) {
+        if (auto* d = QAbstractEventDispatcher::instance(qApp->thread())) d->wakeUp();
+    }
+}
+
+bool Pop(ThreadQueue& q, QueuedMsg* out) {
+    std::lock_guard lock(q.mutex);
+    if (q.messages.empty()) return false;
+    *out = q.messages.front();
+    q.messages.pop_front();
+    return true;
+}
+
+int gArgc = 1;
+char* gArgv[2] = {nullptr, nullptr};
+std::string gProgram;
+std::atomic<Hab> gNextAnchor{1};
+
+} // namespace
+
+void ProcessDesktopEvents(bool wait) {
+    if (!qApp) return;
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+}
+
+bool PostTimer(Hwnd window, std::uint16_t id) {
+    ThreadQueue& q = GuiQueue();
+    {
+        std::lock_guard lock(q.mutex);
+        for (const QueuedMsg& m : q.messages)
+            if (m.window == window && m.msg == Msg::Timer && LowWord(m.mp1) == id) return true;
+    }
+    Push(q, QueuedMsg{window, Msg::Timer, id, 0}, true);
+    return true;
+}
+
+void DropTimerMessages(Hwnd window, std::uint16_t id) {
+    ThreadQueue& q = GuiQueue();
+    std::lock_guard lock(q.mutex);
+    std::erase_if(q.messages, [&](const QueuedMsg& m) {
+        return m.window == window && m.msg == Msg::Timer && LowWord(m.mp1) == id;
+    });
+}
+
+MsgResult CallProc(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2) {
+    WindowRec* rec = Find(window);
+    if (!rec) return 0;
+    if (rec->kind == RecKind::Control) return 0; // controls keep no procedure of the program's
+    if (!rec->proc) return DefDialogProc(window, msg, mp1, mp2);
+    return rec->proc(window, msg, mp1, mp2);
+}
+
+} // namespace host::qt
+
+namespace host {
+
+using namespace host::qt;
+
+Hab Initialize() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qApp) {
+            QFileInfo exe(QStringLiteral("/proc/self/exe"));
+            gProgram = exe.exists() ? QFileInfo(exe.symLinkTarget()).fileName().toStdString()
+                                    : std::string("glimmet");
+            gArgv[0] = gProgram.data();
+            new QApplication(gArgc, gArgv);
+        }
+        InstallPainter();
+        InstallBoxes();
+        InstallBeep();
+    });
+    return gNextAnchor++;
+}
+
+void Terminate(Hab) {}
+
+Hmq CreateMessageQueue(Hab anchor) {
+    if (anchor == kNoAnchor) return kNoQueue;
+    return reinterpret_cast<Hmq>(&OwnQueue());
+}
+
+void DestroyMessageQueue(Hmq queue) {
+    if (queue == kNoQueue) return;
+    ThreadQueue& q = OwnQueue();
+    std::lock_guard lock(q.mutex);
+    q.messages.clear();
+}
+
+bool PeekMessage(QueuedMsg* out) {
+    ThreadQueue& q = OwnQueue();
+    if (Pop(q, out)) return true;
+    if (OnGuiThread()) {
+        ProcessDesktopEvents(false);
+        return Pop(q, out);
+    }
+    return false;
+}
+
+bool GetMessage(QueuedMsg* out) {
+    ThreadQueue& q = OwnQueue();
+    if (OnGuiThread()) {
+        while (!Pop(q, out)) ProcessDesktopEvents(true);
+    } else {
+        std::unique_lock lock(q.mutex);
+        q.ready.wait(lock, [&] { return !q.messages.empty(); });
+        *out = q.messages.front();
+        q.messages.pop_front();
+    }
+    return out->msg != Msg::Quit;
+}
+
+MsgResult DispatchMessage(const QueuedMsg& m) {
+    if (m.window == kNoWindow || m.window == kDesktop) return 0;
+    return OnGui([&] { return CallProc(m.window, m.msg, m.mp1, m.mp2); });
+}
+
+bool PostMessage(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2) {
+    if (window == kDesktop) return true; // nothing here listens to the desktop's queue
+    if (window == kNoWindow) {
+        Push(OwnQueue(), QueuedMsg{window, msg, mp1, mp2}, OnGuiThread());
+        return true;
+    }
+    if (!Find(window)) return false;
+    Push(GuiQueue(), QueuedMsg{window, msg, mp1, mp2}, true);
+    return true;
+}
+
+MsgResult SendMessage(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2) {
+    if (window == kNoWindow || window == kDesktop) return 0;
+    return OnGui([&] { return CallProc(window, msg, mp1, mp2); });
+}
+
+void PostQuitMessage() { Push(OwnQueue(), QueuedMsg{kNoWindow, Msg::Quit, 0, 0}, OnGuiThread()); }
+
+} // namespace host

@@ -1,0 +1,80 @@
+// System values from the X screen, the host's own switches, the task list and
+// the broadcast, and the beep.
+#include "host/system.h"
+#include "host/qt/core.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <atomic>
+#include <mutex>
+
+namespace host::qt {
+namespace {
+
+std::once_flag gPrintScreenOnce;
+std::atomic<std::int32_t> gPrintScreen{1};
+
+QRect ScreenGeometry() {
+    QScreen* s = qApp ? QGuiApplication::primaryScreen() : nullptr;
+    return s ? s->geometry() : QRect(0, 0, 800, 600);
+}
+
+} // namespace
+
+// X11 rings its bell at its own pitch; the frequency and length are not ours to choose.
+void InstallBeep() {
+    SetBeepHandler([](std::uint32_t, std::uint32_t) { OnGui([] { QApplication::beep(); }); });
+}
+
+} // namespace host::qt
+
+namespace host {
+
+using namespace host::qt;
+
+std::int32_t QuerySystemValue(SystemValue value) {
+    switch (value) {
+    case SystemValue::ScreenWidth: return OnGui([] { return ScreenGeometry().width(); });
+    case SystemValue::ScreenHeight: return OnGui([] { return ScreenGeometry().height(); });
+    case SystemValue::ColourBits:
+        return OnGui([] {
+            QScreen* s = qApp ? QGuiApplication::primaryScreen() : nullptr;
+            return s ? s->depth() : 24;
+        });
+    case SystemValue::PrintScreen:
+        std::call_once(gPrintScreenOnce, [] {
+            gPrintScreen = QueryHostSetting(kHostControlPanel, "PrintScreen", 1);
+        });
+        return gPrintScreen;
+    }
+    return 0;
+}
+
+bool SetSystemValue(SystemValue value, std::int32_t setting) {
+    if (value != SystemValue::PrintScreen) return false;
+    // The desktop of this host has no Print Screen action of its own to switch:
+    // the value is kept for this process so that the program reads back what it set.
+    std::call_once(gPrintScreenOnce, [] {});
+    gPrintScreen = setting;
+    return true;
+}
+
+Hswitch AddTaskListEntry(Hwnd window, const char* title) {
+    // No task list here: the window manager lists top-level windows by their
+    // title, so the entry is the window's title.
+    if (!IsWindow(window)) return 0;
+    SetWindowText(window, title);
+    return window;
+}
+
+void RemoveTaskListEntry(Hswitch) {}
+
+void BroadcastToFrames(std::uint32_t msg, std::uintptr_t mp1, std::uintptr_t mp2) {
+    // Other programs' windows are out of reach; this process's own frames get it.
+    OnGui([&] {
+        for (Hwnd frame : AllFrames()) PostMessage(frame, msg, mp1, mp2);
+    });
+}
+
+} // namespace host

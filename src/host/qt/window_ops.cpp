@@ -1,0 +1,295 @@
+// Window text, visibility, enabling, position, frame state, repainting, timers.
+#include "host/qt/core.h"
+#include "host/qt/picture.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QAbstractButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+
+namespace host::qt {
+namespace {
+
+int ScreenHeight() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 600;
+}
+
+// The text a control shows, with "~" for its mnemonic as the program wrote it.
+QString ProgramText(const QString& shown) {
+    QString out;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == u'&' && i + 1 < shown.size() && shown[i + 1] == u'&') {
+            out += u'&';
+            ++i;
+        } else if (shown[i] == u'&') {
+            out += u'~';
+        } else {
+            out += shown[i];
+        }
+    }
+    return out;
+}
+
+QWidget* Surface(WindowRec* rec) {
+    return rec->kind == RecKind::Frame ? rec->client.data() : rec->widget.data();
+}
+
+} // namespace
+} // namespace host::qt
+
+namespace host {
+
+using namespace host::qt;
+
+bool SetWindowText(Hwnd window, const char* text) {
+    return OnGui([&] {
+        WindowRec* rec = Find(window);
+        if (!rec || !rec->widget) return false;
+        QString t = QString::fromUtf8(text ? text : "");
+        if (rec->kind == RecKind::Frame) {
+            rec->widget->setWindowTitle(t);
+            return true;
+        }
+        if (auto* e = qobject_cast<QLineEdit*>(rec->widget.data())) {
+            // The notification follows every text the program puts in, changed
+            // or not, so a caller that expects it is never left waiting for it.
+            rec->settingText = true;
+            e->setText(t);
+            rec->settingText = false;
+            Notify(rec, kEntryChanged);
+        } else if (auto* l = qobject_cast<QLabel*>(rec->widget.data())) {
+            l->setText(MnemonicText(text));
+        } else if (auto* b = qobject_cast<QAbstractButton*>(rec->widget.data())) {
+            b->setText(MnemonicText(text));
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+std::size_t GetWindowText(Hwnd window, char* buffer, std::size_t size) {
+    return OnGui([&]() -> std::size_t {
+        if (!buffer || size == 0) return 0;
+        buffer[0] = 0;
+        WindowRec* rec = Find(window);
+        if (!rec || !rec->widget) return 0;
+        QString t;
+        if (rec->kind == RecKind::Frame) t = rec->widget->windowTitle();
+        else if (auto* e = qobject_cast<QLineEdit*>(rec->widget.data())) t = e->text();
+        else if (auto* l = qobject_cast<QLabel*>(rec->widget.data())) t = ProgramText(l->text());
+        else if (auto* b = qobject_cast<QAbstractButton*>(rec->widget.data()))
+            t = ProgramText(b->text());
+        QByteArray bytes = t.toUtf8();
+        std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(bytes.size()), size - 1);
+        std::memcpy(buffer, bytes.constData(), n);
+        buffer[n] = 0;
+        return n;
+    });
+}
+
+bool ShowWindow(Hwnd window, bool visible) {
+    return OnGui([&] {
+        WindowRec* rec = Find(window);
+        if (!rec || !rec->widget) return false;
+        rec->widget->setVisible(visible);
+        return true;
+    });
+}
+
+bool IsWindowVisible(Hwnd window) {
+    return OnGui([&] {
+        WindowRec* rec = Find(window);
+        // A control counts as visible when it is not hidden, whether or not its frame is shown.
+        return rec && rec->widget && !rec->widget->isHidden();
+    });
+}
+
+bool EnableWindow(Hwnd window, bool enabled) {
+    return OnGui([&] {
+        WindowRec* rec = Find(window);
+        if (!rec || !rec->widget) return false;
+        rec->widget->setEnabled(enabled);
+        return true;
+    });
+}
+
+bool IsWindowEnabled(Hwnd window) {
+    return OnGui([&] {
+        WindowRec* rec = Find(window);
+        return rec && rec->widget && rec->widget->isEnabled();
+    });
+}
+
+void SetFocus(Hwnd window) {
+    OnGui([&] {
+        WindowRec* rec = Find(window);
+        if (rec && rec->widget) rec->widget->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+Hwnd QueryFocus() {
+    return OnGui([&] {
+        WindowRec* rec = FindByWidget(QApplication::focusWidget());
+        return rec ? rec->handle : kNoWindow;
+    });
+}
+
+bool QueryWindowPos(Hwnd window, WindowRect* pos) {
+    return OnGui([&] {
+        WindowRec* rec = Find(window);
+        if (!rec || !rec->widget || !pos) return false;
+        QRect g = rec->widget->geometry();
+        int parentHeight = ScreenHeight();
+        if (rec->kind == RecKind::Control) {
+            WindowRec* frame = Find(rec->parent);
+            parentHeight = frame && frame->client ? frame->client->height() : 0;
+        }
+        pos->x = g.x();
+        pos->y = parentHeight - g.y() - g.height();
+        pos->cx = g.width();
+        pos->cy = g.height();
+        return true;
+    });
+}
+
+bool QueryWindowRect(Hwnd window, Rect* rect) {
+    return OnGui([&] {
+        WindowRec* rec = Find(window);
+        QWidget* w = rec ? Surface(rec) : nullptr;
+        if (!w || !rect) return false;
+        *rect = Rect{0, 0, w->width(), w->height()};
+        return true;
+    });
+}
+
+bool SetWindowPos(Hwnd window, std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy,
+                  std::uint32_t flags) {
+    return OnGui([&] {
+        WindowRec* rec = Find(window);
+        if (!rec || !rec->widget) return false;
+        QRect g = rec->widget->geometry();
+        if (flags & kPosSize) g.setSize(QSize(cx, cy));
+        int parentHeight = ScreenHeight();
+        if (rec->kind == RecKind::Control) {
+            WindowRec* frame = Find(rec->parent);
+            parentHeight = frame && frame->client ? frame->client->height() : 0;
+        }
+        int left = (flags & kPosMove) ? x : g.x();
+        int bottom = (flags & kPosMove) ? y : parentHeight - g.y() - rec->widget->height();
+        g.moveTo(left, parentHeight - bottom - g.height());
+        if (rec->kind == RecKind::Frame) rec->widget->move(g.topLeft());
+        else rec->widget->setGeometry(g);
+        return true;
+    });
+}
+
+bool MinimiseWindow(Hwnd frame) {
+    return OnGui([&] {
+        WindowRec* rec = Find(frame);
+        if (!rec || rec->kind != RecKind::Frame || !rec->widget) return false;
+        FramePos pos = StateOf(rec, kFrameMinimised);
+        CallProc(frame, Msg::MinMaxFrame, PointerParam(&pos), 0);
+        if (!(rec = Find(frame)) || !rec->widget) return false;
+        rec->minimised = true;
+        rec->stateChanging = true;
+        rec->widget->showMinimized();
+        rec->stateChanging = false;
+        return true;
+    });
+}
+
+bool RestoreWindow(Hwnd frame) {
+    return OnGui([&] {
+        WindowRec* rec = Find(frame);
+        if (!rec || rec->kind != RecKind::Frame || !rec->widget) return false;
+        FramePos pos = StateOf(rec, kFrameRestored);
+        CallProc(frame, Msg::MinMaxFrame, PointerParam(&pos), 0);
+        if (!(rec = Find(frame)) || !rec->widget) return false;
+        rec->minimised = false;
+        rec->stateChanging = true;
+        rec->widget->showNormal();
+        rec->stateChanging = false;
+        return true;
+    });
+}
+
+bool IsWindowMinimised(Hwnd frame) {
+    return OnGui([&] {
+        WindowRec* rec = Find(frame);
+        return rec && rec->minimised;
+    });
+}
+
+bool SetWindowIcon(Hwnd frame, const Picture& icon) {
+    return OnGui([&] {
+        WindowRec* rec = Find(frame);
+        if (!rec || !rec->widget) return false;
+        rec->icon = &icon;
+        rec->widget->setWindowIcon(QIcon(QPixmap::fromImage(ToImage(icon))));
+        return true;
+    });
+}
+
+void InvalidateWindow(Hwnd window) {
+    OnGui([&] {
+        WindowRec* rec = Find(window);
+        if (!rec || !rec->widget) return;
+        rec->widget->update();
+        if (QWidget* w = Surface(rec)) w->update();
+        if (rec->kind == RecKind::Frame)
+            for (Hwnd c : rec->controls)
+                if (WindowRec* child = Find(c); child && child->widget) child->widget->update();
+    });
+}
+
+void UpdateWindow(Hwnd window) {
+    OnGui([&] {
+        WindowRec* rec = Find(window);
+        if (!rec) return;
+        if (QWidget* w = Surface(rec)) w->repaint();
+    });
+}
+
+bool StartTimer(Hwnd window, std::uint16_t id, std::uint32_t milliseconds) {
+    return OnGui([&] {
+        WindowRec* rec = Find(window);
+        if (!rec || rec->kind != RecKind::Frame || !rec->widget) return false;
+        QTimer*& timer = rec->timers[id];
+        if (!timer) {
+            timer = new QTimer(rec->widget);
+            QObject::connect(timer, &QTimer::timeout, timer, [window, id] { PostTimer(window, id); });
+        }
+        timer->start(static_cast<int>(std::min<std::uint32_t>(milliseconds, 0x7FFFFFFF)));
+        return true;
+    });
+}
+
+bool StopTimer(Hwnd window, std::uint16_t id) {
+    return OnGui([&] {
+        WindowRec* rec = Find(window);
+        if (!rec) return false;
+        auto it = rec->timers.find(id);
+        if (it == rec->timers.end()) return false;
+        delete it->second;
+        rec->timers.erase(it);
+        DropTimerMessages(window, id);
+        return true;
+    });
+}
+
+Point QueryPointerPos() {
+    return OnGui([&] {
+        QPoint p = QCursor::pos();
+        return Point{p.x(), ScreenHeight() - 1 - p.y()};
+    });
+}
+
+} // namespace host
