@@ -1,0 +1,66 @@
+#include "tools.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+int RunTool(const std::string& command, std::string* out) {
+    std::FILE* p = popen(command.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
+        if (out) out->append(buf, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool HaveTool(const char* path) { return access(path, X_OK) == 0; }
+
+bool ReadPpm(const std::string& path, Image& image) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxval = 0;
+    in >> magic >> image.width >> image.height >> maxval;
+    if (!in || magic != "P6" || maxval != 255) return false;
+    in.get();
+    image.rgb.resize(std::size_t(image.width) * image.height * 3);
+    in.read(reinterpret_cast<char*>(image.rgb.data()), std::streamsize(image.rgb.size()));
+    return bool(in);
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+TempDir::TempDir() {
+    char tmpl[] = "/tmp/glim-writers-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+}
+
+TempDir::~TempDir() { std::filesystem::remove_all(dir_); }
+
+FileSizeLimit::FileSizeLimit(long bytes) {
+    std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails instead of ending the process
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    old_soft_ = long(r.rlim_cur);
+    r.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &r);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit r{};
+    getrlimit(RLIMIT_FSIZE, &r);
+    r.rlim_cur = rlim_t(old_soft_);
+    setrlimit(RLIMIT_FSIZE, &r);
+}

@@ -1,0 +1,44 @@
+// Helpers that run the tools nobody here wrote and read what they produce.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Runs a shell command; returns its exit status, its standard output in *out.
+int RunTool(const std::string& command, std::string* out = nullptr);
+bool HaveTool(const char* path);
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb; // top row first
+    std::uint32_t At(int x, int row) const {
+        const std::uint8_t* p = &rgb[(std::size_t(row) * width + x) * 3];
+        return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    }
+};
+// Reads a binary PPM (maxval 255); false when it is not one.
+bool ReadPpm(const std::string& path, Image& image);
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path);
+bool Exists(const std::string& path);
+
+// A fresh directory for one test, removed afterwards.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+};
+
+// Limits the size of files this process writes, as a full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(long bytes);
+    ~FileSizeLimit();
+
+private:
+    long old_soft_;
+};
