@@ -1,0 +1,28 @@
+// The settings panel: the controls of the main window that show and edit
+// CaptureSettings.
+#pragma once
+#include "host/window.h"
+#include <cstdint>
+
+// Set just before the panel writes field 263, 281 or 292 itself, so that the
+// field's change notification knows the text came from the panel.
+extern std::uint32_t bIgnoreNbrChange;
+extern std::uint32_t bIgnorePsegScaleChange;
+extern std::uint32_t bIgnorePSScaleChange;
+
+// Copies CaptureSettings into the controls.
+void ShowSettings(host::Hwnd hwnd);
+// Takes path, name and number back into CaptureSettings and brings both scales into range.
+void ReadPanel(host::Hwnd hwnd);
+// Enables the controls (and the Options menu) that may be used now; e is 1 or 0.
+void EnablePanel(std::uint32_t e, host::Hwnd hwnd);
+// After a completed save: the next file number, shown in the number field and the name.
+void AdvanceFileNumber(host::Hwnd hwnd);
+// Bring one scale into range and show it in its field and scroll bar.
+void ShowPsegScale(host::Hwnd hwnd);
+void ShowPSScale(host::Hwnd hwnd);
+
+// The main window hands these on: a control's notification and a vertical
+// scroll bar's report. The results are the window procedure's.
+host::MsgResult PanelControl(host::Hwnd hwnd, host::MsgParam mp1, host::MsgParam mp2);
+host::MsgResult PanelScroll(host::Hwnd hwnd, host::MsgParam mp1, host::MsgParam mp2);

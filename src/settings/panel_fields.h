@@ -1,0 +1,25 @@
+// Helpers the panel's sources share: writing its own fields, the name digits,
+// and the texts of numbers.
+#pragma once
+#include "host/window.h"
+#include <cstdint>
+
+// Puts text into an entry field with the field's ignore flag set for the
+// change notification that follows. The flag is cleared again afterwards, in
+// case the host sent no notification (it sends none when the text is unchanged),
+// so that it never swallows the user's next change.
+void SetOwnField(host::Hwnd hwnd, std::uint16_t id, const char* text, std::uint32_t& ignore);
+
+// Characters 7 and 8 of szOutName become sFileNbr as two digits.
+void WriteNameDigits();
+// sFileNbr as a signed decimal into field 263; with an ignore flag as SetOwnField.
+void PutFileNbr(host::Hwnd hwnd, std::uint32_t* ignore = nullptr);
+// Sets bar 264 from sFileNbr.
+void ShowFileNbrBar(host::Hwnd hwnd);
+
+// The file number field read as an unsigned decimal, limited to 0 to 99.
+// False when the text holds no number; *value is then untouched.
+bool ReadFileNbr(const char* text, std::int16_t* value);
+
+// "%.*f" independent of the locale.
+void FormatFixed(double value, int decimals, char* buffer, std::size_t size);

@@ -1,0 +1,297 @@
+// MAINWINDOWPROC: the main window's initialisation, commands, menus, help
+// errors, minimise and restore, painting and close.
+#include "shell/window_state.h"
+
+#include "capture/capture_bitmap.h"
+#include "capture/grab.h"
+#include "capture/progress.h"
+#include "hook/messages.h"
+#include "host/menu.h"
+#include "host/msgbox.h"
+#include "host/paint.h"
+#include "resources/edition.h"
+#include "resources/ids.h"
+#include "settings/panel.h"
+#include "settings/settings.h"
+
+#include <cstdio>
+#include <cstring>
+
+host::Hwnd hwndMain = host::kNoWindow;
+host::Hhelp hwndHelp = host::kNoHelp;
+host::Hswitch hSwitch = 0;
+char szCaption[kCaptionSize] = "";
+const host::Picture* hptrIcon = nullptr;
+std::uint32_t bMinimized = 0;
+std::int32_t lSavedPrintScreen = 0;
+
+namespace {
+
+void ShowProductInformation(host::Hwnd hwnd, host::MsgParam createParam) {
+    const Edition& ed = CurrentEdition();
+    if (ed.aboutDialog)
+        host::ProcessDialog(host::kDesktop, hwnd, ABOUTDLGPROC, *ed.aboutDialog, createParam);
+}
+
+// The window menu loses its size and maximise entries and gains Grab and Stop.
+void AdaptWindowMenu(host::Hwnd hwnd) {
+    const host::Hmenu menu = host::WindowMenu(hwnd);
+    if (menu == host::kNoMenu) return;
+    host::DeleteMenuItemAt(menu, 2);
+    host::DeleteMenuItemAt(menu, 3);
+    host::AppendMenuSeparator(menu);
+    host::AppendMenuItem(menu, kCmdGrab, "~Grab\t<PrintScreen>");
+    host::AppendMenuItem(menu, kCmdStopSaving, "~Stop Grabbing");
+}
+
+void Initialise(host::Hwnd hwnd) {
+    const Edition& ed = CurrentEdition();
+    if (hptrIcon) host::SetWindowIcon(hwnd, *hptrIcon);
+    if (ed.mainMenu) host::LoadMenu(hwnd, *ed.mainMenu);
+    AdaptWindowMenu(hwnd);
+
+    ChooseCaptureDepth(
+        static_cast<std::int16_t>(host::QuerySystemValue(host::SystemValue::ScreenWidth)),
+        static_cast<std::int16_t>(host::QuerySystemValue(host::SystemValue::ScreenHeight)),
+        CaptureSettings.b24Bit);
+    std::strncat(szCaption, CaptureTitleSuffix(), kCaptionSize - 1 - std::strlen(szCaption));
+    host::SetWindowText(hwnd, szCaption);
+
+    host::SetEntryLimit(hwnd, kIdPath, 256);
+    host::SetEntryLimit(hwnd, kIdName, 8);
+    ShowSettings(hwnd);
+    CreateCaptureBitmap();
+
+    host::MinimiseWindow(hwnd);
+    if (!CaptureSettings.bStartMin) host::RestoreWindow(hwnd);
+
+    if (ed.savesPrintScreen) {
+        lSavedPrintScreen = host::QuerySystemValue(host::SystemValue::PrintScreen);
+        host::SetSystemValue(host::SystemValue::PrintScreen, 0);
+    }
+    if (ed.hasLogo && CaptureSettings.lLogoTime != 0)
+        ShowProductInformation(hwnd, host::PointerParam(&CaptureSettings.lLogoTime));
+}
+
+void ShowHelp(std::uint16_t command) {
+    if (hwndHelp == host::kNoHelp) return;
+    switch (command) {
+    case kCmdUsingHelp:
+        host::DisplayHelpOnHelp(hwndHelp);
+        break;
+    case kCmdGeneralHelp:
+        host::DisplayHelpPanel(hwndHelp, kPanelGeneral);
+        break;
+    case kCmdKeysHelp:
+        host::DisplayHelpPanel(hwndHelp, kPanelKeys);
+        break;
+    case kCmdHelpContents:
+        host::DisplayHelpContents(hwndHelp);
+        break;
+    case kCmdLicense:
+        host::DisplayHelpPanel(hwndHelp, kPanelLicense);
+        break;
+    default:
+        break;
+    }
+}
+
+void Command(host::Hwnd hwnd, std::uint16_t id) {
+    Settings& s = CaptureSettings;
+    switch (id) {
+    case kCmdGrab:
+        host::PostMessage(hwnd, GrabRequest, 0, 0);
+        break;
+    case kCmdStopSaving:
+        bStopSaving = 1;
+        break;
+    case kCmdExit:
+        host::PostMessage(hwnd, host::Msg::Close, 0, 0);
+        break;
+    case kCmdDefaults:
+        ResetSettings();
+        ShowSettings(hwnd);
+        EnablePanel(1, hwnd);
+        break;
+    case kCmdDither4x4:
+    case kCmdDither6x6:
+    case kCmdDither8x8:
+        s.sDitherSize = static_cast<std::int16_t>(id);
+        break;
+    case kCmdDiagonal:
+    case kCmdDiamond:
+    case kCmdCircle:
+    case kCmdSquare:
+        s.sDitherMatrix = static_cast<std::int16_t>(id);
+        break;
+    case kCmdPriorityLow:
+    case kCmdPriorityNormal:
+        s.iPriority = static_cast<std::int16_t>(id);
+        break;
+    case kCmdSaveOptions:
+        ReadPanel(hwnd);
+        SaveSettings();
+        break;
+    case kCmdLoadOptions:
+        LoadSettings();
+        ShowSettings(hwnd);
+        EnablePanel(1, hwnd);
+        break;
+    case kCmdUsingHelp:
+    case kCmdGeneralHelp:
+    case kCmdKeysHelp:
+    case kCmdHelpContents:
+    case kCmdLicense:
+        ShowHelp(id);
+        break;
+    case kCmdProductInfo:
+        ShowProductInformation(hwnd, 0);
+        break;
+    default:
+        break; // OK and Cancel from Enter and Esc among them: the window stays
+    }
+}
+
+void CheckOnly(host::Hmenu menu, std::uint16_t first, std::uint16_t last, int chosen) {
+    for (std::uint16_t id = first; id <= last; ++id)
+        host::CheckMenuItem(menu, id, false);
+    if (chosen >= first && chosen <= last)
+        host::CheckMenuItem(menu, static_cast<std::uint16_t>(chosen), true);
+}
+
+void InitMenu(host::Hwnd hwnd, std::uint16_t pulldown, host::Hmenu menu) {
+    const Settings& s = CaptureSettings;
+    switch (pulldown) {
+    case kMenuGrab:
+    case host::kWindowMenuId:
+        host::EnableMenuItem(menu, kCmdGrab, bReady == 1);
+        host::EnableMenuItem(menu, kCmdStopSaving, bReady != 1);
+        break;
+    case kMenuPsegDither:
+        CheckOnly(menu, kCmdDiagonal, kCmdSquare, s.sDitherMatrix);
+        CheckOnly(menu, kCmdDither4x4, kCmdDither8x8, s.sDitherSize);
+        break;
+    case kMenuPriority:
+        CheckOnly(menu, kCmdPriorityLow, kCmdPriorityNormal, s.iPriority);
+        break;
+    case kMenuHelp: {
+        const host::Hmenu bar = host::ActionBar(hwnd);
+        for (std::uint16_t id = kCmdUsingHelp; id <= CurrentEdition().lastHelpItem; ++id)
+            host::EnableMenuItem(bar, id, hwndHelp != host::kNoHelp);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void HelpBox(const char* text) {
+    host::MessageBox(host::kDesktop, host::kDesktop, text, szCaption, 1,
+                     host::kBoxOk | host::kBoxMoveable);
+}
+
+void HelpError(std::uint32_t code) {
+    if (hwndHelp != host::kNoHelp && code == host::kHelpErrorOutOfMemory) {
+        HelpBox("Help Terminated Due to Memory Error");
+        host::DestroyHelpInstance(hwndHelp);
+        hwndHelp = host::kNoHelp;
+        return;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "Help Error %lx Occurred", static_cast<unsigned long>(code));
+    HelpBox(text);
+}
+
+void MinMax(host::Hwnd hwnd, const host::FramePos& pos) {
+    const Edition& ed = CurrentEdition();
+    if (pos.state & host::kFrameMinimised) {
+        ReadPanel(hwnd);
+        bMinimized = 1;
+    } else {
+        bMinimized = 0;
+    }
+    if (bReady == 0) ScaleProgress(pos.cx, pos.cy);
+    if (ed.idSoundLabel) host::ShowItem(hwnd, ed.idSoundLabel, !bMinimized);
+    if (ed.idMouseLabel) host::ShowItem(hwnd, ed.idMouseLabel, !bMinimized);
+}
+
+void Paint(host::Hwnd hwnd) {
+    host::DefDialogProc(hwnd, host::Msg::Paint, 0, 0);
+    const host::Hps hps = host::BeginPaint(hwnd);
+    if (bMinimized) {
+        host::Rect all;
+        host::QueryWindowRect(hwnd, &all);
+        host::FillRect(hps, all, host::QuerySystemColour(host::SystemColour::DesktopBackground));
+        if (hptrIcon) host::DrawPicture(hps, *hptrIcon, {0, 0});
+    }
+    if (bReady == 0) PaintProgress(hps);
+    host::EndPaint(hps);
+}
+
+// A save that still runs reads the capture bitmap: it is told to stop and the
+// bitmap is left to the end of the process instead of being freed under it.
+void Close(host::Hwnd hwnd) {
+    if (bReady == 1)
+        DestroyCaptureBitmap();
+    else
+        bStopSaving = 1;
+    if (CurrentEdition().savesPrintScreen)
+        host::SetSystemValue(host::SystemValue::PrintScreen, lSavedPrintScreen);
+    host::PostMessage(hwnd, host::Msg::Quit, 0, 0);
+}
+
+bool IsF3Press(host::MsgParam mp1, host::MsgParam mp2) {
+    const std::uint16_t flags = host::LowWord(mp1);
+    return (flags & host::kCharVirtualKey) && !(flags & host::kCharKeyUp) &&
+           host::HighWord(mp2) == host::kVkF3;
+}
+
+} // namespace
+
+host::MsgResult MAINWINDOWPROC(host::Hwnd hwnd, std::uint32_t msg, host::MsgParam mp1,
+                               host::MsgParam mp2) {
+    switch (msg) {
+    case host::Msg::InitDialog:
+        Initialise(hwnd);
+        return 0;
+    case host::Msg::Command:
+        Command(hwnd, host::LowWord(mp1));
+        return 0;
+    case host::Msg::InitMenu:
+        InitMenu(hwnd, host::LowWord(mp1), static_cast<host::Hmenu>(mp2));
+        return 0;
+    case host::Msg::HelpError:
+        HelpError(static_cast<std::uint32_t>(mp1));
+        return 0;
+    case host::Msg::MinMaxFrame: {
+        if (const auto* pos = host::ParamPointer<const host::FramePos>(mp1)) MinMax(hwnd, *pos);
+        return 0;
+    }
+    case host::Msg::Paint:
+        Paint(hwnd);
+        return 0;
+    case host::Msg::Close:
+        Close(hwnd);
+        return 0;
+    case host::Msg::Char:
+        if (IsF3Press(mp1, mp2)) {
+            host::PostMessage(hwnd, host::Msg::Close, 0, 0);
+            return 0;
+        }
+        return host::DefDialogProc(hwnd, msg, mp1, mp2);
+    case host::Msg::VScroll:
+        return PanelScroll(hwnd, mp1, mp2);
+    case host::Msg::Control:
+        return PanelControl(hwnd, mp1, mp2);
+    default:
+        if (msg == GrabRequest) {
+            HandleGrabRequest(hwnd);
+            return 0;
+        }
+        if (msg == GrabReady) {
+            HandleGrabReady(hwnd);
+            return 0;
+        }
+        return host::DefDialogProc(hwnd, msg, mp1, mp2);
+    }
+}

@@ -1,0 +1,151 @@
+#include "shell/startup.h"
+
+#include "hook/hook.h"
+#include "host/help.h"
+#include "host/input_hook.h"
+#include "host/msgbox.h"
+#include "host/system.h"
+#include "resources/edition.h"
+#include "resources/ids.h"
+#include "settings/options.h"
+#include "settings/panel.h"
+#include "settings/settings.h"
+#include "shell/window_state.h"
+
+#include <cstdio>
+
+namespace {
+
+host::Hab hab = host::kNoAnchor;
+host::Hmq hmq = host::kNoQueue;
+
+// A start-up failure is reported as failure to whoever started the program.
+constexpr int kFailed = 1;
+
+void WarningBox(const char* text) {
+    host::MessageBox(host::kDesktop, host::kDesktop, text, szCaption, 0,
+                     host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
+}
+
+void HelpCreationBox(const char* text) {
+    host::MessageBox(host::kDesktop, host::kDesktop, text, "Help Creation Error", 1,
+                     host::kBoxOk | host::kBoxMoveable);
+}
+
+// The last steps of every way out: library, broadcast, queue, registration.
+int EndProcess(int status) {
+    FreeHookLibrary();
+    // Other programs' windows are out of reach here; the host tells our own frames.
+    host::BroadcastToFrames(host::Msg::Null, 0, 0);
+    host::DestroyMessageQueue(hmq);
+    hmq = host::kNoQueue;
+    host::Terminate(hab);
+    hab = host::kNoAnchor;
+    return status;
+}
+
+bool VersionAccepted(std::int16_t version) {
+    const Edition& ed = CurrentEdition();
+    return ed.versionAtLeast ? version >= ed.version : version == ed.version;
+}
+
+void CreateHelp() {
+    const Edition& ed = CurrentEdition();
+    host::HelpInit init;
+    init.returnCode = 0;
+    init.table = ed.helpTable;
+    init.windowTitle = "Glimmet Help Window";
+    init.showPanelIds = false;
+    init.library = ed.helpLibrary;
+    hwndHelp = host::CreateHelpInstance(hab, &init);
+    if (hwndHelp == host::kNoHelp) {
+        HelpCreationBox("Help Not Available");
+    } else if (init.returnCode != 0) {
+        HelpCreationBox("Help Terminated Due to Error");
+        host::DestroyHelpInstance(hwndHelp);
+        hwndHelp = host::kNoHelp;
+    }
+}
+
+} // namespace
+
+int StartProgram(int argc, char** argv) {
+    const Edition& ed = CurrentEdition();
+    hab = host::Initialize();
+    hmq = host::CreateMessageQueue(hab);
+    if (hmq == host::kNoQueue) {
+        host::Terminate(hab);
+        return kFailed;
+    }
+
+    ResetSettings();
+    LoadSettings();
+    if (ed.hasLogo)
+        CaptureSettings.lLogoTime =
+            host::QueryHostSetting(host::kHostControlPanel, "LogoDisplayTime", -1);
+    if (argc > 1) ParseOptions(argc, argv);
+
+    szCaption[0] = '\0';
+    if (ed.strings) host::LoadString(*ed.strings, kIdCaption, szCaption, kCaptionSize);
+    hptrIcon = ed.icon;
+
+    if (const std::uint32_t error = LoadHookLibrary(ed.moduleName)) {
+        char text[96];
+        std::snprintf(text, sizeof text, ed.hookLoadError, static_cast<unsigned>(error));
+        host::MessageBox(host::kDesktop, host::kDesktop, text, ed.hookLoadTitle, 0,
+                         host::kBoxOk | host::kBoxIconExclamation);
+        host::Terminate(hab);
+        return kFailed;
+    }
+    BindHookEntryPoints();
+
+    const std::int16_t version = HOTDLLVERSION();
+    if (!VersionAccepted(version)) {
+        char text[192];
+        std::snprintf(text, sizeof text, ed.versionError, ed.version, ed.version, version);
+        WarningBox(text);
+        return EndProcess(kFailed);
+    }
+    if (HOTKEYINSTALLED(kHookClaim) == 0) {
+        WarningBox("You can load the Glimmet only once!");
+        return EndProcess(kFailed);
+    }
+
+    CreateHelp();
+
+    hwndMain = host::LoadDialog(host::kDesktop, host::kDesktop, MAINWINDOWPROC, *ed.mainDialog);
+    if (hwndMain == host::kNoWindow) {
+        WarningBox("Could not create the standard window!");
+        HOTKEYINSTALLED(kHookRelease);
+        return EndProcess(kFailed);
+    }
+    hSwitch = host::AddTaskListEntry(hwndMain, szCaption);
+    EnablePanel(1, hwndMain);
+    HOTKEYCODE(host::kVkPrintScreen);
+    HOTWNDHANDLE(hwndMain);
+    host::InstallInputHook(HOTINPUTHOOKPROC, hmodHook);
+    if (hwndHelp != host::kNoHelp) host::AssociateHelpInstance(hwndHelp, hwndMain);
+    return 0;
+}
+
+void RunMessageLoop() {
+    host::QueuedMsg message;
+    while (host::GetMessage(&message))
+        host::DispatchMessage(message);
+}
+
+int ShutDown() {
+    if (hwndHelp != host::kNoHelp) {
+        host::DestroyHelpInstance(hwndHelp);
+        hwndHelp = host::kNoHelp;
+    }
+    host::ReleaseInputHook(HOTINPUTHOOKPROC, hmodHook);
+    HOTKEYCODE(0);
+    HOTWNDHANDLE(host::kNoWindow);
+    HOTKEYINSTALLED(kHookRelease);
+    host::RemoveTaskListEntry(hSwitch);
+    hSwitch = 0;
+    host::DestroyWindow(hwndMain);
+    hwndMain = host::kNoWindow;
+    return EndProcess(0);
+}

@@ -1,0 +1,14 @@
+// The program's start-up and shutdown sequences around its message loop.
+#pragma once
+
+// Brings the program up: settings, hook library with its version and instance
+// checks, help, main window, input hook. 0 when the message loop is to run;
+// otherwise the process's exit status, everything taken down again after the
+// failure's box.
+int StartProgram(int argc, char** argv);
+
+// Gets and dispatches the main thread's messages until the quit message.
+void RunMessageLoop();
+
+// Takes down what StartProgram brought up; returns the exit status, 0.
+int ShutDown();
