@@ -28,19 +28,6 @@ constexpr std::uint8_t kImageInputHead[18] = {0x00, 0x00, 0x09, 0x60, 0x09, 0x60
 constexpr std::uint8_t kImageInputTail[14] = {0x00, 0x00, 0x00, 0x00, 0x2D, 0x00, 0x00,
                                               0x00, 0x00, 0x00, 0x00, 0x01, 0xFF, 0xFF};
 
-struct Ratio {
-    std::int32_t M, D;
-};
-
-// M dots out for every D pels in. The scale arrives within 0.1 to 10; it is
-// held there so that M is never 0.
-Ratio ScaleRatio(double scale) {
-    const double s = std::isfinite(scale) ? std::clamp(scale, 0.1, 10.0) : 1.0;
-    const auto M = static_cast<std::int32_t>(s * 10 + 0.5);
-    const auto D = static_cast<std::int32_t>(M / s + 0.5);
-    return {M, std::max(D, 1)};
-}
-
 // Dots of an N x N tile to darken for grey g.
 std::uint8_t Level(int g, int Q, bool invert) {
     const int v = g * Q / 255;
@@ -49,7 +36,7 @@ std::uint8_t Level(int g, int Q, bool invert) {
 
 int Grey(host::Rgb c) { return (4 * RedOf(c) + 5 * GreenOf(c) + BlueOf(c)) / 10; }
 
-void ShowWidthDiagnostic(double s, Ratio r, std::int32_t w, std::int32_t W) {
+void ShowWidthDiagnostic(double s, PsegRatio r, std::int32_t w, std::int32_t W) {
     char text[160];
     std::snprintf(text, sizeof text, "dScale = %17.16e, sMult = %d, sDiv = %d, cx = %d, outdx = %d, cx calc= %d", s,
                   r.M, r.D, w, W, static_cast<int>(std::int64_t(W) * r.D / r.M));
@@ -102,7 +89,7 @@ void RowLevels(const Dither& d, const std::uint8_t* src, std::int32_t fetchBits,
 
 // Dots of output row k: dot j is set when the level of its source pel is above
 // the threshold at matrix row j mod N, column k mod N.
-void DitherRow(const Dither& d, const std::uint8_t* levels, std::int32_t W, std::int32_t k, Ratio r,
+void DitherRow(const Dither& d, const std::uint8_t* levels, std::int32_t W, std::int32_t k, PsegRatio r,
                std::uint8_t* dots) {
     std::uint8_t column[8];
     for (int a = 0; a < d.N; ++a) column[a] = d.threshold[a * d.N + k % d.N];
@@ -128,6 +115,14 @@ void DitherRow(const Dither& d, const std::uint8_t* levels, std::int32_t W, std:
 
 } // namespace
 
+// The scale arrives within 0.1 to 10; it is held there so that M is never 0.
+PsegRatio ScaleRatio(double scale) {
+    const double s = std::isfinite(scale) ? std::clamp(scale, 0.1, 10.0) : 1.0;
+    const auto M = static_cast<std::int32_t>(s * 10 + 0.5);
+    const auto D = static_cast<std::int32_t>(M / s + 0.5);
+    return {M, std::max(D, 1)};
+}
+
 std::int32_t ScaleLength(std::int32_t n, std::int32_t M, std::int32_t D) {
     if (M <= 0 || D <= 0) return 0;
     const std::int64_t c = std::int64_t(n) * M / D;
@@ -139,7 +134,7 @@ bool WritePSEG(const char* fileName, const CaptureView& view, std::int32_t x0, s
                std::int32_t h, double scale, std::int16_t size, std::int16_t pattern, bool invert,
                const RowProgress& progress) {
     if (w <= 0 || h <= 0) return false;
-    const Ratio r = ScaleRatio(scale);
+    const PsegRatio r = ScaleRatio(scale);
     const std::int32_t W = ScaleLength(w, r.M, r.D);
     const std::int32_t H = ScaleLength(h, r.M, r.D);
     const std::int32_t B = (W + 7) / 8;

@@ -16,6 +16,12 @@ bool SavePSEG(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, 
               host::Rect& rclDone, const std::int32_t& lShare, const std::int32_t& lDone,
               host::Hps hpsWindow);
 
+// M dots out for every D pels in, for a scale of 0.1 to 10.
+struct PsegRatio {
+    std::int32_t M, D;
+};
+PsegRatio ScaleRatio(double scale);
+
 // Output length for an input length n at M dots per D pels, rounded up.
 std::int32_t ScaleLength(std::int32_t n, std::int32_t M, std::int32_t D);
 
