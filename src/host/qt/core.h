@@ -47,7 +47,8 @@ struct WindowRec {
     MsgResult result = 0;
     bool minimised = false;
     bool stateChanging = false; // our own minimise/restore is under way
-    QImage overlay;             // what presentation spaces drew since the last paint
+    QImage overlay;             // what the procedure drew in its last paint
+    QImage direct;              // drawn outside a paint: stays until invalidated
     std::uintptr_t help = 0;    // the associated help instance
     const Picture* icon = nullptr;
 
@@ -124,6 +125,8 @@ FramePos StateOf(WindowRec* frame, std::uint32_t state);
 
 // Drops what presentation spaces drew on the frame (paint.cpp).
 void ClearOverlay(WindowRec* frame);
+// Drops what was drawn outside paints (the window is to be repainted whole).
+void ClearDirect(WindowRec* frame);
 void InstallPainter();
 void InstallBoxes();
 void InstallBeep();

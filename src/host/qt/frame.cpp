@@ -83,7 +83,7 @@ bool FrameWidget::handleKey(QKeyEvent* event, bool release) {
         if (TranslateAccelerator(frame, key, event->modifiers(), event->text())) return true;
         if (key == Qt::Key_F1) {
             std::uint16_t item = 0;
-            if (WindowRec* focus = FindByWidget(QApplication::focusWidget()))
+            if (WindowRec* focus = FindByWidget(focusWidget()))
                 if (focus->kind == RecKind::Control && focus->parent == handle_) item = focus->id;
             HelpForItem(frame, item);
             return true;
@@ -148,9 +148,10 @@ void ClientWidget::paintEvent(QPaintEvent*) {
     ClearOverlay(frame);
     CallProc(handle_, Msg::Paint, 0, 0);
     frame = Find(handle_);
-    if (!frame || frame->overlay.isNull()) return;
+    if (!frame) return;
     QPainter painter(this);
-    painter.drawImage(0, 0, frame->overlay);
+    if (!frame->overlay.isNull()) painter.drawImage(0, 0, frame->overlay);
+    if (!frame->direct.isNull()) painter.drawImage(0, 0, frame->direct);
 }
 
 void ClientWidget::contextMenuEvent(QContextMenuEvent* event) {

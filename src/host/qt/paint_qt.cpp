@@ -1,7 +1,8 @@
-// Presentation spaces of windows. What is drawn lands in an overlay of the
-// window's client area that its paint shows; a drawing made outside a paint
-// (a worker filling the progress strip) asks for a repaint at once. Each paint
-// starts from an empty overlay and lets the procedure draw again.
+// Presentation spaces of windows. What the procedure draws in its paint lands
+// in an overlay of the client area, rebuilt at every paint. What is drawn
+// outside a paint (a worker filling the progress strip) goes to a second layer
+// that shows at once, over the paint, until the program invalidates the window,
+// just as a drawing on the screen lasts until the window is repainted.
 #include "host/paint.h"
 #include "host/qt/core.h"
 #include "host/qt/picture.h"
@@ -51,12 +52,13 @@ void DrawOn(Hps ps, Draw&& draw) {
         WindowRec* frame = Find(info.window);
         if (!frame || !frame->client) return;
         QSize size = frame->client->size();
-        if (frame->overlay.size() != size) {
-            frame->overlay = QImage(size, QImage::Format_ARGB32_Premultiplied);
-            frame->overlay.fill(Qt::transparent);
+        QImage& layer = info.painting ? frame->overlay : frame->direct;
+        if (layer.size() != size) {
+            layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            layer.fill(Qt::transparent);
         }
         {
-            QPainter painter(&frame->overlay);
+            QPainter painter(&layer);
             draw(painter, size.height());
         }
         if (!info.painting) frame->client->update();
@@ -75,6 +77,8 @@ void Fill(Hps ps, const Rect& r, Rgb colour) {
 void ClearOverlay(WindowRec* frame) {
     if (!frame->overlay.isNull()) frame->overlay.fill(Qt::transparent);
 }
+
+void ClearDirect(WindowRec* frame) { frame->direct = QImage(); }
 
 void InstallPainter() { SetFillRectHandler(Fill); }
 

@@ -242,6 +242,7 @@ void InvalidateWindow(Hwnd window) {
     OnGui([&] {
         WindowRec* rec = Find(window);
         if (!rec || !rec->widget) return;
+        if (WindowRec* frame = FrameOf(rec)) ClearDirect(frame);
         rec->widget->update();
         if (QWidget* w = Surface(rec)) w->update();
         if (rec->kind == RecKind::Frame)

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -124,11 +125,19 @@ bool Choose(std::vector<QMenu*> path, QAction* action) {
     return chosen;
 }
 
+// The offscreen platform says so each time a window asks for what only a real
+// desktop does (raise, keyboard grabs); that is expected here.
+void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.startsWith(QStringLiteral("This plugin does not support"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
 } // namespace
 
 void StartOffscreen() {
     static std::once_flag once;
     std::call_once(once, [] {
+        qInstallMessageHandler(QuietOffscreen);
         if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
         Initialize();
     });

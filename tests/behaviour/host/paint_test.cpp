@@ -1,0 +1,74 @@
+// Presentation spaces: fills from another thread show on the window, lower-left
+// origin; each paint starts afresh.
+#include "fixture.h"
+
+#include "host/paint.h"
+#include "host/qt/core.h"
+
+#include <atomic>
+
+namespace hosttest {
+namespace {
+
+QImage Shot(Hwnd w) {
+    host::qt::WindowRec* rec = host::qt::Find(w);
+    return rec->client->grab().toImage();
+}
+
+TEST_F(HostTest, FillFromAWorkerThreadShowsAtTheTopStrip) {
+    Hwnd w = Open();
+    ShowWindow(w, true);
+    Rect client;
+    ASSERT_TRUE(QueryWindowRect(w, &client));
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        Hps ps = GetWindowPs(w);
+        FillRect(ps, Rect{0, client.top - 4, client.right / 2, client.top}, kRed);
+        ReleasePs(ps);
+        done = true;
+    });
+    ASSERT_TRUE(ht::PumpUntil([&] { return done.load(); }));
+    worker.join();
+    QImage image = Shot(w); // a paint in between keeps it
+    EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image.pixel(client.right / 2 - 1, 3) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_NE(image.pixel(client.right / 2, 3) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_NE(image.pixel(1, 4) & 0xFFFFFF, 0xFF0000u);
+    InvalidateWindow(w); // repainting the whole window takes it away
+    EXPECT_NE(Shot(w).pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
+}
+
+// A procedure that paints a strip while asked to.
+std::atomic<bool> gPaintStrip{false};
+MsgResult StripProc(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2) {
+    if (msg == Msg::Paint) {
+        Hps ps = BeginPaint(window);
+        Rect r;
+        QueryWindowRect(window, &r);
+        if (gPaintStrip) FillRect(ps, Rect{0, r.top - 4, r.right, r.top}, kRed);
+        FillRect(ps, Rect{0, 0, 3, 2}, kGreen); // lower-left corner
+        EndPaint(ps);
+        return 0;
+    }
+    return DefDialogProc(window, msg, mp1, mp2);
+}
+
+TEST_F(HostTest, PaintDrawsInWindowCoordinatesFromTheLowerLeft) {
+    window_ = LoadDialog(kDesktop, kDesktop, StripProc, kPanel, 0);
+    ShowWindow(window_, true);
+    gPaintStrip = true;
+    QImage on = Shot(window_);
+    int h = on.height();
+    EXPECT_EQ(on.pixel(5, 0) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(on.pixel(5, 3) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_NE(on.pixel(5, 4) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(on.pixel(0, h - 1) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(on.pixel(2, h - 2) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_NE(on.pixel(3, h - 1) & 0xFFFFFF, 0x00FF00u);
+    gPaintStrip = false;
+    QImage off = Shot(window_);
+    EXPECT_NE(off.pixel(5, 0) & 0xFFFFFF, 0xFF0000u); // the next paint no longer has it
+}
+
+} // namespace
+} // namespace hosttest
