@@ -27,7 +27,9 @@ bool ReadPpm(const std::string& path, Image& image) {
     std::ifstream in(path, std::ios::binary);
     std::string magic;
     int maxval = 0;
-    in >> magic >> image.width >> image.height >> maxval;
+    in >> magic;
+    while (in >> std::ws && in.peek() == '#') in.ignore(1 << 20, '\n'); // comments
+    in >> image.width >> image.height >> maxval;
     if (!in || magic != "P6" || maxval != 255) return false;
     in.get();
     image.rgb.resize(std::size_t(image.width) * image.height * 3);

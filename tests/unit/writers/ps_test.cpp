@@ -1,0 +1,270 @@
+#include "writers/ps.h"
+
+#include "test_capture.h"
+#include "writer_fixture.h"
+#include "writers/ps_layout.h"
+
+#include <cmath>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kGs = "/usr/bin/gs";
+
+struct Region {
+    std::int32_t x0, y0, w, h;
+};
+
+std::vector<std::string> Lines(const std::string& file) {
+    const std::vector<std::uint8_t> b = ReadBytes(file);
+    std::vector<std::string> lines;
+    std::istringstream in(std::string(b.begin(), b.end()));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& line) {
+    return int(std::count(lines.begin(), lines.end(), line));
+}
+
+class PsTest : public WriterTest {
+protected:
+    bool Save(const TestCapture& c, const std::string& file, Region r, double scale, bool fit, std::int16_t format,
+              std::int16_t rotate, std::int16_t colour) {
+        return SavePS(file.c_str(), c.ps, c.bmi, scale, fit, format, rotate, colour, r.x0, r.y0, r.w, r.h,
+                      rclRemaining, rclDone, lShare, lDone, 9);
+    }
+};
+
+struct RenderCase {
+    int bits;
+    std::int16_t colour;
+    bool landscape, fit;
+    double scale;
+    std::int16_t format;
+};
+
+class PsRender : public PsTest, public ::testing::WithParamInterface<RenderCase> {};
+
+// Ghostscript draws the page; the centre of every pel shows the pel's colour,
+// grey level or palette colour.
+TEST_P(PsRender, GhostscriptDrawsTheRegionsPels) {
+    if (!HaveTool(kGs)) GTEST_SKIP() << "Ghostscript missing";
+    const RenderCase p = GetParam();
+    TestCapture c(40, 30, p.bits, MixedPicture(p.bits));
+    const Region r{-2, 3, 27, 19}; // reaching past the left edge: black there
+    const std::string file = dir.Path(p.format == kPsFormatEPS ? "PAGE.EPS" : "PAGE.PS");
+    const std::int16_t rotate = p.landscape ? kPsLandscape : kPsPortrait;
+    ASSERT_TRUE(Save(c, file, r, p.scale, p.fit, p.format, rotate, p.colour));
+
+    const PsPlacement place = PlacePicture(r.w, r.h, p.scale, p.fit, p.landscape);
+    const double drawn = std::atof(place.scaleText);
+    const int dpi = int(std::ceil(72 * 4 / drawn)); // four device pels or more to a picture pel
+    const std::string ppm = dir.Path("page.ppm");
+    const std::string command = std::string(kGs) + " -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r" +
+                                std::to_string(dpi) +
+                                " -dDEVICEWIDTHPOINTS=620 -dDEVICEHEIGHTPOINTS=900 -dFIXEDMEDIA -sOutputFile=" + ppm +
+                                " " + file + (p.format == kPsFormatEPS ? " -c showpage" : "") + " 2>&1";
+    std::string output;
+    ASSERT_EQ(RunTool(command, &output), 0) << output;
+    EXPECT_EQ(output, "");
+    Image page;
+    ASSERT_TRUE(ReadPpm(ppm, page));
+
+    int wrong = 0;
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+            const double u = drawn * (x + 0.5), v = drawn * (y + 0.5);
+            const double px = p.landscape ? place.tx - v : place.tx + u;
+            const double py = p.landscape ? place.ty + u : place.ty + v;
+            const int col = int(px * dpi / 72), row = page.height - 1 - int(py * dpi / 72);
+            const host::Rgb colour = c.Colour(r.x0 + x, r.y0 + y);
+            const int red = colour >> 16 & 255, green = colour >> 8 & 255, blue = colour & 255;
+            int want[3] = {red, green, blue};
+            const bool grey = p.colour == kPsColorBW || (p.colour != kPsColorColor && p.bits == 24);
+            if (grey) {
+                const int g = p.bits == 24 ? (4 * red + 5 * green + blue) / 10 : red / 4 + green / 2 + blue / 4;
+                want[0] = want[1] = want[2] = g;
+            }
+            const std::uint32_t got = page.At(col, row);
+            const int have[3] = {int(got >> 16), int(got >> 8 & 255), int(got & 255)};
+            const int slack = p.colour == kPsColorColor || p.colour == kPsColorBW ? 0 : 1; // "%.3f" colours
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(have[i] - want[i]) > slack && ++wrong < 5)
+                    ADD_FAILURE() << "pel " << x << "," << y << " channel " << i << ": " << have[i] << " not "
+                                  << want[i];
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModesAndPlacements, PsRender,
+    ::testing::Values(
+        RenderCase{24, kPsColorColor, false, false, 1.0, kPsFormatPS}, RenderCase{24, kPsColorColor, true, true, 1, kPsFormatEPS},
+        RenderCase{8, kPsColorColor, true, false, 0.7, kPsFormatPS}, RenderCase{8, kPsColorColor, false, true, 1, kPsFormatPS},
+        RenderCase{24, kPsColorBW, true, false, 2.0, kPsFormatEPS}, RenderCase{24, kPsColorBW, false, true, 1, kPsFormatPS},
+        RenderCase{8, kPsColorBW, false, false, 1.5, kPsFormatPS}, RenderCase{8, kPsColorBW, true, true, 1, kPsFormatPS},
+        RenderCase{8, kPsColorBoth, false, false, 1.0, kPsFormatEPS}, RenderCase{8, kPsColorBoth, true, true, 1, kPsFormatPS},
+        RenderCase{4, kPsColorBoth, true, false, 3.0, kPsFormatPS}, RenderCase{1, kPsColorColor, false, false, 1.0, kPsFormatPS},
+        RenderCase{4, kPsColorBW, false, true, 1, kPsFormatEPS},
+        // a 24-bit capture in squares draws grey squares through a grey palette
+        RenderCase{24, kPsColorBoth, false, false, 1.0, kPsFormatPS}, RenderCase{24, kPsColorBoth, true, true, 1, kPsFormatEPS},
+        // the other edition's choice id in a shared profile still gives squares that print
+        RenderCase{8, 283, false, false, 1.0, kPsFormatPS}));
+
+// Ghostscript's exact measure of the marks, rounded outward to whole points
+// (its own whole-point box carries the float noise of its rendering).
+std::string GsBoundingBox(const std::string& file) {
+    std::string output;
+    RunTool(std::string(kGs) + " -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox -dDEVICEWIDTHPOINTS=620 "
+                               "-dDEVICEHEIGHTPOINTS=900 " + file + " 2>&1",
+            &output);
+    std::smatch m;
+    if (!std::regex_search(output, m, std::regex("%%HiResBoundingBox: ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)")))
+        return output;
+    const double e = 0.05; // gs widens fills by a fraction of its device pel
+    return std::to_string(int(std::floor(std::stod(m[1]) + e))) + " " +
+           std::to_string(int(std::floor(std::stod(m[2]) + e))) + " " +
+           std::to_string(int(std::ceil(std::stod(m[3]) - e))) + " " + std::to_string(int(std::ceil(std::stod(m[4]) - e)));
+}
+
+TEST_F(PsTest, EpsBoundingBoxIsWhatGhostscriptMeasures) {
+    if (!HaveTool(kGs)) GTEST_SKIP() << "Ghostscript missing";
+    TestCapture c(64, 48, 24, [](int x, int y) { return std::uint32_t(x * 3 + y) << 8; }); // no white pels
+    struct {
+        bool landscape, fit;
+        double scale;
+        std::int16_t colour;
+    } cases[] = {{false, false, 0.7, kPsColorColor}, {true, false, 0.7, kPsColorBW}, {false, true, 0.7, kPsColorColor},
+                 {true, true, 0.7, kPsColorBoth}, {false, false, 1.33, kPsColorBoth}};
+    for (const auto& k : cases) {
+        const std::string file = dir.Path("BOX.EPS");
+        ASSERT_TRUE(Save(c, file, {0, 0, 64, 48}, k.scale, k.fit, kPsFormatEPS,
+                         k.landscape ? kPsLandscape : kPsPortrait, k.colour));
+        std::string ours;
+        for (const std::string& line : Lines(file))
+            if (line.rfind("%%BoundingBox: ", 0) == 0) ours = line.substr(15);
+        EXPECT_EQ(ours, GsBoundingBox(file)) << k.landscape << k.fit << k.scale;
+    }
+}
+
+TEST_F(PsTest, PlacementOfAFullScreenGrab) {
+    const PsPlacement portraitFit = PlacePicture(640, 480, 0.7, true, false);
+    EXPECT_EQ(portraitFit.Ws, 560);
+    EXPECT_EQ(portraitFit.Hs, 420);
+    EXPECT_EQ(portraitFit.tx, 20);
+    EXPECT_EQ(portraitFit.ty, 235);
+    EXPECT_STREQ(portraitFit.scaleText, "0.88");
+    // The page draws at 0.88: 563.2 by 422.4 points from (20, 235).
+    EXPECT_EQ(portraitFit.llx, 20);
+    EXPECT_EQ(portraitFit.lly, 235);
+    EXPECT_EQ(portraitFit.urx, 584);
+    EXPECT_EQ(portraitFit.ury, 658);
+
+    const PsPlacement landscapeFit = PlacePicture(640, 480, 0.7, true, true);
+    EXPECT_EQ(landscapeFit.Ws, 746);
+    EXPECT_EQ(landscapeFit.Hs, 560);
+    EXPECT_EQ(landscapeFit.tx, 580);
+    EXPECT_EQ(landscapeFit.ty, 72);
+    EXPECT_STREQ(landscapeFit.scaleText, "1.17");
+
+    const PsPlacement landscape = PlacePicture(640, 480, 0.7, false, true);
+    EXPECT_EQ(landscape.tx, 356);
+    EXPECT_EQ(landscape.ty, 30);
+    EXPECT_STREQ(landscape.scaleText, "0.70");
+    EXPECT_EQ(landscape.llx, 20);
+    EXPECT_EQ(landscape.lly, 30);
+    EXPECT_EQ(landscape.urx, 356);
+    EXPECT_EQ(landscape.ury, 478);
+}
+
+TEST_F(PsTest, HeaderLinesOfBothFormats) {
+    TestCapture c(16, 4, 4, MixedPicture(4));
+    const std::string eps = dir.Path("H.EPS"), ps = dir.Path("H.PS");
+    ASSERT_TRUE(Save(c, eps, {0, 0, 16, 4}, 0.7, false, kPsFormatEPS, kPsPortrait, kPsColorBoth));
+    ASSERT_TRUE(Save(c, ps, {0, 0, 16, 4}, 0.7, false, kPsFormatPS, kPsPortrait, kPsColorColor));
+    const std::vector<std::string> e = Lines(eps), p = Lines(ps);
+    EXPECT_EQ(e[0], "%!PS-Adobe-2.0 EPSF-1.2");
+    EXPECT_EQ(p[0], "%!PS-Adobe-2.0");
+    EXPECT_EQ(e[1].rfind("%%Creator: Glimmet version 2.09; ", 0), 0u);
+    EXPECT_EQ(e[2].rfind("%%Author : ", 0), 0u);
+    EXPECT_EQ(e[3], "%%Title: " + eps);
+    EXPECT_TRUE(std::regex_match(e[4], std::regex("%%CreationDate: (Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
+                                                  "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                                                  "[ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}")))
+        << e[4];
+    EXPECT_EQ(e[5], "%%BoundingBox: 20 30 32 33");
+    EXPECT_EQ(Count(e, "showpage"), 0);
+    EXPECT_EQ(Count(p, "showpage"), 1);
+    EXPECT_EQ(std::count_if(p.begin(), p.end(), [](const std::string& l) { return l.rfind("%%BoundingBox", 0) == 0; }), 0);
+    EXPECT_EQ(p.back(), "%%Trailer");
+    // Sixteen colours: the array's first line and fifteen more.
+    EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const std::string& l) { return l.rfind("/C [ [", 0) == 0; }), 1);
+    EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const std::string& l) { return l.rfind("     [", 0) == 0; }), 15);
+    EXPECT_EQ(Count(e, "16 4 I"), 1);
+    EXPECT_EQ(Count(p, "0.70 dup scale"), 1);
+    EXPECT_EQ(Count(p, "true 3 colorimage"), 1);
+}
+
+TEST_F(PsTest, LineBreaksOfSquaresAndPackedRows) {
+    // Squares, width 200: two lines of 100 pels and an empty line per row.
+    TestCapture wide(200, 2, 8, MixedPicture(8));
+    const std::string squares = dir.Path("SQ.PS");
+    ASSERT_TRUE(Save(wide, squares, {0, 0, 200, 2}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorBoth));
+    std::vector<std::string> s = Lines(squares);
+    auto at = std::find(s.begin(), s.end(), "200 2 I");
+    ASSERT_NE(at, s.end());
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(at[1 + 3 * row].size(), 200u);
+        EXPECT_EQ(at[2 + 3 * row].size(), 200u);
+        EXPECT_EQ(at[3 + 3 * row], "");
+    }
+    // Grey, 99 distinct levels: a packed row of exactly 100 bytes is one line, no empty line.
+    TestCapture ramp(99, 2, 24, [](int x, int) { return std::uint32_t(x) * 0x010101; });
+    const std::string grey = dir.Path("GR.PS");
+    ASSERT_TRUE(Save(ramp, grey, {0, 0, 99, 2}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorBW));
+    s = Lines(grey);
+    at = std::find(s.begin(), s.end(), "99 2 8 [1 0 0 1 0 0] {bstr decode} bind image");
+    ASSERT_NE(at, s.end());
+    EXPECT_EQ(at[1].substr(0, 2), "63"); // a literal of 99 bytes
+    EXPECT_EQ(at[1].size(), 200u);
+    EXPECT_EQ(at[2].size(), 200u);
+    EXPECT_EQ(at[3], "%End of Image Data");
+}
+
+TEST_F(PsTest, StopEndsWithTheLastCompleteRow) {
+    TestCapture c(30, 10, 24, MixedPicture(24));
+    const std::string file = dir.Path("STOP.PS");
+    stopAfterRows = 2;
+    ASSERT_TRUE(Save(c, file, {0, 0, 30, 10}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
+    const std::vector<std::string> l = Lines(file);
+    EXPECT_EQ(Count(l, "%End of Image Data"), 0);
+    EXPECT_EQ(Count(l, "%%Trailer"), 0);
+    auto at = std::find(l.begin(), l.end(), "true 3 colorimage");
+    ASSERT_NE(at, l.end());
+    EXPECT_EQ(l.end() - at - 1, 6); // two rows of three planes, one line each
+    EXPECT_EQ(rows, 2);
+}
+
+TEST_F(PsTest, FailuresLeaveNoFile) {
+    TestCapture c(300, 300, 24, MixedPicture(24));
+    const std::string file = dir.Path("F.PS");
+    EXPECT_FALSE(Save(c, dir.Path("missing/F.PS"), {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
+    EXPECT_FALSE(Save(c, file, {0, 0, 300, 0}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
+    EXPECT_FALSE(Exists(file));
+    for (std::int16_t colour : {kPsColorColor, kPsColorBW, kPsColorBoth}) {
+        FileSizeLimit full(4000);
+        EXPECT_FALSE(Save(c, file, {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, colour));
+        EXPECT_FALSE(Exists(file));
+    }
+    ASSERT_TRUE(Save(c, file, {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
+    const long whole = long(ReadBytes(file).size());
+    {
+        FileSizeLimit full(whole - 5); // only the trailer fails
+        EXPECT_FALSE(Save(c, file, {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
+    }
+    EXPECT_FALSE(Exists(file));
+}
+
+} // namespace
