@@ -1,0 +1,185 @@
+// The main window: its initialisation, commands and menus.
+#include "shell_fixture.h"
+
+namespace {
+
+TEST_F(MainWindow, InitialisationBuildsTheWindowAndSwitchesPrintScreenOff) {
+    Create();
+    std::string title(64, '\0');
+    title.resize(host::GetWindowText(hwnd, title.data(), title.size()));
+    // A display deeper than 8 bits is captured at 24 bits, and the title says so.
+    const bool deep = host::QuerySystemValue(host::SystemValue::ColourBits) > 8;
+    EXPECT_EQ(title, deep ? "Glimmet  (24 bit RGB)" : "Glimmet");
+    EXPECT_TRUE(host::IsWindowVisible(hwnd));
+    EXPECT_EQ(host::QuerySystemValue(host::SystemValue::PrintScreen), 0);
+    EXPECT_EQ(lSavedPrintScreen, 1);
+    EXPECT_NE(Bar(), host::kNoMenu);
+
+    // The window menu without its size and maximise items, with Grab and Stop.
+    const host::Hmenu menu = host::WindowMenu(hwnd);
+    const int expected[] = {host::kWindowCmdRestore,
+                            host::kWindowCmdMove,
+                            host::kWindowCmdMinimise,
+                            0,
+                            host::kWindowCmdClose,
+                            0,
+                            401,
+                            402};
+    ASSERT_EQ(host::MenuItemCount(menu), 8);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(host::MenuItemIdAt(menu, i), expected[i]) << i;
+
+    host::testing::UserType(hwnd, 261, "ABCDEFGHIJ");
+    EXPECT_EQ(host::testing::TextOf(hwnd, 261), "ABCDEFGH");
+}
+
+TEST_F(MainWindow, TwentyFourBitCaptureNamesItselfInTheTitle) {
+    CaptureSettings.b24Bit = 1;
+    Create();
+    char title[64];
+    host::GetWindowText(hwnd, title, sizeof title);
+    EXPECT_STREQ(title, "Glimmet  (24 bit RGB)");
+    EXPECT_STREQ(szCaption, "Glimmet  (24 bit RGB)");
+}
+
+TEST_F(MainWindow, GrabAndStopFollowTheBusyStateInBothMenus) {
+    Create();
+    for (std::uint32_t ready : {0u, 1u}) {
+        bReady = ready;
+        host::testing::UserOpenPulldown(hwnd, 400);
+        EXPECT_EQ(host::IsMenuItemEnabled(Bar(), 401), ready == 1) << ready;
+        EXPECT_EQ(host::IsMenuItemEnabled(Bar(), 402), ready == 0) << ready;
+        host::testing::UserWindowMenu(hwnd, 0);
+        EXPECT_EQ(host::IsMenuItemEnabled(host::WindowMenu(hwnd), 401), ready == 1) << ready;
+        EXPECT_EQ(host::IsMenuItemEnabled(host::WindowMenu(hwnd), 402), ready == 0) << ready;
+    }
+    bReady = 0;
+    EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 400, 402));
+    EXPECT_EQ(bStopSaving, 1u);
+    bReady = 1;
+}
+
+TEST_F(MainWindow, DitherAndPriorityChoicesAreCheckedAlone) {
+    Create();
+    EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 513));
+    EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 522));
+    EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 532));
+    EXPECT_EQ(CaptureSettings.sDitherSize, 513);
+    EXPECT_EQ(CaptureSettings.sDitherMatrix, 522);
+    EXPECT_EQ(CaptureSettings.iPriority, 532);
+    host::testing::UserOpenPulldown(hwnd, 510);
+    host::testing::UserOpenPulldown(hwnd, 530);
+    for (std::uint16_t id : {511, 512, 513, 520, 521, 522, 523, 531, 532})
+        EXPECT_EQ(host::IsMenuItemChecked(Bar(), id), id == 513 || id == 522 || id == 532) << id;
+}
+
+TEST_F(MainWindow, EnterAndEscKeepTheWindowAndF3AltXAndExitCloseIt) {
+    Create();
+    const struct {
+        const char* what;
+        host::VirtualKey key;
+        char ch;
+        std::uint16_t modifiers;
+        bool closes;
+    } keys[] = {
+        {"Enter", host::kVkNewline, 0, 0, false},
+        {"Esc", host::kVkEsc, 0, 0, false},
+        {"keypad Enter", host::kVkEnter, 0, 0, false},
+        {"F3", host::kVkF3, 0, 0, true},
+        {"Alt+X", host::kVkNone, 'X', host::kCharAlt, true},
+        {"Alt+x", host::kVkNone, 'x', host::kCharAlt, true},
+    };
+    for (const auto& k : keys) {
+        host::SetSystemValue(host::SystemValue::PrintScreen, 0);
+        host::testing::UserKey(hwnd, k.key, k.ch, k.modifiers);
+        // Closing gives the host its Print Screen action back.
+        EXPECT_EQ(host::QuerySystemValue(host::SystemValue::PrintScreen), k.closes ? 1 : 0)
+            << k.what;
+        EXPECT_TRUE(host::IsWindowVisible(hwnd)) << k.what;
+    }
+    host::SetSystemValue(host::SystemValue::PrintScreen, 0);
+    EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 400, 410));
+    EXPECT_EQ(host::QuerySystemValue(host::SystemValue::PrintScreen), 1);
+}
+
+TEST_F(MainWindow, DefaultsAndLoadOptionsRefillAndReenableThePanel) {
+    // A profile with page-segment output off.
+    CaptureSettings.bSavePSEG = 0;
+    std::strcpy(CaptureSettings.szOutName, "PROFIL00");
+    SaveSettings();
+    Create();
+    host::testing::UserClick(hwnd, 280);
+    ASSERT_EQ(CaptureSettings.bSavePSEG, 1u);
+    ASSERT_TRUE(Enabled(281));
+    EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 591));
+    EXPECT_EQ(CaptureSettings.bSavePSEG, 0u);
+    for (std::uint16_t id : {281, 282, 283})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_EQ(host::testing::TextOf(hwnd, 261), "PROFIL00");
+
+    CaptureSettings.Partial = 266;
+    CaptureSettings.bSaveClip = 1;
+    EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 501));
+    EXPECT_EQ(CaptureSettings.Partial, 265);
+    EXPECT_TRUE(host::IsChecked(hwnd, 265));
+    EXPECT_FALSE(host::IsChecked(hwnd, 290));
+    EXPECT_EQ(host::testing::TextOf(hwnd, 261), "GLSHOT00");
+}
+
+TEST_F(MainWindow, SaveOptionsTakesThePanelIntoTheProfile) {
+    Create();
+    host::testing::UserType(hwnd, 261, "KEEPME");
+    EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 590));
+    CaptureSettings = Settings{};
+    LoadSettings();
+    EXPECT_STREQ(CaptureSettings.szOutName, "KEEPME00");
+}
+
+TEST_F(MainWindow, MinimisingReadsThePanelAndHidesTwoLabels) {
+    Create();
+    host::testing::UserType(hwnd, 260, "/tmp/minimised");
+    host::MinimiseWindow(hwnd);
+    host::testing::Pump();
+    EXPECT_EQ(bMinimized, 1u);
+    EXPECT_STREQ(CaptureSettings.szOutPath, "/tmp/minimised");
+    EXPECT_FALSE(host::IsWindowVisible(host::WindowFromId(hwnd, 310)));
+    EXPECT_FALSE(host::IsWindowVisible(host::WindowFromId(hwnd, 320)));
+    host::RestoreWindow(hwnd);
+    host::testing::Pump();
+    EXPECT_EQ(bMinimized, 0u);
+    EXPECT_TRUE(host::IsWindowVisible(host::WindowFromId(hwnd, 310)));
+    EXPECT_TRUE(host::IsWindowVisible(host::WindowFromId(hwnd, 320)));
+}
+
+TEST_F(MainWindow, StartingMinimisedStaysMinimised) {
+    CaptureSettings.bStartMin = 1;
+    Create();
+    EXPECT_EQ(bMinimized, 1u);
+    EXPECT_TRUE(host::IsWindowMinimised(hwnd));
+}
+
+// Print Screen posts the grab request whether or not the Grab item can be chosen.
+TEST_F(MainWindow, GrabWithoutAnOutputWarnsEvenWhileBusy) {
+    CaptureSettings.bSaveBMP = 0;
+    Create();
+    for (std::uint32_t ready : {1u, 0u}) {
+        bReady = ready;
+        host::testing::ClearBoxes();
+        if (ready)
+            EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 400, 401));
+        else
+            host::PostMessage(hwnd, host::kAppMessageBase + 1, 0, 0);
+        host::testing::Pump();
+        ASSERT_EQ(host::testing::Boxes().size(), 1u) << ready;
+        const host::BoxRequest& box = host::testing::Boxes()[0];
+        EXPECT_EQ(box.text,
+                  "At least one output format should be selected before grabbing an image!");
+        EXPECT_EQ(box.title, "Glimmet Warning");
+        EXPECT_EQ(box.owner, hwnd);
+        EXPECT_EQ(box.style, host::kBoxCancel | host::kBoxMoveable);
+        EXPECT_EQ(bReady, ready);
+    }
+    bReady = 1;
+}
+
+} // namespace
