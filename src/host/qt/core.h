@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <type_traits>
 #include <vector>
@@ -73,16 +74,23 @@ WindowRec* Control(Hwnd dialog, std::uint16_t id);
 
 bool OnGuiThread();
 
+// Runs a job on the GUI thread while the caller waits (registry.cpp). The job
+// travels through a queue of our own, guarded by a standard mutex, and the GUI
+// thread is woken by an event; so the thread checker sees every hand-over.
+void RunOnGui(const std::function<void()>& job);
+// Sets the GUI thread's side up (Initialize calls it on the GUI thread).
+void StartJobRunner();
+
 // Runs f on the GUI thread; the caller waits for its result.
 template <class F>
 auto OnGui(F&& f) -> decltype(f()) {
     using R = decltype(f());
     if (OnGuiThread() || !qApp) return f();
     if constexpr (std::is_void_v<R>) {
-        QMetaObject::invokeMethod(qApp, [&] { f(); }, Qt::BlockingQueuedConnection);
+        RunOnGui([&] { f(); });
     } else {
         R r{};
-        QMetaObject::invokeMethod(qApp, [&] { r = f(); }, Qt::BlockingQueuedConnection);
+        RunOnGui([&] { r = f(); });
         return r;
     }
 }

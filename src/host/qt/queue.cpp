@@ -110,6 +110,7 @@ Hab Initialize() {
             gArgv[0] = gProgram.data();
             new QApplication(gArgc, gArgv);
         }
+        StartJobRunner();
         InstallPainter();
         InstallBoxes();
         InstallBeep();
