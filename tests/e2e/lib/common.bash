@@ -1,0 +1,94 @@
+# Shared by the end-to-end scripts: a private virtual display, private
+# configuration and runtime directories, and helpers to wait for windows and
+# message boxes. Source it with the build's bin directory as $1.
+set -euo pipefail
+
+BIN=$(cd "${1:?usage: $0 <build/bin>}" && pwd)
+WORK=$(mktemp -d /tmp/glim-e2e.XXXXXX)
+PIDS=()
+
+cleanup() {
+    local p
+    for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A display number nobody uses, and an Xvfb on it.
+start_display() {
+    local depth=${1:-24} n=120
+    while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1024x768x"$depth" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    PIDS+=($!)
+    export DISPLAY=":$n"
+    local _
+    for _ in $(seq 100); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
+    mkdir -p "$WORK/config" "$WORK/run"
+    chmod 700 "$WORK/run"
+    export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
+    export GLIM_BOX_LOG="$WORK/boxes.log"
+    unset QT_QPA_PLATFORM
+    : >"$GLIM_BOX_LOG"
+}
+
+# wait_for <seconds> <command...>: until the command succeeds.
+wait_for() {
+    local tenths=$(($1 * 10)) i
+    shift
+    for ((i = 0; i < tenths; i++)); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The window ids of a process that are mapped.
+windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
+
+has_window() { [ -n "$(windows_of "$1")" ]; }
+
+box_logged() { grep -qF -- "$1" "$GLIM_BOX_LOG"; }
+
+# Answers the box that process $1 shows with Return, once its text is logged.
+answer_box() {
+    local pid=$1 text=$2 w
+    wait_for 20 box_logged "$text" || fail "no box saying: $text"
+    wait_for 10 has_window "$pid" || fail "the box of $pid is not on the screen"
+    sleep 0.3
+    for w in $(windows_of "$pid"); do
+        xdotool windowfocus --sync "$w" 2>/dev/null || true
+        xdotool key --window "$w" Return 2>/dev/null || true
+    done
+}
+
+# wait_exit <pid> <seconds>: the exit status, or fails when it does not end.
+wait_exit() {
+    local pid=$1 i
+    for ((i = 0; i < $2 * 10; i++)); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            local status=0
+            wait "$pid" || status=$?
+            echo "$status"
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "process $pid did not end"
+}
+
+# A copy of the program in a directory of its own, with the given hook library
+# file as its GLIMSNAP.so (or none).
+program_copy() {
+    local dir="$WORK/$1" lib=${2:-}
+    mkdir -p "$dir"
+    cp "$BIN/glimsnap" "$BIN/GLIMSNAP.HLP" "$dir/"
+    [ -n "$lib" ] && cp "$lib" "$dir/GLIMSNAP.so"
+    echo "$dir"
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# glimsnap starts from build/bin as one window with its panel; a second copy
+# says "You can load the Glimmet only once!" and ends, and the first runs on.
+. "$(dirname "$0")/lib/common.bash"
+start_display 24
+
+cd "$WORK"
+"$BIN/glimsnap" /NOLOGO >"$WORK/first.log" 2>&1 &
+first=$!
+PIDS+=($first)
+wait_for 20 has_window "$first" || fail "the first copy shows no window"
+sleep 1
+
+shot="$BIN/../e2e-glimsnap-window.png"
+import -window root "$shot"
+echo "screenshot: $(cd "$(dirname "$shot")" && pwd)/$(basename "$shot")"
+# The panel is not empty: the screenshot holds many colours where the window is.
+colours=$(convert-im6.q16 "$shot" -crop 400x420+0+340 -format %k info:)
+[ "$colours" -gt 8 ] || fail "the window area shows only $colours colours"
+[ -s "$GLIM_BOX_LOG" ] && fail "the first copy showed a box: $(cat "$GLIM_BOX_LOG")"
+
+"$BIN/glimsnap" /NOLOGO >"$WORK/second.log" 2>&1 &
+second=$!
+PIDS+=($second)
+answer_box "$second" "You can load the Glimmet only once!"
+status=$(wait_exit "$second" 20)
+[ "$status" = 1 ] || fail "the second copy ended with status $status, not 1"
+grep -q "^Glimmet.*	You can load the Glimmet only once!$" "$GLIM_BOX_LOG" ||
+    fail "box title: $(cat "$GLIM_BOX_LOG")"
+
+kill -0 "$first" 2>/dev/null || fail "the first copy has ended"
+has_window "$first" || fail "the first copy lost its window"
+
+# F3 ends the first copy normally.
+for w in $(windows_of "$first"); do xdotool key --window "$w" F3 2>/dev/null || true; done
+status=$(wait_exit "$first" 20)
+[ "$status" = 0 ] || fail "the first copy ended with status $status after F3"
+echo "ok"
