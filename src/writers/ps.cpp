@@ -132,15 +132,15 @@ struct Buffers {
     std::unique_ptr<IndexTables> tables;
     bool Allocate(std::int32_t w) {
         hex.reset(new (std::nothrow) char[kHexLineChars]);
-        plane.reset(new (std::nothrow) std::uint8_t[w]);
+        plane.reset(new (std::nothrow) std::uint8_t[3 * std::size_t(w)]); // room for three planes
         packed.reset(new (std::nothrow) std::uint8_t[PackedLimit(w)]);
         tables.reset(new (std::nothrow) IndexTables);
         return hex && plane && packed && tables;
     }
 };
 
-bool WritePacked(std::FILE* f, Buffers& b, std::int32_t w) {
-    return WriteHexData(f, b.packed.get(), PackRunLength(b.plane.get(), w, b.packed.get()), b.hex.get());
+bool WritePacked(std::FILE* f, Buffers& b, const std::uint8_t* plane, std::int32_t w) {
+    return WriteHexData(f, b.packed.get(), PackRunLength(plane, w, b.packed.get()), b.hex.get());
 }
 
 // One image row in the file's form; false when a line is not written.
@@ -148,17 +148,25 @@ bool WriteRow(std::FILE* f, Mode mode, const std::uint8_t* src, bool rgb, std::i
     std::uint8_t* plane = b.plane.get();
     const IndexTables& t = *b.tables;
     switch (mode) {
-    case Mode::Colour:
-        for (int c = 2; c >= 0; --c) { // red, green, blue
-            if (rgb) {
-                for (std::int32_t x = 0; x < w; ++x) plane[x] = src[3 * x + c];
-            } else {
-                const std::uint8_t* table = c == 2 ? t.red : c == 1 ? t.green : t.blue;
-                for (std::int32_t x = 0; x < w; ++x) plane[x] = table[src[x]];
+    case Mode::Colour: {
+        std::uint8_t* red = plane;
+        std::uint8_t* green = plane + w;
+        std::uint8_t* blue = plane + 2 * std::size_t(w);
+        if (rgb) {
+            for (std::int32_t x = 0; x < w; ++x, src += 3) {
+                blue[x] = src[0];
+                green[x] = src[1];
+                red[x] = src[2];
             }
-            if (!WritePacked(f, b, w)) return false;
+        } else {
+            for (std::int32_t x = 0; x < w; ++x) {
+                red[x] = t.red[src[x]];
+                green[x] = t.green[src[x]];
+                blue[x] = t.blue[src[x]];
+            }
         }
-        return true;
+        return WritePacked(f, b, red, w) && WritePacked(f, b, green, w) && WritePacked(f, b, blue, w);
+    }
     case Mode::Grey:
     case Mode::Squares:
         if (rgb) {
@@ -168,7 +176,7 @@ bool WriteRow(std::FILE* f, Mode mode, const std::uint8_t* src, bool rgb, std::i
         } else {
             for (std::int32_t x = 0; x < w; ++x) plane[x] = src[x];
         }
-        if (mode == Mode::Grey) return WritePacked(f, b, w);
+        if (mode == Mode::Grey) return WritePacked(f, b, plane, w);
         // Unpacked; a row always ends with its own newline.
         return WriteHexData(f, plane, w, b.hex.get()) && (w % 100 != 0 || std::fputc('\n', f) != EOF);
     }

@@ -26,33 +26,76 @@ std::uint8_t* PutRepeat(std::uint8_t* out, std::uint8_t v, std::int32_t n) {
 }
 } // namespace
 
+namespace {
+bool RunOfFour(const std::uint8_t* p) { return p[0] == p[1] && p[0] == p[2] && p[0] == p[3]; }
+
+// The first position at or after c where four equal bytes start, or n. Eight
+// positions at a time: where no two neighbours are equal no run can start.
+std::int32_t NextRun(const std::uint8_t* in, std::int32_t c, std::int32_t n) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+    while (c + 11 <= n) {
+        std::uint64_t a, b;
+        std::memcpy(&a, in + c, 8);
+        std::memcpy(&b, in + c + 1, 8);
+        const std::uint64_t x = a ^ b; // a zero byte where a byte equals the next one
+        if (((x - kOnes) & ~x & kHighs) == 0) {
+            c += 8;
+            continue;
+        }
+        for (const std::int32_t stop = c + 8; c < stop; ++c)
+            if (RunOfFour(in + c)) return c;
+    }
+    for (; c + 3 < n; ++c)
+        if (RunOfFour(in + c)) return c;
+    return n;
+}
+// The position after the run of equal bytes that starts at c.
+std::int32_t RunEnd(const std::uint8_t* in, std::int32_t c, std::int32_t n) {
+    const std::uint64_t v = in[c] * 0x0101010101010101u;
+    std::int32_t e = c + 1;
+    for (std::uint64_t w; e + 8 <= n; e += 8) {
+        std::memcpy(&w, in + e, 8);
+        if (w != v) break;
+    }
+    while (e < n && in[e] == in[c]) ++e;
+    return e;
+}
+} // namespace
+
 std::int32_t PackRunLength(const std::uint8_t* in, std::int32_t n, std::uint8_t* out) {
     std::uint8_t* p = out;
     std::int32_t a = 0; // start of the pending literal
-    std::int32_t c = 0;
-    while (c < n) {
-        std::int32_t e = c + 1;
-        while (e < n && in[e] == in[c]) ++e;
-        if (e - c >= 4) { // four or more equal bytes make a repeat
-            p = PutLiteral(p, in + a, c - a);
-            p = PutRepeat(p, in[c], e - c);
-            a = e;
-        }
-        c = e; // shorter runs inside the literal cannot start a repeat either
+    while (a < n) {
+        const std::int32_t c = NextRun(in, a, n);
+        p = PutLiteral(p, in + a, c - a);
+        if (c == n) break;
+        const std::int32_t e = RunEnd(in, c, n);
+        p = PutRepeat(p, in[c], e - c);
+        a = e;
     }
-    p = PutLiteral(p, in + a, n - a);
     return static_cast<std::int32_t>(p - out);
 }
 
+namespace {
+// The two upper-case hex digits of every byte value.
+struct HexPairs {
+    char digits[256][2];
+    HexPairs() {
+        static constexpr char kDigits[] = "0123456789ABCDEF";
+        for (int v = 0; v < 256; ++v) {
+            digits[v][0] = kDigits[v >> 4];
+            digits[v][1] = kDigits[v & 15];
+        }
+    }
+};
+} // namespace
+
 bool WriteHexData(std::FILE* file, const std::uint8_t* bytes, std::int32_t count, char* hexLine) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
+    static const HexPairs kPairs;
     for (std::int32_t i = 0; i < count;) {
         const std::int32_t k = count - i < 100 ? count - i : 100;
         char* q = hexLine;
-        for (std::int32_t j = 0; j < k; ++j) {
-            *q++ = kDigits[bytes[i + j] >> 4];
-            *q++ = kDigits[bytes[i + j] & 15];
-        }
+        for (std::int32_t j = 0; j < k; ++j, q += 2) std::memcpy(q, kPairs.digits[bytes[i + j]], 2);
         *q++ = '\n';
         *q = '\0';
         const std::size_t len = std::size_t(q - hexLine);

@@ -28,8 +28,9 @@ bool RegionReader::Open(const CaptureView& view, std::int32_t fetchBits, std::in
     x0_ = x0;
     w_ = w;
     regionBytes_ = host::ScanLineBytes(fetchBits, w);
-    // One spare byte: the bit shift below reads one byte past the last pel.
-    const std::size_t lineBytes = host::ScanLineBytes(fetchBits, view.Width()) * std::size_t(view.Planes()) + 1;
+    // Spare bytes: the bit shift reads one byte past the last pel, and a region
+    // handed out of the line itself may end its padded row past the line's.
+    const std::size_t lineBytes = host::ScanLineBytes(fetchBits, view.Width()) * std::size_t(view.Planes()) + 4;
     line_.reset(new (std::nothrow) std::uint8_t[lineBytes]());
     region_.reset(new (std::nothrow) std::uint8_t[regionBytes_]());
     if (view.info) {
@@ -82,6 +83,14 @@ const std::uint8_t* RegionReader::Row(std::int32_t y) {
     std::uint8_t* out = region_.get();
     const std::int32_t first = std::max(x0_, 0);
     const std::int32_t last = std::min<std::int64_t>(std::int64_t(x0_) + w_, view_.Width());
+    // A whole-pel region inside the bitmap needs no copy: it is part of the line.
+    if (bits_ >= 8 && first == x0_ && last - first == w_ && y >= 0 && y < view_.Height()) {
+        if (!Query(y)) {
+            FillBlack(0, w_);
+            return out;
+        }
+        return line_.get() + std::size_t(x0_) * std::size_t(bits_ / 8);
+    }
     if (y < 0 || y >= view_.Height() || first >= last || !Query(y)) {
         FillBlack(0, w_);
     } else {

@@ -14,8 +14,9 @@ public:
     // fetched (fetchBits 1, 4, 8 or 24).
     bool Open(const CaptureView& view, std::int32_t fetchBits, std::int32_t x0, std::int32_t w);
 
-    // The region's w pels of capture row y, packed at the fetch depth, the
-    // bits after the last pel zero; valid until the next call.
+    // The region's w pels of capture row y, packed at the fetch depth, in a
+    // row of RowBytes; valid until the next call. Below 8 bits the bits after
+    // the last pel are zero; at 8 and 24 bits the padding carries no meaning.
     const std::uint8_t* Row(std::int32_t y);
 
     std::size_t RowBytes() const { return regionBytes_; }

@@ -1,0 +1,102 @@
+// Each writer on a 1920 x 1080 screen at 24 and 8 bits, the floor of writing
+// the BMP's bytes with one fwrite per row, and the extra memory each writer
+// takes (the counter extra_bytes; compare the heights 540 and 1080).
+#include "counting_alloc.h"
+#include "picture.h"
+#include "writers/bmp.h"
+#include "writers/ps.h"
+#include "writers/pseg.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kOut = "/tmp/glim-bench-out";
+
+BenchCapture& Capture(int bits, int height) {
+    static std::unique_ptr<BenchCapture> held;
+    if (!held || held->bits != bits || held->height != height) {
+        held.reset();
+        held = std::make_unique<BenchCapture>(1920, height, bits);
+    }
+    return *held;
+}
+
+template <class Write>
+void RunWriter(benchmark::State& state, Write write) {
+    const int bits = int(state.range(0)), height = int(state.range(1));
+    BenchCapture& c = Capture(bits, height);
+    host::Rect remaining{0, 0, 300, 4}, done = remaining;
+    const std::int32_t share = 300, finished = 0;
+    std::size_t extra = 0;
+    for (auto _ : state) {
+        ResetAllocationPeak();
+        if (!write(c, remaining, done, share, finished)) state.SkipWithError("the writer failed");
+        extra = AllocationPeakAbove();
+    }
+    state.counters["extra_bytes"] = double(extra);
+    std::FILE* f = std::fopen(kOut.c_str(), "rb");
+    if (f) {
+        std::fseek(f, 0, SEEK_END);
+        state.SetBytesProcessed(std::int64_t(state.iterations()) * std::ftell(f));
+        std::fclose(f);
+    }
+}
+
+void BM_SaveBMP(benchmark::State& state) {
+    RunWriter(state, [](BenchCapture& c, host::Rect& r, host::Rect& d, const std::int32_t& s, const std::int32_t& f) {
+        return SaveBMP(kOut.c_str(), c.ps, c.bmi, 0, 0, c.width, c.height, r, d, s, f, 0);
+    });
+}
+
+void BM_SavePSEG(benchmark::State& state) {
+    RunWriter(state, [](BenchCapture& c, host::Rect& r, host::Rect& d, const std::int32_t& s, const std::int32_t& f) {
+        return SavePSEG(kOut.c_str(), c.ps, c.bmi, 0, 0, c.width, c.height, 2.0, 511, 520, 0, r, d, s, f, 0);
+    });
+}
+
+template <std::int16_t kColour>
+void BM_SavePS(benchmark::State& state) {
+    RunWriter(state, [](BenchCapture& c, host::Rect& r, host::Rect& d, const std::int32_t& s, const std::int32_t& f) {
+        return SavePS(kOut.c_str(), c.ps, c.bmi, 0.7, 0, kPsFormatPS, kPsPortrait, kColour, 0, 0, c.width, c.height,
+                      r, d, s, f, 0);
+    });
+}
+
+// The same bytes as SaveBMP's rows, each written with one plain fwrite.
+void BM_FwriteFloor(benchmark::State& state) {
+    const int bits = int(state.range(0)), height = int(state.range(1));
+    BenchCapture& c = Capture(bits, height);
+    const std::size_t rowBytes = host::ScanLineBytes(bits, c.width);
+    std::vector<std::uint8_t> rows(rowBytes * std::size_t(height));
+    host::BitmapInfo info = c.bmi;
+    host::QueryScanLines(c.ps, 0, height, rows.data(), info);
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(kOut.c_str(), "wb");
+        for (int y = 0; y < height; ++y) std::fwrite(rows.data() + rowBytes * std::size_t(y), 1, rowBytes, f);
+        std::fclose(f);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(rows.size()));
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+    for (int bits : {24, 8})
+        for (int height : {1080, 540}) b->Args({bits, height});
+    b->ArgNames({"bits", "height"})->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_SaveBMP)->Apply(Sizes);
+BENCHMARK(BM_FwriteFloor)->Apply(Sizes);
+BENCHMARK(BM_SavePSEG)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_SavePS, kPsColorColor)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_SavePS, kPsColorBW)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_SavePS, kPsColorBoth)->Apply(Sizes);
+
+} // namespace
+
+BENCHMARK_MAIN();

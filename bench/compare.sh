@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Times our writers against the netpbm tools a user would reach for instead,
+# on the same 1920 x 1080 picture in the same run, best of five each:
+#   BMP         ppmtobmp
+#   PostScript  pnmtops -rle
+#   page seg.   ppmtopgm | pamscale 2 | pamditherbw -cluster4
+# usage: bench/compare.sh [build dir]   (configured with -DGLIM_BENCH=ON)
+set -euo pipefail
+build=${1:-$(dirname "$0")/../build}
+tool=$build/bench/glim_compare
+[ -x "$tool" ] || { echo "no $tool: build with -DGLIM_BENCH=ON" >&2; exit 2; }
+for t in ppmtobmp pnmtops ppmtopgm pamscale pamditherbw; do
+    command -v $t >/dev/null || { echo "netpbm's $t is missing" >&2; exit 2; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+best_of_five() { # command... ; prints the shortest wall time in seconds
+    local best="" t s e
+    for _ in 1 2 3 4 5; do
+        s=$(date +%s.%N)
+        "$@" >/dev/null
+        e=$(date +%s.%N)
+        t=$(echo "$e - $s" | bc -l)
+        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    done
+    echo "$best"
+}
+
+printf '%-28s %10s %10s %8s\n' "writer (bits)" "ours s" "theirs s" "ratio"
+for bits in 24 8; do
+    "$tool" picture $bits "$work/pic.ppm"
+    ours_bmp=$("$tool" write bmp $bits "$work/ours.bmp" 5)
+    ours_ps=$("$tool" write ps $bits "$work/ours.ps" 5)
+    ours_pseg=$("$tool" write pseg $bits "$work/ours.pse" 5)
+    theirs_bmp=$(best_of_five sh -c "ppmtobmp '$work/pic.ppm' > '$work/theirs.bmp' 2>/dev/null")
+    theirs_ps=$(best_of_five sh -c "pnmtops -rle -nocenter '$work/pic.ppm' > '$work/theirs.ps' 2>/dev/null")
+    theirs_pseg=$(best_of_five sh -c "ppmtopgm '$work/pic.ppm' | pamscale 2 | pamditherbw -cluster4 > '$work/theirs.pbm' 2>/dev/null")
+    for row in "SaveBMP/ppmtobmp $ours_bmp $theirs_bmp" "SavePS/pnmtops $ours_ps $theirs_ps" \
+               "SavePSEG/pamditherbw $ours_pseg $theirs_pseg"; do
+        set -- $row
+        printf '%-28s %10.4f %10.4f %7.1fx\n' "$1 ($bits)" "$2" "$3" "$(echo "$3 / $2" | bc -l)"
+    done
+done
