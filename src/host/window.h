@@ -298,7 +298,8 @@ bool SetWindowPos(Hwnd window, std::int32_t x, std::int32_t y, std::int32_t cx, 
                   std::uint32_t flags);
 
 // Frames: minimise and restore send Msg::MinMaxFrame first. Restore also
-// shows a frame that was not yet visible.
+// shows a frame that was not yet visible; a frame minimised while it is being
+// created (in Msg::InitDialog) appears as an icon when LoadDialog ends.
 bool MinimiseWindow(Hwnd frame);
 bool RestoreWindow(Hwnd frame);
 bool IsWindowMinimised(Hwnd frame);
@@ -320,7 +321,8 @@ bool StopTimer(Hwnd window, std::uint16_t id);
 // false when there is no such control.
 
 // Texts of statics and entry fields. Setting an entry field's text sends its
-// kEntryChanged notification before the call returns (when the text differs).
+// kEntryChanged notification before the call returns, every time, even when
+// the text stays the same (an ignore flag set for it is always consumed).
 bool SetItemText(Hwnd dialog, std::uint16_t id, const char* text);
 std::size_t GetItemText(Hwnd dialog, std::uint16_t id, char* buffer, std::size_t size);
 // The longest text the user may type into an entry field.

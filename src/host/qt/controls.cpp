@@ -78,7 +78,11 @@ QWidget* MakeControl(WindowRec* frame, WindowRec* rec, const ControlTemplate& c)
     case ControlKind::StaticText: {
         auto* w = new QLabel(MnemonicText(c.text), client);
         w->setAlignment(align | Qt::AlignVCenter);
-        w->setGeometry(ControlRect(client, c));
+        QRect r = ControlRect(client, c);
+        // The dialog font here is wider than the one the layout was drawn for: a
+        // left-aligned label may run on to the right rather than lose its end.
+        if (align == Qt::AlignLeft) r.setWidth(std::max(r.width(), w->sizeHint().width()));
+        w->setGeometry(r);
         return w;
     }
     case ControlKind::EntryField: {

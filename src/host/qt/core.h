@@ -48,6 +48,10 @@ struct WindowRec {
     MsgResult result = 0;
     bool minimised = false;
     bool stateChanging = false; // our own minimise/restore is under way
+    // Minimised while it was being created: it appears as an icon once its
+    // initialisation is over (minimising a window that was never mapped leaves
+    // X11 telling us later that it is minimised, whatever happened since).
+    bool pendingMinimise = false;
     QImage overlay;             // what the procedure drew in its last paint
     QImage direct;              // drawn outside a paint: stays until invalidated
     std::uintptr_t help = 0;    // the associated help instance

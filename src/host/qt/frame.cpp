@@ -250,7 +250,14 @@ Hwnd Create(Hwnd parent, Hwnd owner, WindowProc proc, const DialogTemplate& dial
     WindowRec* rec = Find(h);
     if (!rec) return kNoWindow;
     if (r == 0) FocusFirstTabStop(rec);
-    if ((dialog.frameStyle & kFrameVisible) && !rec->dismissed && rec->widget) rec->widget->show();
+    if (rec->pendingMinimise && rec->widget) {
+        rec->pendingMinimise = false;
+        rec->stateChanging = true;
+        rec->widget->showMinimized();
+        rec->stateChanging = false;
+    } else if ((dialog.frameStyle & kFrameVisible) && !rec->dismissed && rec->widget) {
+        rec->widget->show();
+    }
     return h;
 }
 

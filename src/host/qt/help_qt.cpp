@@ -4,12 +4,15 @@
 #include "host/qt/core.h"
 #include "host/qt/help_library.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -95,6 +98,15 @@ void EnsureWindow(Hhelp h, HelpInstance* help) {
     layout->addLayout(buttons);
     layout->addWidget(help->browser);
     w->resize(520, 420);
+    // Beside the window it helps with, else in the middle of the screen.
+    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                    : QRect(0, 0, 800, 600);
+    QPoint at = screen.center() - QPoint(260, 210);
+    if (WindowRec* frame = Find(help->associated); frame && frame->widget) {
+        QRect f = frame->widget->frameGeometry();
+        if (f.right() + 8 + 520 <= screen.right()) at = QPoint(f.right() + 8, std::max(screen.top(), f.bottom() - 420));
+    }
+    w->move(at);
     QObject::connect(contents, &QPushButton::clicked, w, [h] { DisplayHelpContents(h); });
     QObject::connect(using_, &QPushButton::clicked, w, [h] { DisplayHelpOnHelp(h); });
     QObject::connect(close, &QPushButton::clicked, w, [h] {

@@ -199,6 +199,10 @@ bool MinimiseWindow(Hwnd frame) {
         CallProc(frame, Msg::MinMaxFrame, PointerParam(&pos), 0);
         if (!(rec = Find(frame)) || !rec->widget) return false;
         rec->minimised = true;
+        if (!rec->widget->isVisible() && !rec->widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            rec->pendingMinimise = true;
+            return true;
+        }
         rec->stateChanging = true;
         rec->widget->showMinimized();
         rec->stateChanging = false;
@@ -214,6 +218,7 @@ bool RestoreWindow(Hwnd frame) {
         CallProc(frame, Msg::MinMaxFrame, PointerParam(&pos), 0);
         if (!(rec = Find(frame)) || !rec->widget) return false;
         rec->minimised = false;
+        rec->pendingMinimise = false;
         rec->stateChanging = true;
         rec->widget->showNormal();
         rec->stateChanging = false;

@@ -141,5 +141,32 @@ TEST_F(HostTest, MinimiseAndRestoreNotifyWithTheNewStateFirst) {
     EXPECT_FALSE(IsWindowMinimised(w));
 }
 
+// Minimised (and restored, or not) while it is being created, as a main
+// window does in its initialisation.
+bool gRestoreInInit = false;
+MsgResult MinimisingProc(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2) {
+    if (msg == Msg::InitDialog) {
+        MinimiseWindow(window);
+        if (gRestoreInInit) RestoreWindow(window);
+        return 0;
+    }
+    if (msg == Msg::MinMaxFrame) gRec.states.push_back(*ParamPointer<const FramePos>(mp1));
+    return DefDialogProc(window, msg, mp1, mp2);
+}
+
+TEST_F(HostTest, FrameMinimisedDuringCreationStaysSoOrIsShownRestored) {
+    for (bool restore : {false, true}) {
+        gRec = Recorder{};
+        gRestoreInInit = restore;
+        window_ = LoadDialog(kDesktop, kDesktop, MinimisingProc, kPanel, 0);
+        ht::Pump();
+        EXPECT_EQ(gRec.states.size(), restore ? 2u : 1u);
+        EXPECT_EQ(IsWindowMinimised(window_), !restore);
+        EXPECT_TRUE(IsWindowVisible(window_)); // as an icon, or restored
+        DestroyWindow(window_);
+        window_ = kNoWindow;
+    }
+}
+
 } // namespace
 } // namespace hosttest
