@@ -22,7 +22,7 @@ BenchCapture& Capture(int bits, int height) {
     static std::unique_ptr<BenchCapture> held;
     if (!held || held->bits != bits || held->height != height) {
         held.reset();
-        held = std::make_unique<BenchCapture>(1920, height, bits);
+        held = MakeBenchCapture(1920, height, bits);
     }
     return *held;
 }

@@ -15,15 +15,15 @@
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "picture") == 0) {
-        BenchCapture c(1920, 1080, std::atoi(argv[2]));
-        return c.WritePpm(argv[3]) ? 0 : 1;
+        return WritePpm(*MakeBenchCapture(1920, 1080, std::atoi(argv[2])), argv[3]) ? 0 : 1;
     }
     if (argc < 5 || std::strcmp(argv[1], "write") != 0) {
         std::fprintf(stderr, "usage: %s picture <bits> <out.ppm> | write <bmp|pseg|ps> <bits> <out> [runs]\n", argv[0]);
         return 2;
     }
     const std::string format = argv[2];
-    BenchCapture c(1920, 1080, std::atoi(argv[3]));
+    const std::unique_ptr<BenchCapture> capture = MakeBenchCapture(1920, 1080, std::atoi(argv[3]));
+    const BenchCapture& c = *capture;
     const char* out = argv[4];
     const int runs = argc > 5 ? std::atoi(argv[5]) : 3;
     host::Rect remaining{0, 0, 300, 4}, done = remaining;

@@ -38,59 +38,26 @@ host::Rgb PictureColour(int x, int y, int w, int h) {
 
 } // namespace
 
-BenchCapture::BenchCapture(std::int32_t w, std::int32_t h, std::int32_t b) : width(w), height(h), bits(b) {
-    dc = host::OpenMemoryDc();
-    ps = host::CreateMemoryPs(dc, w, h);
-    bmi.header.width = std::uint32_t(w);
-    bmi.header.height = std::uint32_t(h);
-    bmi.header.bitCount = std::uint16_t(b);
-    bm = host::CreateBitmap(ps, bmi.header);
-    host::SelectBitmap(ps, bm);
-    if (b == 8) {
-        host::Rgb palette[256];
-        for (int i = 0; i < 256; ++i) {
-            palette[i] = PaletteColour(i);
-            bmi.colours[i] = {std::uint8_t(palette[i] & 255), std::uint8_t(palette[i] >> 8 & 255),
-                              std::uint8_t(palette[i] >> 16 & 255), 0};
-        }
-        host::LoadColourTable(ps, 0, 256, palette);
-    }
-    std::vector<std::uint8_t> line(host::ScanLineBytes(b, w));
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const host::Rgb c = PictureColour(x, y, w, h);
-            if (b == 8) {
-                line[std::size_t(x)] = std::uint8_t(NearestIndex(c));
-            } else {
-                line[3 * std::size_t(x)] = c & 255;
-                line[3 * std::size_t(x) + 1] = c >> 8 & 255;
-                line[3 * std::size_t(x) + 2] = c >> 16 & 255;
-            }
-        }
-        host::SetScanLines(ps, y, 1, line.data(), bmi.header);
-    }
+std::unique_ptr<BenchCapture> MakeBenchCapture(std::int32_t w, std::int32_t h, std::int32_t bits) {
+    if (bits == 24)
+        return std::make_unique<BenchCapture>(w, h, 24, [w, h](int x, int y) { return PictureColour(x, y, w, h); });
+    std::vector<host::Rgb> palette(256);
+    for (int i = 0; i < 256; ++i) palette[std::size_t(i)] = PaletteColour(i);
+    return std::make_unique<BenchCapture>(
+        w, h, 8, [w, h](int x, int y) { return std::uint32_t(NearestIndex(PictureColour(x, y, w, h))); }, palette);
 }
 
-BenchCapture::~BenchCapture() {
-    host::SelectBitmap(ps, 0);
-    host::DeleteBitmap(bm);
-    host::DestroyPs(ps);
-    host::CloseDc(dc);
-}
-
-bool BenchCapture::WritePpm(const std::string& path) const {
+bool WritePpm(const BenchCapture& c, const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-    host::BitmapInfo info = bmi;
-    info.header.bitCount = 24;
-    std::vector<std::uint8_t> line(host::ScanLineBytes(24, width)), rgb(3 * std::size_t(width));
-    for (int y = height - 1; y >= 0; --y) {
-        host::QueryScanLines(ps, y, 1, line.data(), info);
-        for (int x = 0; x < width; ++x) {
-            rgb[3 * std::size_t(x)] = line[3 * std::size_t(x) + 2];
-            rgb[3 * std::size_t(x) + 1] = line[3 * std::size_t(x) + 1];
-            rgb[3 * std::size_t(x) + 2] = line[3 * std::size_t(x)];
+    std::fprintf(f, "P6\n%d %d\n255\n", c.width, c.height);
+    std::vector<std::uint8_t> rgb(3 * std::size_t(c.width));
+    for (int y = c.height - 1; y >= 0; --y) {
+        for (int x = 0; x < c.width; ++x) {
+            const host::Rgb colour = c.Colour(x, y);
+            rgb[3 * std::size_t(x)] = colour >> 16 & 255;
+            rgb[3 * std::size_t(x) + 1] = colour >> 8 & 255;
+            rgb[3 * std::size_t(x) + 2] = colour & 255;
         }
         std::fwrite(rgb.data(), 1, rgb.size(), f);
     }

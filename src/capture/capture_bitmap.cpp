@@ -46,9 +46,7 @@ void CreateCaptureBitmap() {
     host::LoadColourTable(c.hpsMemory, 0, n, real);
     const std::uint32_t entries = std::min<std::uint32_t>(c.lColors, 256);
     for (std::uint32_t i = 0; i < entries; ++i) {
-        const host::Rgb rgb = static_cast<std::int32_t>(i) < n ? real[i] : 0;
-        c.bmiCapture.colours[i] = {std::uint8_t(rgb & 0xFF), std::uint8_t((rgb >> 8) & 0xFF),
-                                   std::uint8_t((rgb >> 16) & 0xFF), 0};
+        c.bmiCapture.colours[i] = host::ToColourEntry(static_cast<std::int32_t>(i) < n ? real[i] : 0);
     }
 }
 

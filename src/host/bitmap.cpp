@@ -204,16 +204,16 @@ bool LoadColourTable(Hps ps, std::int32_t start, std::int32_t count, const Rgb* 
 std::int32_t QueryScanLines(Hps ps, std::int32_t firstLine, std::int32_t lineCount, std::uint8_t* buffer,
                             BitmapInfo& info) {
     if (info.header.length != 64 || info.header.planes != 1) return 0;
-    return Query(ps, firstLine, lineCount, buffer, info.header.bitCount, [&](std::int32_t i, Rgb c) {
-        info.colours[i] = {std::uint8_t(c & 0xFF), std::uint8_t((c >> 8) & 0xFF), std::uint8_t((c >> 16) & 0xFF), 0};
-    });
+    return Query(ps, firstLine, lineCount, buffer, info.header.bitCount,
+                 [&](std::int32_t i, Rgb c) { info.colours[i] = ToColourEntry(c); });
 }
 
 std::int32_t QueryScanLines(Hps ps, std::int32_t firstLine, std::int32_t lineCount, std::uint8_t* buffer,
                             BitmapInfo12& info) {
     if (info.header.length != 12 || info.header.planes != 1) return 0;
     return Query(ps, firstLine, lineCount, buffer, info.header.bitCount, [&](std::int32_t i, Rgb c) {
-        info.colours[i] = {std::uint8_t(c & 0xFF), std::uint8_t((c >> 8) & 0xFF), std::uint8_t((c >> 16) & 0xFF)};
+        const ColourEntry e = ToColourEntry(c);
+        info.colours[i] = {e.blue, e.green, e.red};
     });
 }
 

@@ -48,6 +48,13 @@ struct BitmapInfo12 {
 };
 static_assert(sizeof(BitmapHeader12) == 12 && sizeof(ColourEntry3) == 3 && sizeof(BitmapInfo12) == 780);
 
+// Colour-table entries and 0x00RRGGBB colours.
+inline Rgb ToRgb(const ColourEntry& e) { return Rgb(e.red) << 16 | Rgb(e.green) << 8 | e.blue; }
+inline Rgb ToRgb(const ColourEntry3& e) { return Rgb(e.red) << 16 | Rgb(e.green) << 8 | e.blue; }
+inline ColourEntry ToColourEntry(Rgb c) {
+    return {std::uint8_t(c & 0xFF), std::uint8_t(c >> 8 & 0xFF), std::uint8_t(c >> 16 & 0xFF), 0};
+}
+
 // Bytes of one scan line: bits per pel times width, padded to 4 bytes.
 constexpr std::size_t ScanLineBytes(std::int64_t bitCount, std::int64_t width) {
     return static_cast<std::size_t>((bitCount * width + 31) / 32 * 4);

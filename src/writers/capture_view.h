@@ -14,14 +14,7 @@ struct CaptureView {
     std::int32_t BitCount() const { return info ? info->header.bitCount : info12->header.bitCount; }
     std::int32_t Planes() const { return info ? info->header.planes : info12->header.planes; }
     // Colour-table entry i as 0x00RRGGBB.
-    host::Rgb Colour(std::int32_t i) const {
-        if (info) {
-            const host::ColourEntry& e = info->colours[i];
-            return host::Rgb(e.red) << 16 | host::Rgb(e.green) << 8 | e.blue;
-        }
-        const host::ColourEntry3& e = info12->colours[i];
-        return host::Rgb(e.red) << 16 | host::Rgb(e.green) << 8 | e.blue;
-    }
+    host::Rgb Colour(std::int32_t i) const { return info ? host::ToRgb(info->colours[i]) : host::ToRgb(info12->colours[i]); }
     // Number of colour-table entries that carry the capture's colours.
     std::int32_t PaletteSize() const { return BitCount() <= 8 ? 1 << BitCount() : 0; }
 };

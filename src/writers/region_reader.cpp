@@ -48,12 +48,7 @@ bool RegionReader::Open(const CaptureView& view, std::int32_t fetchBits, std::in
 }
 
 host::Rgb RegionReader::Colour(std::int32_t i) const {
-    if (block_) {
-        const host::ColourEntry& e = block_->colours[i];
-        return host::Rgb(e.red) << 16 | host::Rgb(e.green) << 8 | e.blue;
-    }
-    const host::ColourEntry3& e = block12_->colours[i];
-    return host::Rgb(e.red) << 16 | host::Rgb(e.green) << 8 | e.blue;
+    return block_ ? host::ToRgb(block_->colours[i]) : host::ToRgb(block12_->colours[i]);
 }
 
 bool RegionReader::Query(std::int32_t y) {

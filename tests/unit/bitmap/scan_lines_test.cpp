@@ -94,7 +94,7 @@ TEST_P(ScanLines, OwnDepthGivesEveryPelOfWholeLines) {
     if (bits <= 8) {
         for (int i = 0; i < (1 << bits); ++i) {
             const host::ColourEntry& e = info.colours[i];
-            EXPECT_EQ(host::Rgb(e.red) << 16 | host::Rgb(e.green) << 8 | e.blue, m.colours[i]);
+            EXPECT_EQ(host::ToRgb(e), m.colours[i]);
         }
     }
 }
@@ -113,7 +113,7 @@ TEST_P(ScanLines, EightAndTwentyFourBitsFromAnyDepth) {
                 EXPECT_EQ(Bgr(line.data() + 3 * x), m.ColourAt(x, 2));
             } else {
                 const host::ColourEntry& e = info.colours[line[x]];
-                EXPECT_EQ(host::Rgb(e.red) << 16 | host::Rgb(e.green) << 8 | e.blue, m.ColourAt(x, 2));
+                EXPECT_EQ(host::ToRgb(e), m.ColourAt(x, 2));
             }
         }
         if (want == 8) { // entries past the bitmap's own colours are zero

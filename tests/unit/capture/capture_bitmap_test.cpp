@@ -72,7 +72,7 @@ TEST_F(CaptureBitmapTest, FourBitDisplayFillsSixteenEntriesAndReadsBackUnchanged
     for (int i = 0; i < 256; ++i) {
         const host::ColourEntry& e = CaptureBitmap.bmiCapture.colours[i];
         const host::Rgb want = i < 16 ? real[i] : 0;
-        EXPECT_EQ(host::Rgb(e.red) << 16 | host::Rgb(e.green) << 8 | e.blue, want) << i;
+        EXPECT_EQ(host::ToRgb(e), want) << i;
         EXPECT_EQ(e.options, 0);
     }
 
@@ -89,7 +89,7 @@ TEST_F(CaptureBitmapTest, FourBitDisplayFillsSixteenEntriesAndReadsBackUnchanged
         if (bits == 8) { // 8-bit indices denote the display's colours
             EXPECT_EQ(wide[1], line[0] & 0x0F);
             const host::ColourEntry& e = other.colours[wide[1]];
-            EXPECT_EQ(host::Rgb(e.red) << 16 | host::Rgb(e.green) << 8 | e.blue, real[line[0] & 0x0F]);
+            EXPECT_EQ(host::ToRgb(e), real[line[0] & 0x0F]);
         }
     }
     std::vector<std::uint8_t> again(line.size());
@@ -103,7 +103,7 @@ TEST_F(CaptureBitmapTest, DeepDisplayFillsOnlyTheFirst256Entries) {
     CreateCaptureBitmap();
     EXPECT_EQ(CaptureBitmap.bmiCapture.header.bitCount, 24);
     const host::ColourEntry& last = CaptureBitmap.bmiCapture.colours[255];
-    EXPECT_EQ(host::Rgb(last.red) << 16 | host::Rgb(last.green) << 8 | last.blue, Colours(256)[255]);
+    EXPECT_EQ(host::ToRgb(last), Colours(256)[255]);
 }
 
 TEST_F(CaptureBitmapTest, DestroyReleasesEveryHandle) {

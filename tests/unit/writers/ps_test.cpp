@@ -5,7 +5,7 @@
 #include "writers/ps_layout.h"
 
 #include <cmath>
-#include <regex>
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -26,6 +26,21 @@ std::vector<std::string> Lines(const std::string& file) {
 
 int Count(const std::vector<std::string>& lines, const std::string& line) {
     return int(std::count(lines.begin(), lines.end(), line));
+}
+
+// "%%CreationDate: Thu Dec 24  1:03:30 2026" with the day in two places, the time in two digits each.
+bool DateLine(const std::string& line) {
+    const std::string prefix = "%%CreationDate: ";
+    if (line.rfind(prefix, 0) != 0) return false;
+    const std::string d = line.substr(prefix.size());
+    if (d.size() != 24) return false;
+    const std::string days = "SunMonTueWedThuFriSat", months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    const auto digit = [&](std::size_t i) { return d[i] >= '0' && d[i] <= '9'; };
+    return days.find(d.substr(0, 3)) % 3 == 0 && days.find(d.substr(0, 3)) != std::string::npos &&
+           months.find(d.substr(4, 3)) % 3 == 0 && months.find(d.substr(4, 3)) != std::string::npos && d[3] == ' ' &&
+           d[7] == ' ' && (d[8] == ' ' || digit(8)) && digit(9) && d[10] == ' ' && digit(11) && digit(12) &&
+           d[13] == ':' && digit(14) && digit(15) && d[16] == ':' && digit(17) && digit(18) && d[19] == ' ' &&
+           digit(20) && digit(21) && digit(22) && digit(23);
 }
 
 class PsTest : public WriterTest {
@@ -120,13 +135,14 @@ std::string GsBoundingBox(const std::string& file) {
     RunTool(std::string(kGs) + " -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox -dDEVICEWIDTHPOINTS=620 "
                                "-dDEVICEHEIGHTPOINTS=900 " + file + " 2>&1",
             &output);
-    std::smatch m;
-    if (!std::regex_search(output, m, std::regex("%%HiResBoundingBox: ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)")))
+    const std::size_t at = output.find("%%HiResBoundingBox:");
+    double b[4];
+    if (at == std::string::npos ||
+        std::sscanf(output.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &b[0], &b[1], &b[2], &b[3]) != 4)
         return output;
     const double e = 0.05; // gs widens fills by a fraction of its device pel
-    return std::to_string(int(std::floor(std::stod(m[1]) + e))) + " " +
-           std::to_string(int(std::floor(std::stod(m[2]) + e))) + " " +
-           std::to_string(int(std::ceil(std::stod(m[3]) - e))) + " " + std::to_string(int(std::ceil(std::stod(m[4]) - e)));
+    return std::to_string(int(std::floor(b[0] + e))) + " " + std::to_string(int(std::floor(b[1] + e))) + " " +
+           std::to_string(int(std::ceil(b[2] - e))) + " " + std::to_string(int(std::ceil(b[3] - e)));
 }
 
 TEST_F(PsTest, EpsBoundingBoxIsWhatGhostscriptMeasures) {
@@ -190,10 +206,7 @@ TEST_F(PsTest, HeaderLinesOfBothFormats) {
     EXPECT_EQ(e[1].rfind("%%Creator: Glimmet version 2.09; ", 0), 0u);
     EXPECT_EQ(e[2].rfind("%%Author : ", 0), 0u);
     EXPECT_EQ(e[3], "%%Title: " + eps);
-    EXPECT_TRUE(std::regex_match(e[4], std::regex("%%CreationDate: (Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
-                                                  "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                                                  "[ 1-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}")))
-        << e[4];
+    EXPECT_TRUE(DateLine(e[4])) << e[4];
     EXPECT_EQ(e[5], "%%BoundingBox: 20 30 32 33");
     EXPECT_EQ(Count(e, "showpage"), 0);
     EXPECT_EQ(Count(p, "showpage"), 1);

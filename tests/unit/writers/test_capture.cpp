@@ -13,8 +13,7 @@ TestCapture::TestCapture(std::int32_t w, std::int32_t h, std::int32_t b, Picture
     host::SelectBitmap(ps, bm);
     host::LoadColourTable(ps, 0, std::int32_t(palette.size()), palette.data());
     for (std::size_t i = 0; i < palette.size(); ++i)
-        bmi.colours[i] = {std::uint8_t(palette[i] & 0xFF), std::uint8_t(palette[i] >> 8 & 0xFF),
-                          std::uint8_t(palette[i] >> 16 & 0xFF), 0};
+        bmi.colours[i] = host::ToColourEntry(palette[i]);
     values.resize(std::size_t(w) * h);
     std::vector<std::uint8_t> line(host::ScanLineBytes(b, w));
     for (std::int32_t y = 0; y < h; ++y) {
