@@ -10,7 +10,9 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace host::qt {
 namespace {
@@ -168,6 +170,29 @@ QWidget* MakeControl(WindowRec* frame, WindowRec* rec, const ControlTemplate& c)
 }
 
 } // namespace
+
+bool MoveInRadioGroup(WindowRec* radio, int step) {
+    WindowRec* frame = Find(radio->parent);
+    if (!frame || radio->control != ControlKind::RadioButton) return false;
+    std::vector<WindowRec*> group;
+    for (std::size_t i = radio->group; i < frame->controls.size(); ++i) {
+        WindowRec* c = Find(frame->controls[i]);
+        if (!c) continue;
+        if (i > radio->group && (c->style & kGroup)) break;
+        if (c->control == ControlKind::RadioButton && c->widget && c->widget->isEnabled())
+            group.push_back(c);
+    }
+    auto it = std::find(group.begin(), group.end(), radio);
+    if (it == group.end() || group.size() < 2) return false;
+    std::ptrdiff_t n = static_cast<std::ptrdiff_t>(group.size());
+    std::ptrdiff_t next = ((it - group.begin()) + step + n) % n;
+    WindowRec* target = group[static_cast<std::size_t>(next)];
+    target->widget->setFocus(Qt::TabFocusReason);
+    // An arrow key selects the radio button it moves to, as a click does.
+    ApplyClick(target);
+    Notify(target, kButtonClicked);
+    return true;
+}
 
 void CreateControls(WindowRec* frame, const DialogTemplate& dialog) {
     std::size_t group = 0;

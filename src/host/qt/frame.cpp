@@ -102,6 +102,13 @@ bool FrameWidget::handleKey(QKeyEvent* event, bool release) {
 bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyPress && key->modifiers() == Qt::NoModifier) {
+            int step = (key->key() == Qt::Key_Down || key->key() == Qt::Key_Right) ? 1
+                       : (key->key() == Qt::Key_Up || key->key() == Qt::Key_Left) ? -1
+                                                                                  : 0;
+            WindowRec* rec = step ? FindByWidget(qobject_cast<QWidget*>(watched)) : nullptr;
+            if (rec && rec->kind == RecKind::Control && MoveInRadioGroup(rec, step)) return true;
+        }
         if (handleKey(key, event->type() == QEvent::KeyRelease)) return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -40,6 +40,8 @@ private:
 
 // Creates the controls of the template in the frame's client area (controls.cpp).
 void CreateControls(WindowRec* frame, const DialogTemplate& dialog);
+// Arrow keys within a group of radio buttons: focus and select the next one.
+bool MoveInRadioGroup(WindowRec* radio, int step);
 // Sends Msg::Char for a key to the frame's procedure; true when it was a key
 // the frame deals with.
 void SendChar(WindowRec* frame, QKeyEvent* event, bool release);

@@ -75,6 +75,20 @@ TEST_F(HostTest, RadioClickUnchecksOnlyItsOwnGroup) {
     EXPECT_EQ(CountNotify(kRadioA, kButtonClicked), 1);
 }
 
+TEST_F(HostTest, ArrowKeysMoveTheCheckWithinARadioGroupOnly) {
+    Hwnd w = Open();
+    ClickButton(w, kRadioC);
+    SetFocus(WindowFromId(w, kRadioC));
+    ht::UserKey(w, kVkDown); // wraps round to the group's first
+    EXPECT_TRUE(IsChecked(w, kRadioA));
+    EXPECT_FALSE(IsChecked(w, kRadioC));
+    ht::UserKey(w, kVkUp);
+    ht::UserKey(w, kVkUp);
+    EXPECT_TRUE(IsChecked(w, kRadioB));
+    EXPECT_FALSE(IsChecked(w, kRadioX)); // never into the next group
+    EXPECT_EQ(CountNotify(kRadioB, kButtonClicked), 1);
+}
+
 TEST_F(HostTest, SettingARadioLeavesTheOthersAlone) {
     Hwnd w = Open();
     ClickButton(w, kRadioA);

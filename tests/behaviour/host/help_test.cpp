@@ -84,6 +84,17 @@ TEST_F(HelpTest, F1ShowsThePanelOfTheFocusedControlOrTheExtendedPanel) {
     EXPECT_EQ(HelpErrors(), (std::vector<std::uint32_t>{kHelpErrorNoPanel}));
 }
 
+TEST_F(HelpTest, F1OnAHighlightedMenuItemShowsItsPanel) {
+    Hwnd w = Open();
+    LoadMenu(w, kMenu);
+    std::uint32_t rc = 1;
+    Make(path_.c_str(), &rc);
+    AssociateHelpInstance(help_, w);
+    ASSERT_TRUE(ht::UserMenuHelp(w, 400, 401));
+    EXPECT_EQ(ShownHelpPanel(help_), 401);
+    EXPECT_TRUE(gRec.Of(Msg::Command).empty()); // asking for help does not choose the item
+}
+
 TEST_F(HelpTest, DisplayRequests) {
     Hwnd w = Open();
     std::uint32_t rc = 1;

@@ -232,6 +232,20 @@ bool UserChooseMenuItem(Hwnd frame, std::uint16_t pulldown, std::uint16_t id) {
     return Choose(path, a);
 }
 
+bool UserMenuHelp(Hwnd frame, std::uint16_t pulldown, std::uint16_t id) {
+    QMenu* top = Pulldown(frame, pulldown);
+    if (!top) return false;
+    std::vector<QMenu*> path{top};
+    QAction* a = FindAction(top, id, path);
+    if (!a) return false;
+    for (QMenu* m : path) m->popup(QPoint(10, 10));
+    path.back()->setActiveAction(a);
+    QTest::keyClick(path.back(), Qt::Key_F1);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) (*it)->hide();
+    Pump();
+    return true;
+}
+
 void UserOpenPulldown(Hwnd frame, std::uint16_t pulldown) {
     WindowRec* rec = Find(frame);
     if (!rec || !rec->actionBar) return;

@@ -50,6 +50,8 @@ void UserKey(Hwnd window, VirtualKey key, char ch = 0, std::uint16_t modifiers =
 // Opens the action bar's pull-down (Msg::InitMenu is sent), chooses item id,
 // closes it. Returns false when the item cannot be chosen (disabled, missing).
 bool UserChooseMenuItem(Hwnd frame, std::uint16_t pulldown, std::uint16_t id);
+// Opens the pull-down, highlights item id and presses F1 on it (help for the item).
+bool UserMenuHelp(Hwnd frame, std::uint16_t pulldown, std::uint16_t id);
 // Opens a pull-down and closes it again without choosing (to see InitMenu's effect).
 void UserOpenPulldown(Hwnd frame, std::uint16_t pulldown);
 // Right click on the frame's client background: the window menu opens; then
