@@ -11,9 +11,8 @@ check() {
     local pid=$!
     PIDS+=($pid)
     answer_box "$pid" "$text"
-    local status
-    status=$(wait_exit "$pid" 20)
-    [ "$status" = 1 ] || fail "ended with status $status after: $text"
+    wait_exit "$pid" 20
+    [ "$STATUS" = 1 ] || fail "ended with status $STATUS after: $text"
     [ "$(wc -l <"$GLIM_BOX_LOG")" = 1 ] || fail "more than one box: $(cat "$GLIM_BOX_LOG")"
 }
 

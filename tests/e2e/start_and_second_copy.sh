@@ -23,8 +23,8 @@ colours=$(convert-im6.q16 "$shot" -crop 400x420+0+340 -format %k info:)
 second=$!
 PIDS+=($second)
 answer_box "$second" "You can load the Glimmet only once!"
-status=$(wait_exit "$second" 20)
-[ "$status" = 1 ] || fail "the second copy ended with status $status, not 1"
+wait_exit "$second" 20
+[ "$STATUS" = 1 ] || fail "the second copy ended with status $STATUS, not 1"
 grep -q "^Glimmet.*	You can load the Glimmet only once!$" "$GLIM_BOX_LOG" ||
     fail "box title: $(cat "$GLIM_BOX_LOG")"
 
@@ -33,6 +33,6 @@ has_window "$first" || fail "the first copy lost its window"
 
 # F3 ends the first copy normally.
 for w in $(windows_of "$first"); do xdotool key --window "$w" F3 2>/dev/null || true; done
-status=$(wait_exit "$first" 20)
-[ "$status" = 0 ] || fail "the first copy ended with status $status after F3"
+wait_exit "$first" 20
+[ "$STATUS" = 0 ] || fail "the first copy ended with status $STATUS after F3"
 echo "ok"

@@ -56,6 +56,21 @@ TEST_F(Help, EveryPanelNamedByTheSubtableIsInTheLibrary) {
     EXPECT_TRUE(host::testing::Boxes().empty()) << "no help error was reported";
 }
 
+TEST_F(Help, F1ShowsThePanelOfTheFocusedControl) {
+    CaptureSettings.bSavePS = 1;
+    CaptureSettings.bSavePSEG = 1;
+    CreateWithHelp();
+    const struct {
+        std::uint16_t control, panel;
+    } cases[] = {{260, 260}, {262, 263}, {264, 263}, {267, 265}, {283, 280},
+                 {292, 291}, {301, 291}, {321, 321}, {311, 311}};
+    for (const auto& c : cases) {
+        host::SetFocus(host::WindowFromId(hwnd, c.control));
+        host::testing::UserKey(hwnd, host::kVkF1);
+        EXPECT_EQ(host::ShownHelpPanel(hwndHelp), c.panel) << c.control;
+    }
+}
+
 TEST_F(Help, MemoryErrorEndsHelpOtherErrorsAreShown) {
     CreateWithHelp();
     host::SendMessage(hwnd, host::Msg::HelpError, 0x1003, 0);

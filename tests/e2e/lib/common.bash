@@ -36,6 +36,10 @@ start_display() {
     export GLIM_BOX_LOG="$WORK/boxes.log"
     unset QT_QPA_PLATFORM
     : >"$GLIM_BOX_LOG"
+    # Under the address sanitizer: what the desktop's own libraries keep until
+    # the end is not ours to report.
+    printf 'leak:libdbus-1.so\nleak:libfontconfig.so\n' >"$WORK/lsan.supp"
+    export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
 # wait_for <seconds> <command...>: until the command succeeds.
@@ -68,14 +72,14 @@ answer_box() {
     done
 }
 
-# wait_exit <pid> <seconds>: the exit status, or fails when it does not end.
+# wait_exit <pid> <seconds>: sets STATUS to the exit status, or fails when the
+# process does not end. (Not in a subshell: only this shell can wait for it.)
 wait_exit() {
     local pid=$1 i
     for ((i = 0; i < $2 * 10; i++)); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            local status=0
-            wait "$pid" || status=$?
-            echo "$status"
+        if ! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid" 2>/dev/null)" = Z ]; then
+            STATUS=0
+            wait "$pid" || STATUS=$?
             return 0
         fi
         sleep 0.1
