@@ -112,7 +112,7 @@ void WriteImageHeader(std::FILE* f, Mode mode, std::int32_t w, std::int32_t h) {
 }
 
 // Per-index planes and greys of an 8-bit fetch, taken once from the colour
-// table the first row query returned.
+// table the row query returns.
 struct IndexTables {
     std::uint8_t red[256], green[256], blue[256], grey[256];
     void Fill(const RegionReader& reader) {
@@ -193,6 +193,7 @@ bool WritePS(const char* fileName, const CaptureView& view, double scale, bool f
     Buffers buffers;
     RegionReader reader;
     if (!buffers.Allocate(w) || !reader.Open(view, rgb ? 24 : 8, x0, w)) return false;
+    if (!rgb) buffers.tables->Fill(reader);
     OutFile out;
     if (!out.Create(fileName, "w")) return false;
     std::FILE* f = out.Stream();
@@ -216,9 +217,7 @@ bool WritePS(const char* fileName, const CaptureView& view, double scale, bool f
     WriteImageHeader(f, mode, w, h);
 
     for (std::int32_t k = 0; k < h; ++k) {
-        const std::uint8_t* src = reader.Row(y0 + k);
-        if (k == 0 && !rgb) buffers.tables->Fill(reader);
-        if (!WriteRow(f, mode, src, rgb, w, buffers) || !out.Good()) return out.Fail();
+        if (!WriteRow(f, mode, reader.Row(y0 + k), rgb, w, buffers) || !out.Good()) return out.Fail();
         if (progress.RowDone(k, h)) return out.Finish();
     }
     std::fputs("%End of Image Data\n\n%%EndPage\n", f);

@@ -20,7 +20,7 @@ public:
     const std::uint8_t* Row(std::int32_t y);
 
     std::size_t RowBytes() const { return regionBytes_; }
-    // Colour that index i of a fetched row shows (after the first Row).
+    // Colour that index i of a fetched row shows.
     host::Rgb Colour(std::int32_t i) const;
     // The index that stands for black: the darkest colour of the capture.
     std::uint8_t BlackIndex() const { return black_; }

@@ -68,7 +68,7 @@ TEST_P(PsRender, GhostscriptDrawsTheRegionsPels) {
     if (!HaveTool(kGs)) GTEST_SKIP() << "Ghostscript missing";
     const RenderCase p = GetParam();
     TestCapture c(40, 30, p.bits, MixedPicture(p.bits));
-    const Region r{-2, 3, 27, 19}; // reaching past the left edge: black there
+    const Region r{-2, -3, 27, 19}; // reaching past the left and bottom edges: black there
     const std::string file = dir.Path(p.format == kPsFormatEPS ? "PAGE.EPS" : "PAGE.PS");
     const std::int16_t rotate = p.landscape ? kPsLandscape : kPsPortrait;
     ASSERT_TRUE(Save(c, file, r, p.scale, p.fit, p.format, rotate, p.colour));
