@@ -243,29 +243,28 @@ Hmenu WindowMenu(Hwnd frame) {
     });
 }
 
-bool EnableMenuItem(Hmenu menu, std::uint16_t id, bool enabled) {
+namespace {
+// Runs f on the item of that id in the menu or its pull-downs; false when there is none.
+template <class F>
+bool WithItem(Hmenu menu, std::uint16_t id, F&& f) {
     return OnGui([&] {
         QWidget* m = MenuWidget(menu);
         QAction* a = m ? FindAction(m, id) : nullptr;
-        if (!a) return false;
-        a->setEnabled(enabled);
-        return true;
+        return a && f(a);
     });
+}
+} // namespace
+
+bool EnableMenuItem(Hmenu menu, std::uint16_t id, bool enabled) {
+    return WithItem(menu, id, [&](QAction* a) { a->setEnabled(enabled); return true; });
 }
 
 bool IsMenuItemEnabled(Hmenu menu, std::uint16_t id) {
-    return OnGui([&] {
-        QWidget* m = MenuWidget(menu);
-        QAction* a = m ? FindAction(m, id) : nullptr;
-        return a && a->isEnabled();
-    });
+    return WithItem(menu, id, [](QAction* a) { return a->isEnabled(); });
 }
 
 bool CheckMenuItem(Hmenu menu, std::uint16_t id, bool checked) {
-    return OnGui([&] {
-        QWidget* m = MenuWidget(menu);
-        QAction* a = m ? FindAction(m, id) : nullptr;
-        if (!a) return false;
+    return WithItem(menu, id, [&](QAction* a) {
         a->setCheckable(true);
         a->setChecked(checked);
         return true;
@@ -273,21 +272,11 @@ bool CheckMenuItem(Hmenu menu, std::uint16_t id, bool checked) {
 }
 
 bool IsMenuItemChecked(Hmenu menu, std::uint16_t id) {
-    return OnGui([&] {
-        QWidget* m = MenuWidget(menu);
-        QAction* a = m ? FindAction(m, id) : nullptr;
-        return a && a->isChecked();
-    });
+    return WithItem(menu, id, [](QAction* a) { return a->isChecked(); });
 }
 
 bool SetMenuItemText(Hmenu menu, std::uint16_t id, const char* text) {
-    return OnGui([&] {
-        QWidget* m = MenuWidget(menu);
-        QAction* a = m ? FindAction(m, id) : nullptr;
-        if (!a) return false;
-        a->setText(MnemonicText(text));
-        return true;
-    });
+    return WithItem(menu, id, [&](QAction* a) { a->setText(MnemonicText(text)); return true; });
 }
 
 int MenuItemCount(Hmenu menu) {

@@ -95,37 +95,32 @@ std::size_t GetWindowText(Hwnd window, char* buffer, std::size_t size) {
     });
 }
 
-bool ShowWindow(Hwnd window, bool visible) {
+namespace {
+// Runs f on the window's widget; false when the window does not exist.
+template <class F>
+bool WithWidget(Hwnd window, F&& f) {
     return OnGui([&] {
         WindowRec* rec = Find(window);
-        if (!rec || !rec->widget) return false;
-        rec->widget->setVisible(visible);
-        return true;
+        return rec && rec->widget && f(rec->widget.data());
     });
+}
+} // namespace
+
+bool ShowWindow(Hwnd window, bool visible) {
+    return WithWidget(window, [&](QWidget* w) { w->setVisible(visible); return true; });
 }
 
 bool IsWindowVisible(Hwnd window) {
-    return OnGui([&] {
-        WindowRec* rec = Find(window);
-        // A control counts as visible when it is not hidden, whether or not its frame is shown.
-        return rec && rec->widget && !rec->widget->isHidden();
-    });
+    // A control counts as visible when it is not hidden, whether or not its frame is shown.
+    return WithWidget(window, [](QWidget* w) { return !w->isHidden(); });
 }
 
 bool EnableWindow(Hwnd window, bool enabled) {
-    return OnGui([&] {
-        WindowRec* rec = Find(window);
-        if (!rec || !rec->widget) return false;
-        rec->widget->setEnabled(enabled);
-        return true;
-    });
+    return WithWidget(window, [&](QWidget* w) { w->setEnabled(enabled); return true; });
 }
 
 bool IsWindowEnabled(Hwnd window) {
-    return OnGui([&] {
-        WindowRec* rec = Find(window);
-        return rec && rec->widget && rec->widget->isEnabled();
-    });
+    return WithWidget(window, [](QWidget* w) { return w->isEnabled(); });
 }
 
 void SetFocus(Hwnd window) {
