@@ -36,10 +36,10 @@ inline constexpr Hhelp kNoHelp = 0;
 
 // Error codes (Msg::HelpError's mp1, HelpInit::returnCode).
 inline constexpr std::uint32_t kHelpErrorNone = 0;
-inline constexpr std::uint32_t kHelpErrorNoLibrary = 0x1001; // cannot be opened or read
+inline constexpr std::uint32_t kHelpErrorNoLibrary = 0x1001;  // cannot be opened or read
 inline constexpr std::uint32_t kHelpErrorBadLibrary = 0x1002; // not in the format above
-inline constexpr std::uint32_t kHelpErrorNoPanel = 0x1003;   // the panel is not in it
-inline constexpr std::uint32_t kHelpErrorNoTable = 0x1004;   // no help table given
+inline constexpr std::uint32_t kHelpErrorNoPanel = 0x1003;    // the panel is not in it
+inline constexpr std::uint32_t kHelpErrorNoTable = 0x1004;    // no help table given
 inline constexpr std::uint32_t kHelpErrorOutOfMemory = 0x2007;
 
 struct HelpInit {

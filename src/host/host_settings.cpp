@@ -24,7 +24,8 @@ bool ParseNumber(const std::string& text, int base, long* out) {
     errno = 0;
     long v = std::strtol(begin, &end, base);
     if (end == begin || errno == ERANGE) return false;
-    while (*end == ' ' || *end == '\t') ++end;
+    while (*end == ' ' || *end == '\t')
+        ++end;
     if (*end) return false;
     *out = v;
     return true;
@@ -57,8 +58,10 @@ Rgb QuerySystemColour(SystemColour colour) {
             return static_cast<Rgb>(v);
         return 0x008080;
     }
-    case SystemColour::WindowBackground: return 0xEFEFEF;
-    case SystemColour::WindowText: return 0x000000;
+    case SystemColour::WindowBackground:
+        return 0xEFEFEF;
+    case SystemColour::WindowText:
+        return 0x000000;
     }
     return 0;
 }

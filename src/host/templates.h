@@ -67,19 +67,19 @@ struct ControlTemplate {
     std::int16_t y = 0;
     std::int16_t cx = 0;
     std::int16_t cy = 0;
-    std::uint32_t style = 0; // ControlStyle bits
+    std::uint32_t style = 0;          // ControlStyle bits
     const Picture* picture = nullptr; // StaticPicture only
 };
 
 enum FrameStyle : std::uint32_t {
     kFrameTitleBar = 0x0001,
-    kFrameWindowMenu = 0x0002,    // the window menu (restore, move, ..., close)
+    kFrameWindowMenu = 0x0002, // the window menu (restore, move, ..., close)
     kFrameMinimiseButton = 0x0004,
     kFrameMaximiseButton = 0x0008,
-    kFrameDialogBorder = 0x0010,  // fixed size
-    kFrameSizeBorder = 0x0020,    // the user may resize it
-    kFrameActionBar = 0x0040,     // leaves room for a menu bar (LoadMenu fills it)
-    kFrameVisible = 0x0080,       // shown when created
+    kFrameDialogBorder = 0x0010,    // fixed size
+    kFrameSizeBorder = 0x0020,      // the user may resize it
+    kFrameActionBar = 0x0040,       // leaves room for a menu bar (LoadMenu fills it)
+    kFrameVisible = 0x0080,         // shown when created
     kFramePointerRelative = 0x0100, // (x, y) counts from the pointer's position
     kFrameScreenRelative = 0x0200,  // (x, y) counts from the screen's lower-left corner
 };
@@ -182,7 +182,6 @@ struct StringTable {
 
 // Copies string `id` into buffer (at most size - 1 characters and a zero);
 // returns the length copied, 0 when there is no such string.
-std::size_t LoadString(const StringTable& table, std::uint16_t id, char* buffer,
-                       std::size_t size);
+std::size_t LoadString(const StringTable& table, std::uint16_t id, char* buffer, std::size_t size);
 
 } // namespace host

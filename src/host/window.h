@@ -30,16 +30,16 @@ using MsgResult = std::uintptr_t;
 constexpr MsgParam MakeParam(std::uint16_t low, std::uint16_t high) {
     return static_cast<MsgParam>(low) | (static_cast<MsgParam>(high) << 16);
 }
-constexpr std::uint16_t LowWord(MsgParam p) { return static_cast<std::uint16_t>(p & 0xFFFF); }
+constexpr std::uint16_t LowWord(MsgParam p) {
+    return static_cast<std::uint16_t>(p & 0xFFFF);
+}
 constexpr std::uint16_t HighWord(MsgParam p) {
     return static_cast<std::uint16_t>((p >> 16) & 0xFFFF);
 }
-template <class T>
-MsgParam PointerParam(T* p) {
+template <class T> MsgParam PointerParam(T* p) {
     return reinterpret_cast<MsgParam>(p);
 }
-template <class T>
-T* ParamPointer(MsgParam p) {
+template <class T> T* ParamPointer(MsgParam p) {
     return reinterpret_cast<T*>(p);
 }
 

@@ -31,7 +31,8 @@ std::uint32_t ShowBox(const BoxRequest& box) {
         QMessageBox dialog(parent);
         dialog.setWindowTitle(QString::fromUtf8(box.title.c_str()));
         dialog.setText(QString::fromUtf8(box.text.c_str()));
-        dialog.setIcon((box.style & kBoxIconExclamation) ? QMessageBox::Warning : QMessageBox::NoIcon);
+        dialog.setIcon((box.style & kBoxIconExclamation) ? QMessageBox::Warning
+                                                         : QMessageBox::NoIcon);
         dialog.setWindowModality(Qt::ApplicationModal);
         // A box that is not movable is still moved by the window manager if the
         // user insists; X11 has no way to forbid it.
@@ -50,6 +51,8 @@ std::uint32_t ShowBox(const BoxRequest& box) {
 
 } // namespace
 
-void InstallBoxes() { SetBoxHandler(ShowBox); }
+void InstallBoxes() {
+    SetBoxHandler(ShowBox);
+}
 
 } // namespace host::qt

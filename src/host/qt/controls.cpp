@@ -54,12 +54,23 @@ void ApplyClick(WindowRec* rec) {
 void SendScroll(WindowRec* rec, QScrollBar* bar, int action) {
     std::uint16_t command = 0;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: command = kScrollLineUp; break;
-    case QAbstractSlider::SliderSingleStepAdd: command = kScrollLineDown; break;
-    case QAbstractSlider::SliderPageStepSub: command = kScrollPageUp; break;
-    case QAbstractSlider::SliderPageStepAdd: command = kScrollPageDown; break;
-    case QAbstractSlider::SliderMove: command = kScrollSliderTrack; break;
-    default: return;
+    case QAbstractSlider::SliderSingleStepSub:
+        command = kScrollLineUp;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        command = kScrollLineDown;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        command = kScrollPageUp;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        command = kScrollPageDown;
+        break;
+    case QAbstractSlider::SliderMove:
+        command = kScrollSliderTrack;
+        break;
+    default:
+        return;
     }
     Hwnd self = rec->handle;
     Hwnd frame = rec->parent;
@@ -93,8 +104,10 @@ QWidget* MakeControl(WindowRec* frame, WindowRec* rec, const ControlTemplate& c)
         w->setAlignment(align | Qt::AlignVCenter);
         w->setReadOnly(c.style & kReadOnly);
         QRect r = ControlRect(client, c);
-        if (c.style & kMargin) r.adjust(-kMarginPels, -kMarginPels, kMarginPels, kMarginPels);
-        else w->setFrame(false);
+        if (c.style & kMargin)
+            r.adjust(-kMarginPels, -kMarginPels, kMarginPels, kMarginPels);
+        else
+            w->setFrame(false);
         w->setTextMargins(0, 0, 0, 0);
         w->setGeometry(r);
         QObject::connect(w, &QLineEdit::textChanged, w, [h = rec->handle] {
@@ -214,7 +227,7 @@ void CreateControls(WindowRec* frame, const DialogTemplate& dialog) {
         if (!w) continue;
         bool focusable = c.kind == ControlKind::EntryField || c.kind == ControlKind::CheckBox ||
                          c.kind == ControlKind::RadioButton || c.kind == ControlKind::PushButton;
-        w->setFocusPolicy(!focusable            ? Qt::NoFocus
+        w->setFocusPolicy(!focusable             ? Qt::NoFocus
                           : (c.style & kTabStop) ? Qt::StrongFocus
                                                  : Qt::ClickFocus);
         if (pendingBuddy && focusable) {

@@ -52,16 +52,16 @@ struct WindowRec {
     // initialisation is over (minimising a window that was never mapped leaves
     // X11 telling us later that it is minimised, whatever happened since).
     bool pendingMinimise = false;
-    QImage overlay;             // what the procedure drew in its last paint
-    QImage direct;              // drawn outside a paint: stays until invalidated
-    std::uintptr_t help = 0;    // the associated help instance
+    QImage overlay;          // what the procedure drew in its last paint
+    QImage direct;           // drawn outside a paint: stays until invalidated
+    std::uintptr_t help = 0; // the associated help instance
     const Picture* icon = nullptr;
 
     // Controls
     ControlKind control = ControlKind::StaticText;
     std::uint32_t style = 0;
-    std::size_t group = 0;     // index in the frame's controls of its group's first
-    bool settingText = false;  // the program is setting the text
+    std::size_t group = 0;      // index in the frame's controls of its group's first
+    bool settingText = false;   // the program is setting the text
     std::int16_t scrollPos = 0; // the position the program gave a scroll bar
 };
 
@@ -86,8 +86,7 @@ void RunOnGui(const std::function<void()>& job);
 void StartJobRunner();
 
 // Runs f on the GUI thread; the caller waits for its result.
-template <class F>
-auto OnGui(F&& f) -> decltype(f()) {
+template <class F> auto OnGui(F&& f) -> decltype(f()) {
     using R = decltype(f());
     if (OnGuiThread() || !qApp) return f();
     if constexpr (std::is_void_v<R>) {

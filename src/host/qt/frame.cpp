@@ -104,8 +104,8 @@ bool FrameWidget::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (event->type() == QEvent::KeyPress && key->modifiers() == Qt::NoModifier) {
             int step = (key->key() == Qt::Key_Down || key->key() == Qt::Key_Right) ? 1
-                       : (key->key() == Qt::Key_Up || key->key() == Qt::Key_Left) ? -1
-                                                                                  : 0;
+                       : (key->key() == Qt::Key_Up || key->key() == Qt::Key_Left)  ? -1
+                                                                                   : 0;
             WindowRec* rec = step ? FindByWidget(qobject_cast<QWidget*>(watched)) : nullptr;
             if (rec && rec->kind == RecKind::Control && MoveInRadioGroup(rec, step)) return true;
         }
@@ -360,17 +360,18 @@ void DestroyWindow(Hwnd window) {
         if (!rec) return;
         if (rec->kind == RecKind::Control) {
             if (rec->widget) rec->widget->deleteLater();
-            if (WindowRec* frame = Find(rec->parent))
-                std::erase(frame->controls, window);
+            if (WindowRec* frame = Find(rec->parent)) std::erase(frame->controls, window);
             Unregister(window);
             return;
         }
         CallProc(window, Msg::Destroy, 0, 0);
         rec = Find(window);
         if (!rec) return;
-        for (auto& [id, timer] : rec->timers) delete timer;
+        for (auto& [id, timer] : rec->timers)
+            delete timer;
         rec->timers.clear();
-        for (Hwnd c : rec->controls) Unregister(c);
+        for (Hwnd c : rec->controls)
+            Unregister(c);
         ForgetPresentationSpaces(window);
         if (auto* frame = static_cast<FrameWidget*>(rec->widget.data())) {
             frame->allowClose = true;

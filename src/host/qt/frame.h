@@ -8,33 +8,33 @@
 namespace host::qt {
 
 class FrameWidget : public QWidget {
-public:
+  public:
     FrameWidget(Hwnd handle, QWidget* parent, Qt::WindowFlags flags);
     Hwnd handle() const { return handle_; }
     // Called by the frame's event filter and by its own key handlers.
     bool handleKey(QKeyEvent* event, bool release);
     bool allowClose = false;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-private:
+  private:
     Hwnd handle_;
 };
 
 class ClientWidget : public QWidget {
-public:
+  public:
     ClientWidget(Hwnd handle, QWidget* parent);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+  private:
     Hwnd handle_;
 };
 

@@ -18,7 +18,8 @@ std::string FindHelpLibrary(const char* name) {
     return n;
 }
 
-bool ReadHelpLibrary(const std::string& path, std::vector<HelpPanel>& panels, std::uint32_t* error) {
+bool ReadHelpLibrary(const std::string& path, std::vector<HelpPanel>& panels,
+                     std::uint32_t* error) {
     panels.clear();
     std::ifstream in(path);
     if (!in) {
@@ -35,9 +36,11 @@ bool ReadHelpLibrary(const std::string& path, std::vector<HelpPanel>& panels, st
             long number = std::strtol(p, &end, 10);
             current = nullptr;
             if (end == p || number < 1 || number > 65535) continue; // not a panel line: dropped
-            while (*end == ' ') ++end;
+            while (*end == ' ')
+                ++end;
             bool known = false;
-            for (const HelpPanel& h : panels) known = known || h.number == number;
+            for (const HelpPanel& h : panels)
+                known = known || h.number == number;
             if (known) continue; // the first panel of a number counts
             panels.push_back(HelpPanel{static_cast<std::uint16_t>(number), end, {}});
             current = &panels.back();

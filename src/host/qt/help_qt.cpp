@@ -6,8 +6,8 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -99,12 +99,14 @@ void EnsureWindow(Hhelp h, HelpInstance* help) {
     layout->addWidget(help->browser);
     w->resize(520, 420);
     // Beside the window it helps with, else in the middle of the screen.
-    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                    : QRect(0, 0, 800, 600);
+    QRect screen = QGuiApplication::primaryScreen()
+                       ? QGuiApplication::primaryScreen()->availableGeometry()
+                       : QRect(0, 0, 800, 600);
     QPoint at = screen.center() - QPoint(260, 210);
     if (WindowRec* frame = Find(help->associated); frame && frame->widget) {
         QRect f = frame->widget->frameGeometry();
-        if (f.right() + 8 + 520 <= screen.right()) at = QPoint(f.right() + 8, std::max(screen.top(), f.bottom() - 420));
+        if (f.right() + 8 + 520 <= screen.right())
+            at = QPoint(f.right() + 8, std::max(screen.top(), f.bottom() - 420));
     }
     w->move(at);
     QObject::connect(contents, &QPushButton::clicked, w, [h] { DisplayHelpContents(h); });
@@ -162,8 +164,10 @@ Hhelp CreateHelpInstance(Hab, HelpInit* init) {
         help->table = init->table;
         help->title = QString::fromUtf8(init->windowTitle ? init->windowTitle : "");
         std::uint32_t error = kHelpErrorNone;
-        if (!init->table) error = kHelpErrorNoTable;
-        else ReadHelpLibrary(FindHelpLibrary(init->library), help->panels, &error);
+        if (!init->table)
+            error = kHelpErrorNoTable;
+        else
+            ReadHelpLibrary(FindHelpLibrary(init->library), help->panels, &error);
         init->returnCode = error;
         Hhelp h = gNextHelp++;
         gHelp[h] = std::move(help);

@@ -7,7 +7,6 @@
 #include <QMenuBar>
 #include <QWindow>
 
-
 namespace host::qt {
 namespace {
 
@@ -22,7 +21,9 @@ QWidget* MenuWidget(Hmenu menu) {
     return gMenus.count(w) ? w : nullptr;
 }
 
-Hmenu Handle(QWidget* menu) { return reinterpret_cast<Hmenu>(menu); }
+Hmenu Handle(QWidget* menu) {
+    return reinterpret_cast<Hmenu>(menu);
+}
 
 std::uint16_t ActionId(const QAction* a) {
     return a->isSeparator() ? 0 : static_cast<std::uint16_t>(a->data().toUInt());
@@ -37,7 +38,9 @@ QAction* FindAction(QWidget* menu, std::uint16_t id) {
     return nullptr;
 }
 
-bool IsWindowCommand(std::uint16_t id) { return id >= kWindowCmdSize && id <= kWindowCmdRestore; }
+bool IsWindowCommand(std::uint16_t id) {
+    return id >= kWindowCmdSize && id <= kWindowCmdRestore;
+}
 
 void Choose(Hwnd owner, std::uint16_t id) {
     WindowRec* frame = Find(owner);
@@ -48,26 +51,35 @@ void Choose(Hwnd owner, std::uint16_t id) {
     }
     QWidget* w = frame->widget;
     switch (id) {
-    case kWindowCmdRestore: RestoreWindow(owner); break;
-    case kWindowCmdMinimise: MinimiseWindow(owner); break;
-    case kWindowCmdMaximise: break; // dialog frames keep their size
+    case kWindowCmdRestore:
+        RestoreWindow(owner);
+        break;
+    case kWindowCmdMinimise:
+        MinimiseWindow(owner);
+        break;
+    case kWindowCmdMaximise:
+        break; // dialog frames keep their size
     case kWindowCmdMove:
         if (w && w->windowHandle()) w->windowHandle()->startSystemMove();
         break;
     case kWindowCmdSize:
-        if (w && w->windowHandle()) w->windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+        if (w && w->windowHandle())
+            w->windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
         break;
-    case kWindowCmdClose: PostMessage(owner, Msg::Close); break;
-    default: break;
+    case kWindowCmdClose:
+        PostMessage(owner, Msg::Close);
+        break;
+    default:
+        break;
     }
 }
 
 // F1 on a highlighted menu item asks help for the item.
 class MenuHelpFilter : public QObject {
-public:
+  public:
     explicit MenuHelpFilter(QObject* parent) : QObject(parent) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1) return false;
@@ -146,9 +158,9 @@ void CreateWindowMenu(WindowRec* frame) {
     auto* menu = new QMenu(frame->widget);
     RegisterMenu(menu, frame->handle, kWindowMenuId);
     static const MenuItemTemplate kItems[] = {
-        {kWindowCmdRestore, "~Restore", 0, {}},   {kWindowCmdMove, "~Move", 0, {}},
-        {kWindowCmdSize, "~Size", 0, {}},         {kWindowCmdMinimise, "Mi~nimize", 0, {}},
-        {kWindowCmdMaximise, "Ma~ximize", 0, {}}, {0, "", kMenuSeparator, {}},
+        {kWindowCmdRestore, "~Restore", 0, {}},     {kWindowCmdMove, "~Move", 0, {}},
+        {kWindowCmdSize, "~Size", 0, {}},           {kWindowCmdMinimise, "Mi~nimize", 0, {}},
+        {kWindowCmdMaximise, "Ma~ximize", 0, {}},   {0, "", kMenuSeparator, {}},
         {kWindowCmdClose, "~Close\tAlt+F4", 0, {}},
     };
     AddItems(menu, kItems, frame->handle);
@@ -161,30 +173,53 @@ void PopupWindowMenu(WindowRec* frame, QPoint globalPos) {
 
 std::uint16_t VirtualKeyOf(int key) {
     switch (key) {
-    case Qt::Key_Backspace: return kVkBackspace;
-    case Qt::Key_Tab: return kVkTab;
-    case Qt::Key_Backtab: return kVkBacktab;
-    case Qt::Key_Return: return kVkNewline;
-    case Qt::Key_Enter: return kVkEnter;
-    case Qt::Key_Shift: return kVkShift;
-    case Qt::Key_Control: return kVkCtrl;
-    case Qt::Key_Alt: return kVkAlt;
-    case Qt::Key_Escape: return kVkEsc;
-    case Qt::Key_Space: return kVkSpace;
-    case Qt::Key_PageUp: return kVkPageUp;
-    case Qt::Key_PageDown: return kVkPageDown;
-    case Qt::Key_End: return kVkEnd;
-    case Qt::Key_Home: return kVkHome;
-    case Qt::Key_Left: return kVkLeft;
-    case Qt::Key_Up: return kVkUp;
-    case Qt::Key_Right: return kVkRight;
-    case Qt::Key_Down: return kVkDown;
-    case Qt::Key_Print: return kVkPrintScreen;
-    case Qt::Key_Insert: return kVkInsert;
-    case Qt::Key_Delete: return kVkDelete;
-    default: break;
+    case Qt::Key_Backspace:
+        return kVkBackspace;
+    case Qt::Key_Tab:
+        return kVkTab;
+    case Qt::Key_Backtab:
+        return kVkBacktab;
+    case Qt::Key_Return:
+        return kVkNewline;
+    case Qt::Key_Enter:
+        return kVkEnter;
+    case Qt::Key_Shift:
+        return kVkShift;
+    case Qt::Key_Control:
+        return kVkCtrl;
+    case Qt::Key_Alt:
+        return kVkAlt;
+    case Qt::Key_Escape:
+        return kVkEsc;
+    case Qt::Key_Space:
+        return kVkSpace;
+    case Qt::Key_PageUp:
+        return kVkPageUp;
+    case Qt::Key_PageDown:
+        return kVkPageDown;
+    case Qt::Key_End:
+        return kVkEnd;
+    case Qt::Key_Home:
+        return kVkHome;
+    case Qt::Key_Left:
+        return kVkLeft;
+    case Qt::Key_Up:
+        return kVkUp;
+    case Qt::Key_Right:
+        return kVkRight;
+    case Qt::Key_Down:
+        return kVkDown;
+    case Qt::Key_Print:
+        return kVkPrintScreen;
+    case Qt::Key_Insert:
+        return kVkInsert;
+    case Qt::Key_Delete:
+        return kVkDelete;
+    default:
+        break;
     }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return static_cast<std::uint16_t>(kVkF1 + (key - Qt::Key_F1));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return static_cast<std::uint16_t>(kVkF1 + (key - Qt::Key_F1));
     return kVkNone;
 }
 
@@ -195,13 +230,17 @@ bool TranslateAccelerator(WindowRec* frame, int key, Qt::KeyboardModifiers mods,
          shift = mods & Qt::ShiftModifier;
     std::uint16_t vk = VirtualKeyOf(key);
     std::uint16_t ch = 0;
-    if (key >= Qt::Key_A && key <= Qt::Key_Z) ch = static_cast<std::uint16_t>((shift ? 'A' : 'a') + (key - Qt::Key_A));
-    else if (!text.isEmpty()) ch = text.at(0).unicode();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        ch = static_cast<std::uint16_t>((shift ? 'A' : 'a') + (key - Qt::Key_A));
+    else if (!text.isEmpty())
+        ch = text.at(0).unicode();
     for (const Accelerator& a : frame->accelerators) {
         if (bool(a.flags & kAccelAlt) != alt || bool(a.flags & kAccelCtrl) != ctrl) continue;
         bool match = false;
-        if (a.flags & kAccelVirtualKey) match = vk != kVkNone && a.key == vk && bool(a.flags & kAccelShift) == shift;
-        else match = ch != 0 && a.key == ch;
+        if (a.flags & kAccelVirtualKey)
+            match = vk != kVkNone && a.key == vk && bool(a.flags & kAccelShift) == shift;
+        else
+            match = ch != 0 && a.key == ch;
         if (!match) continue;
         PostMessage(frame->handle, Msg::Command, a.command, kSourceAccelerator);
         return true;
@@ -232,7 +271,8 @@ Hmenu LoadMenu(Hwnd frame, const MenuTemplate& menu) {
 Hmenu ActionBar(Hwnd frame) {
     return OnGui([&]() -> Hmenu {
         WindowRec* rec = Find(frame);
-        return rec && rec->actionBar && gMenus.count(rec->actionBar) ? Handle(rec->actionBar) : kNoMenu;
+        return rec && rec->actionBar && gMenus.count(rec->actionBar) ? Handle(rec->actionBar)
+                                                                     : kNoMenu;
     });
 }
 
@@ -245,8 +285,7 @@ Hmenu WindowMenu(Hwnd frame) {
 
 namespace {
 // Runs f on the item of that id in the menu or its pull-downs; false when there is none.
-template <class F>
-bool WithItem(Hmenu menu, std::uint16_t id, F&& f) {
+template <class F> bool WithItem(Hmenu menu, std::uint16_t id, F&& f) {
     return OnGui([&] {
         QWidget* m = MenuWidget(menu);
         QAction* a = m ? FindAction(m, id) : nullptr;
@@ -256,7 +295,10 @@ bool WithItem(Hmenu menu, std::uint16_t id, F&& f) {
 } // namespace
 
 bool EnableMenuItem(Hmenu menu, std::uint16_t id, bool enabled) {
-    return WithItem(menu, id, [&](QAction* a) { a->setEnabled(enabled); return true; });
+    return WithItem(menu, id, [&](QAction* a) {
+        a->setEnabled(enabled);
+        return true;
+    });
 }
 
 bool IsMenuItemEnabled(Hmenu menu, std::uint16_t id) {
@@ -276,7 +318,10 @@ bool IsMenuItemChecked(Hmenu menu, std::uint16_t id) {
 }
 
 bool SetMenuItemText(Hmenu menu, std::uint16_t id, const char* text) {
-    return WithItem(menu, id, [&](QAction* a) { a->setText(MnemonicText(text)); return true; });
+    return WithItem(menu, id, [&](QAction* a) {
+        a->setText(MnemonicText(text));
+        return true;
+    });
 }
 
 int MenuItemCount(Hmenu menu) {

@@ -44,8 +44,7 @@ Hps Make(Hwnd window, bool painting) {
 }
 
 // Draws on the overlay of the PS's window (GUI thread).
-template <class Draw>
-void DrawOn(Hps ps, Draw&& draw) {
+template <class Draw> void DrawOn(Hps ps, Draw&& draw) {
     PsRec info;
     if (!Lookup(ps, &info)) return;
     OnGui([&] {
@@ -78,9 +77,13 @@ void ClearOverlay(WindowRec* frame) {
     if (!frame->overlay.isNull()) frame->overlay.fill(Qt::transparent);
 }
 
-void ClearDirect(WindowRec* frame) { frame->direct = QImage(); }
+void ClearDirect(WindowRec* frame) {
+    frame->direct = QImage();
+}
 
-void InstallPainter() { SetFillRectHandler(Fill); }
+void InstallPainter() {
+    SetFillRectHandler(Fill);
+}
 
 void ForgetPresentationSpaces(Hwnd window) {
     std::lock_guard lock(gPsMutex);
@@ -93,10 +96,16 @@ namespace host {
 
 using namespace host::qt;
 
-Hps BeginPaint(Hwnd window) { return Make(window, true); }
-Hps GetWindowPs(Hwnd window) { return Make(window, false); }
+Hps BeginPaint(Hwnd window) {
+    return Make(window, true);
+}
+Hps GetWindowPs(Hwnd window) {
+    return Make(window, false);
+}
 
-void EndPaint(Hps ps) { ReleasePs(ps); }
+void EndPaint(Hps ps) {
+    ReleasePs(ps);
+}
 
 void ReleasePs(Hps ps) {
     std::lock_guard lock(gPsMutex);

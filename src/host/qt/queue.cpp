@@ -145,7 +145,8 @@ bool PeekMessage(QueuedMsg* out) {
 bool GetMessage(QueuedMsg* out) {
     ThreadQueue& q = OwnQueue();
     if (OnGuiThread()) {
-        while (!Pop(q, out)) ProcessDesktopEvents(true);
+        while (!Pop(q, out))
+            ProcessDesktopEvents(true);
     } else {
         std::unique_lock lock(q.mutex);
         q.ready.wait(lock, [&] { return !q.messages.empty(); });
@@ -176,6 +177,8 @@ MsgResult SendMessage(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2
     return OnGui([&] { return CallProc(window, msg, mp1, mp2); });
 }
 
-void PostQuitMessage() { Push(OwnQueue(), QueuedMsg{kNoWindow, Msg::Quit, 0, 0}, OnGuiThread()); }
+void PostQuitMessage() {
+    Push(OwnQueue(), QueuedMsg{kNoWindow, Msg::Quit, 0, 0}, OnGuiThread());
+}
 
 } // namespace host

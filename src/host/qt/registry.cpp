@@ -74,7 +74,9 @@ WindowRec* Control(Hwnd dialog, std::uint16_t id) {
     return nullptr;
 }
 
-bool OnGuiThread() { return qApp && QThread::currentThread() == qApp->thread(); }
+bool OnGuiThread() {
+    return qApp && QThread::currentThread() == qApp->thread();
+}
 
 namespace {
 
@@ -117,14 +119,16 @@ void StartJobRunner() {
     auto* notifier = new QSocketNotifier(gWakeFd, QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         std::uint64_t count = 0;
-        if (read(gWakeFd, &count, sizeof count) < 0) { /* already drained */ }
+        if (read(gWakeFd, &count, sizeof count) < 0) { /* already drained */
+        }
         RunJobs();
     });
 }
 
 void RunOnGui(const std::function<void()>& run) {
     if (gWakeFd < 0) {
-        QMetaObject::invokeMethod(qApp, [&] { run(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [&] { run(); }, Qt::BlockingQueuedConnection);
         return;
     }
     Job job{&run, false};
@@ -133,7 +137,8 @@ void RunOnGui(const std::function<void()>& run) {
         gJobs.push_back(&job);
     }
     std::uint64_t one = 1;
-    if (write(gWakeFd, &one, sizeof one) < 0) { /* the counter is full: a wake is pending */ }
+    if (write(gWakeFd, &one, sizeof one) < 0) { /* the counter is full: a wake is pending */
+    }
     std::unique_lock lock(gJobMutex);
     gJobDone.wait(lock, [&] { return job.done; });
 }
@@ -153,9 +158,12 @@ QString MnemonicText(const char* text) {
     QString out;
     out.reserve(in.size() + 2);
     for (QChar c : in) {
-        if (c == u'&') out += u"&&";
-        else if (c == u'~') out += u'&';
-        else out += c;
+        if (c == u'&')
+            out += u"&&";
+        else if (c == u'~')
+            out += u'&';
+        else
+            out += c;
     }
     return out;
 }
@@ -178,6 +186,8 @@ std::uint16_t WindowId(Hwnd window) {
     });
 }
 
-bool IsWindow(Hwnd window) { return qt::Find(window) != nullptr; }
+bool IsWindow(Hwnd window) {
+    return qt::Find(window) != nullptr;
+}
 
 } // namespace host

@@ -1,7 +1,7 @@
 // System values from the X screen, the host's own switches, the task list and
 // the broadcast, and the beep.
-#include "host/system.h"
 #include "host/qt/core.h"
+#include "host/system.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -35,8 +35,10 @@ using namespace host::qt;
 
 std::int32_t QuerySystemValue(SystemValue value) {
     switch (value) {
-    case SystemValue::ScreenWidth: return OnGui([] { return ScreenGeometry().width(); });
-    case SystemValue::ScreenHeight: return OnGui([] { return ScreenGeometry().height(); });
+    case SystemValue::ScreenWidth:
+        return OnGui([] { return ScreenGeometry().width(); });
+    case SystemValue::ScreenHeight:
+        return OnGui([] { return ScreenGeometry().height(); });
     case SystemValue::ColourBits:
         return OnGui([] {
             QScreen* s = qApp ? QGuiApplication::primaryScreen() : nullptr;
@@ -73,7 +75,8 @@ void RemoveTaskListEntry(Hswitch) {}
 void BroadcastToFrames(std::uint32_t msg, std::uintptr_t mp1, std::uintptr_t mp2) {
     // Other programs' windows are out of reach; this process's own frames get it.
     OnGui([&] {
-        for (Hwnd frame : AllFrames()) PostMessage(frame, msg, mp1, mp2);
+        for (Hwnd frame : AllFrames())
+            PostMessage(frame, msg, mp1, mp2);
     });
 }
 

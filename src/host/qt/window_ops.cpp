@@ -2,11 +2,11 @@
 #include "host/qt/core.h"
 #include "host/qt/picture.h"
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -82,9 +82,12 @@ std::size_t GetWindowText(Hwnd window, char* buffer, std::size_t size) {
         WindowRec* rec = Find(window);
         if (!rec || !rec->widget) return 0;
         QString t;
-        if (rec->kind == RecKind::Frame) t = rec->widget->windowTitle();
-        else if (auto* e = qobject_cast<QLineEdit*>(rec->widget.data())) t = e->text();
-        else if (auto* l = qobject_cast<QLabel*>(rec->widget.data())) t = ProgramText(l->text());
+        if (rec->kind == RecKind::Frame)
+            t = rec->widget->windowTitle();
+        else if (auto* e = qobject_cast<QLineEdit*>(rec->widget.data()))
+            t = e->text();
+        else if (auto* l = qobject_cast<QLabel*>(rec->widget.data()))
+            t = ProgramText(l->text());
         else if (auto* b = qobject_cast<QAbstractButton*>(rec->widget.data()))
             t = ProgramText(b->text());
         QByteArray bytes = t.toUtf8();
@@ -97,8 +100,7 @@ std::size_t GetWindowText(Hwnd window, char* buffer, std::size_t size) {
 
 namespace {
 // Runs f on the window's widget; false when the window does not exist.
-template <class F>
-bool WithWidget(Hwnd window, F&& f) {
+template <class F> bool WithWidget(Hwnd window, F&& f) {
     return OnGui([&] {
         WindowRec* rec = Find(window);
         return rec && rec->widget && f(rec->widget.data());
@@ -107,7 +109,10 @@ bool WithWidget(Hwnd window, F&& f) {
 } // namespace
 
 bool ShowWindow(Hwnd window, bool visible) {
-    return WithWidget(window, [&](QWidget* w) { w->setVisible(visible); return true; });
+    return WithWidget(window, [&](QWidget* w) {
+        w->setVisible(visible);
+        return true;
+    });
 }
 
 bool IsWindowVisible(Hwnd window) {
@@ -116,7 +121,10 @@ bool IsWindowVisible(Hwnd window) {
 }
 
 bool EnableWindow(Hwnd window, bool enabled) {
-    return WithWidget(window, [&](QWidget* w) { w->setEnabled(enabled); return true; });
+    return WithWidget(window, [&](QWidget* w) {
+        w->setEnabled(enabled);
+        return true;
+    });
 }
 
 bool IsWindowEnabled(Hwnd window) {
@@ -180,8 +188,10 @@ bool SetWindowPos(Hwnd window, std::int32_t x, std::int32_t y, std::int32_t cx, 
         int left = (flags & kPosMove) ? x : g.x();
         int bottom = (flags & kPosMove) ? y : parentHeight - g.y() - rec->widget->height();
         g.moveTo(left, parentHeight - bottom - g.height());
-        if (rec->kind == RecKind::Frame) rec->widget->move(g.topLeft());
-        else rec->widget->setGeometry(g);
+        if (rec->kind == RecKind::Frame)
+            rec->widget->move(g.topLeft());
+        else
+            rec->widget->setGeometry(g);
         return true;
     });
 }
@@ -194,7 +204,8 @@ bool MinimiseWindow(Hwnd frame) {
         CallProc(frame, Msg::MinMaxFrame, PointerParam(&pos), 0);
         if (!(rec = Find(frame)) || !rec->widget) return false;
         rec->minimised = true;
-        if (!rec->widget->isVisible() && !rec->widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        if (!rec->widget->isVisible() &&
+            !rec->widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
             rec->pendingMinimise = true;
             return true;
         }
@@ -266,7 +277,8 @@ bool StartTimer(Hwnd window, std::uint16_t id, std::uint32_t milliseconds) {
         QTimer*& timer = rec->timers[id];
         if (!timer) {
             timer = new QTimer(rec->widget);
-            QObject::connect(timer, &QTimer::timeout, timer, [window, id] { PostTimer(window, id); });
+            QObject::connect(timer, &QTimer::timeout, timer,
+                             [window, id] { PostTimer(window, id); });
         }
         timer->start(static_cast<int>(std::min<std::uint32_t>(milliseconds, 0x7FFFFFFF)));
         return true;

@@ -115,7 +115,7 @@ TEST_F(HostTest, ScrollBarReportsCommandsAndStaysWhereTheProgramPutsIt) {
         std::int16_t programSets; // -1: the program leaves the bar
         std::int16_t expected;
     } rows[] = {
-        {kScrollLineUp, -1, 50},  {kScrollLineDown, -1, 50}, {kScrollPageUp, 40, 40},
+        {kScrollLineUp, -1, 50},   {kScrollLineDown, -1, 50}, {kScrollPageUp, 40, 40},
         {kScrollPageDown, 70, 70}, {kScrollLineUp, 69, 69},
     };
     for (const Row& r : rows) {

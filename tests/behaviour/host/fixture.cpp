@@ -10,7 +10,8 @@ MsgResult TestProc(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2) {
     gRec.seen.push_back(Seen{msg, mp1, mp2, std::this_thread::get_id()});
     switch (msg) {
     case Msg::Control:
-        if (gRec.echoControl && LowWord(mp1) == gRec.echoControl && HighWord(mp1) == kEntryChanged) {
+        if (gRec.echoControl && LowWord(mp1) == gRec.echoControl &&
+            HighWord(mp1) == kEntryChanged) {
             char text[64];
             GetItemText(window, gRec.echoControl, text, sizeof text);
             if (std::string(text) == gRec.echoWhen) {
@@ -87,12 +88,20 @@ constexpr MenuItemTemplate kActionBar[] = {
 };
 } // namespace
 
-const DialogTemplate kPanel{
-    256, "Panel", 4, 4, 160, 130,
-    kFrameTitleBar | kFrameWindowMenu | kFrameMinimiseButton | kFrameDialogBorder | kFrameActionBar,
-    kPanelControls, &kAccelTable, nullptr};
+const DialogTemplate kPanel{256,
+                            "Panel",
+                            4,
+                            4,
+                            160,
+                            130,
+                            kFrameTitleBar | kFrameWindowMenu | kFrameMinimiseButton |
+                                kFrameDialogBorder | kFrameActionBar,
+                            kPanelControls,
+                            &kAccelTable,
+                            nullptr};
 const DialogTemplate kModal{
-    330, "Modal", 0, 0, 80, 40, kFrameTitleBar | kFrameDialogBorder, kModalControls, nullptr, nullptr};
+    330,     "Modal", 0, 0, 80, 40, kFrameTitleBar | kFrameDialogBorder, kModalControls,
+    nullptr, nullptr};
 const MenuTemplate kMenu{256, kActionBar};
 
 } // namespace hosttest

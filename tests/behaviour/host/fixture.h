@@ -20,8 +20,11 @@ enum : std::uint16_t {
     kName = 10,
     kNumber = 11,
     kNbr = 12,
-    kRadioA = 20, kRadioB = 21, kRadioC = 22, // one group
-    kRadioX = 30, kRadioY = 31,               // another
+    kRadioA = 20,
+    kRadioB = 21,
+    kRadioC = 22, // one group
+    kRadioX = 30,
+    kRadioY = 31, // another
     kBar = 40,
     kShown = 50,
     kOk = 60,
@@ -43,8 +46,8 @@ struct Recorder {
     const char* echoText = nullptr;
     // Scroll messages set the bar to this position.
     std::int16_t scrollTo = -1;
-    bool handleCommands = true; // false: commands go to default processing
-    std::vector<FramePos> states;  // what Msg::MinMaxFrame said
+    bool handleCommands = true;   // false: commands go to default processing
+    std::vector<FramePos> states; // what Msg::MinMaxFrame said
     bool wasMinimisedDuringRestore = false;
 
     std::vector<Seen> Of(std::uint32_t msg) const {
@@ -59,12 +62,12 @@ extern Recorder gRec;
 
 MsgResult TestProc(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2);
 
-extern const DialogTemplate kPanel;  // modeless, with an action bar and window menu
-extern const DialogTemplate kModal;  // small modal dialog with a default button
+extern const DialogTemplate kPanel; // modeless, with an action bar and window menu
+extern const DialogTemplate kModal; // small modal dialog with a default button
 extern const MenuTemplate kMenu;
 
 class HostTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ht::StartOffscreen();
         ht::ClearBoxes();

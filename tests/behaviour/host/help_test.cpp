@@ -17,7 +17,7 @@ constexpr HelpWindow kWindows[] = {{256, &kSub, 256}};
 constexpr HelpTable kTable{5000, kWindows};
 
 class HelpTest : public HostTest {
-protected:
+  protected:
     void SetUp() override {
         HostTest::SetUp();
         path_ = ::testing::TempDir() + "host_help_" + std::to_string(getpid()) + ".hlp";
@@ -48,7 +48,8 @@ protected:
 
 std::vector<std::uint32_t> HelpErrors() {
     std::vector<std::uint32_t> out;
-    for (const Seen& s : gRec.Of(Msg::HelpError)) out.push_back(static_cast<std::uint32_t>(s.mp1));
+    for (const Seen& s : gRec.Of(Msg::HelpError))
+        out.push_back(static_cast<std::uint32_t>(s.mp1));
     return out;
 }
 

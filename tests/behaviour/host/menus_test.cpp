@@ -6,12 +6,13 @@ namespace {
 
 std::vector<std::uint16_t> Commands() {
     std::vector<std::uint16_t> out;
-    for (const Seen& s : gRec.Of(Msg::Command)) out.push_back(LowWord(s.mp1));
+    for (const Seen& s : gRec.Of(Msg::Command))
+        out.push_back(LowWord(s.mp1));
     return out;
 }
 
 class MenuTest : public HostTest {
-protected:
+  protected:
     Hwnd OpenWithMenu() {
         Hwnd w = Open();
         bar_ = LoadMenu(w, kMenu);
@@ -74,7 +75,8 @@ TEST_F(MenuTest, WindowMenuHasTheStandardItemsAndTakesTheProgramsOwn) {
     Hmenu sys = WindowMenu(w);
     ASSERT_NE(sys, kNoMenu);
     std::vector<int> ids;
-    for (int i = 0; i < MenuItemCount(sys); ++i) ids.push_back(MenuItemIdAt(sys, i));
+    for (int i = 0; i < MenuItemCount(sys); ++i)
+        ids.push_back(MenuItemIdAt(sys, i));
     EXPECT_EQ(ids, (std::vector<int>{kWindowCmdRestore, kWindowCmdMove, kWindowCmdSize,
                                      kWindowCmdMinimise, kWindowCmdMaximise, 0, kWindowCmdClose}));
     // removing position 2, then what is at 3 after that, takes Size and Maximise
@@ -84,7 +86,8 @@ TEST_F(MenuTest, WindowMenuHasTheStandardItemsAndTakesTheProgramsOwn) {
     AppendMenuItem(sys, 401, "~Grab\t<PrintScreen>");
     AppendMenuItem(sys, 402, "~Stop Grabbing");
     ids.clear();
-    for (int i = 0; i < MenuItemCount(sys); ++i) ids.push_back(MenuItemIdAt(sys, i));
+    for (int i = 0; i < MenuItemCount(sys); ++i)
+        ids.push_back(MenuItemIdAt(sys, i));
     EXPECT_EQ(ids, (std::vector<int>{kWindowCmdRestore, kWindowCmdMove, kWindowCmdMinimise, 0,
                                      kWindowCmdClose, 0, 401, 402}));
 
@@ -114,8 +117,8 @@ TEST_F(MenuTest, AcceleratorsWorkFromAnyControl) {
         {kVkNone, 'x', kCharAlt, true},
         {kVkNone, 'X', kCharAlt | kCharShift, true},
         {kVkF3, 0, 0, true},
-        {kVkNone, 'x', 0, false},       // plain x is typed into the field
-        {kVkF3, 0, kCharShift, false},  // another key combination
+        {kVkNone, 'x', 0, false},      // plain x is typed into the field
+        {kVkF3, 0, kCharShift, false}, // another key combination
     };
     for (const Row& r : rows) {
         gRec.seen.clear();

@@ -41,7 +41,8 @@ TEST_F(HostTest, SendFromAnotherThreadRunsOnTheWindowsThreadWhileTheSenderWaits)
 TEST_F(HostTest, PostedMessagesArriveInOrderThroughTheLoop) {
     Hwnd w = Open();
     std::thread worker([&] {
-        for (MsgParam i = 1; i <= 3; ++i) PostMessage(w, kPing, i, 0);
+        for (MsgParam i = 1; i <= 3; ++i)
+            PostMessage(w, kPing, i, 0);
         PostMessage(w, Msg::Quit, 0, 0);
     });
     worker.join();
@@ -53,7 +54,7 @@ TEST_F(HostTest, PostedMessagesArriveInOrderThroughTheLoop) {
     }
     EXPECT_EQ(order, (std::vector<MsgParam>{1, 2, 3}));
     EXPECT_EQ(gRec.Of(kPing).size(), 3u);
-    EXPECT_FALSE(PostMessage(0xDEAD, kPing, 0, 0)); // no such window
+    EXPECT_FALSE(PostMessage(0xDEAD, kPing, 0, 0));             // no such window
     EXPECT_TRUE(PostMessage(kDesktop, Msg::Button1Down, 0, 0)); // accepted and dropped
 }
 
@@ -61,10 +62,12 @@ TEST_F(HostTest, TimerFiresUntilStopped) {
     Hwnd w = Open();
     ASSERT_TRUE(StartTimer(w, 3, 5));
     ASSERT_TRUE(ht::PumpUntil([] { return gRec.Of(Msg::Timer).size() >= 2; }));
-    for (const Seen& s : gRec.Of(Msg::Timer)) EXPECT_EQ(LowWord(s.mp1), 3);
+    for (const Seen& s : gRec.Of(Msg::Timer))
+        EXPECT_EQ(LowWord(s.mp1), 3);
     ASSERT_TRUE(StopTimer(w, 3));
     std::size_t fired = gRec.Of(Msg::Timer).size();
-    for (int i = 0; i < 5; ++i) ht::PumpRound();
+    for (int i = 0; i < 5; ++i)
+        ht::PumpRound();
     EXPECT_EQ(gRec.Of(Msg::Timer).size(), fired);
     EXPECT_FALSE(StopTimer(w, 3));
 }
@@ -94,7 +97,8 @@ TEST_F(HostTest, ModalDialogEndsByEnterOnTheDefaultButtonOrByEsc) {
         gRec = Recorder{};
         gRec.scrollTo = r.key;
         int value = 42;
-        MsgResult result = ProcessDialog(kDesktop, kDesktop, ModalProc, kModal, PointerParam(&value));
+        MsgResult result =
+            ProcessDialog(kDesktop, kDesktop, ModalProc, kModal, PointerParam(&value));
         EXPECT_EQ(result, r.result);
         auto init = gRec.Of(Msg::InitDialog);
         ASSERT_EQ(init.size(), 1u);
@@ -111,7 +115,8 @@ TEST_F(HostTest, EnterAndEscInAModelessDialogOnlyProduceCommands) {
     gRec.handleCommands = false; // even default processing keeps a modeless dialog
     ht::UserKey(w, kVkEsc);
     std::vector<std::uint16_t> commands;
-    for (const Seen& s : gRec.Of(Msg::Command)) commands.push_back(LowWord(s.mp1));
+    for (const Seen& s : gRec.Of(Msg::Command))
+        commands.push_back(LowWord(s.mp1));
     EXPECT_EQ(commands, (std::vector<std::uint16_t>{kCommandOk, kCommandCancel, kCommandCancel}));
     EXPECT_TRUE(IsWindow(w));
     EXPECT_TRUE(IsWindowVisible(w));

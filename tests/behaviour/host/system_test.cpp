@@ -14,7 +14,7 @@ namespace hosttest {
 namespace {
 
 class HostSettingsTest : public HostTest {
-protected:
+  protected:
     void SetUp() override {
         HostTest::SetUp();
         dir_ = ::testing::TempDir() + "hostini_" + std::to_string(getpid());
@@ -25,8 +25,10 @@ protected:
         setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
     }
     void TearDown() override {
-        if (had_) setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-        else unsetenv("XDG_CONFIG_HOME");
+        if (had_)
+            setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         std::filesystem::remove_all(dir_);
         HostTest::TearDown();
     }
@@ -41,13 +43,13 @@ TEST_F(HostSettingsTest, LogoDisplayTimeFromTheHostsOwnFile) {
         const char* file;
         std::int32_t expected;
     } rows[] = {
-        {nullptr, -1},                                          // no file
-        {"[ControlPanel]\nOther=1\n", -1},                      // no key
+        {nullptr, -1},                     // no file
+        {"[ControlPanel]\nOther=1\n", -1}, // no key
         {"[ControlPanel]\nLogoDisplayTime=3000\n", 3000},
-        {"[controlpanel]\nlogodisplaytime = 0\n", 0},           // names without regard to case
+        {"[controlpanel]\nlogodisplaytime = 0\n", 0}, // names without regard to case
         {"[ControlPanel]\nLogoDisplayTime=-5\n", -5},
-        {"[ControlPanel]\nLogoDisplayTime=soon\n", -1},         // not a number
-        {"[ControlPanel]\nLogoDisplayTime=99999999999\n", -1},  // out of range
+        {"[ControlPanel]\nLogoDisplayTime=soon\n", -1},        // not a number
+        {"[ControlPanel]\nLogoDisplayTime=99999999999\n", -1}, // out of range
     };
     for (const Row& r : rows) {
         std::filesystem::remove(dir_ + "/glimmet-host.ini");

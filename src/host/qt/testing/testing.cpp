@@ -46,25 +46,44 @@ QWidget* ControlWidget(Hwnd dialog, std::uint16_t id) {
 
 Qt::Key QtKey(VirtualKey key) {
     switch (key) {
-    case kVkBackspace: return Qt::Key_Backspace;
-    case kVkTab: return Qt::Key_Tab;
-    case kVkBacktab: return Qt::Key_Backtab;
-    case kVkNewline: return Qt::Key_Return;
-    case kVkEnter: return Qt::Key_Enter;
-    case kVkEsc: return Qt::Key_Escape;
-    case kVkSpace: return Qt::Key_Space;
-    case kVkPageUp: return Qt::Key_PageUp;
-    case kVkPageDown: return Qt::Key_PageDown;
-    case kVkEnd: return Qt::Key_End;
-    case kVkHome: return Qt::Key_Home;
-    case kVkLeft: return Qt::Key_Left;
-    case kVkUp: return Qt::Key_Up;
-    case kVkRight: return Qt::Key_Right;
-    case kVkDown: return Qt::Key_Down;
-    case kVkPrintScreen: return Qt::Key_Print;
-    case kVkInsert: return Qt::Key_Insert;
-    case kVkDelete: return Qt::Key_Delete;
-    default: break;
+    case kVkBackspace:
+        return Qt::Key_Backspace;
+    case kVkTab:
+        return Qt::Key_Tab;
+    case kVkBacktab:
+        return Qt::Key_Backtab;
+    case kVkNewline:
+        return Qt::Key_Return;
+    case kVkEnter:
+        return Qt::Key_Enter;
+    case kVkEsc:
+        return Qt::Key_Escape;
+    case kVkSpace:
+        return Qt::Key_Space;
+    case kVkPageUp:
+        return Qt::Key_PageUp;
+    case kVkPageDown:
+        return Qt::Key_PageDown;
+    case kVkEnd:
+        return Qt::Key_End;
+    case kVkHome:
+        return Qt::Key_Home;
+    case kVkLeft:
+        return Qt::Key_Left;
+    case kVkUp:
+        return Qt::Key_Up;
+    case kVkRight:
+        return Qt::Key_Right;
+    case kVkDown:
+        return Qt::Key_Down;
+    case kVkPrintScreen:
+        return Qt::Key_Print;
+    case kVkInsert:
+        return Qt::Key_Insert;
+    case kVkDelete:
+        return Qt::Key_Delete;
+    default:
+        break;
     }
     if (key >= kVkF1 && key <= kVkF12) return static_cast<Qt::Key>(Qt::Key_F1 + (key - kVkF1));
     return Qt::Key_unknown;
@@ -105,7 +124,8 @@ QMenu* Pulldown(Hwnd frame, std::uint16_t pulldown) {
     WindowRec* rec = Find(frame);
     if (!rec || !rec->actionBar) return nullptr;
     for (QAction* a : rec->actionBar->actions())
-        if (a->menu() && a->data().toUInt() == pulldown) return a->isEnabled() ? a->menu() : nullptr;
+        if (a->menu() && a->data().toUInt() == pulldown)
+            return a->isEnabled() ? a->menu() : nullptr;
     return nullptr;
 }
 
@@ -120,7 +140,8 @@ bool Choose(std::vector<QMenu*> path, QAction* action) {
     }
     bool chosen = reachable && action && action->isEnabled() && !action->isSeparator();
     if (chosen) action->trigger();
-    for (auto it = path.rbegin(); it != path.rend(); ++it) (*it)->hide();
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        (*it)->hide();
     Pump();
     return chosen;
 }
@@ -148,7 +169,9 @@ void StartOffscreen() {
     });
 }
 
-std::vector<BoxRequest>& Boxes() { return gBoxes; }
+std::vector<BoxRequest>& Boxes() {
+    return gBoxes;
+}
 
 void ClearBoxes() {
     std::lock_guard lock(gMutex);
@@ -161,7 +184,9 @@ void QueueBoxAnswer(std::uint32_t answer) {
     gAnswers.push_back(answer);
 }
 
-std::vector<RecordedBeep>& Beeps() { return gBeeps; }
+std::vector<RecordedBeep>& Beeps() {
+    return gBeeps;
+}
 
 void ClearBeeps() {
     std::lock_guard lock(gMutex);
@@ -195,8 +220,10 @@ void UserType(Hwnd dialog, std::uint16_t id, const char* text) {
     if (!e || !e->isEnabled()) return;
     e->setFocus();
     e->selectAll();
-    if (!text || !*text) QTest::keyClick(e, Qt::Key_Delete);
-    else QTest::keyClicks(e, QString::fromUtf8(text));
+    if (!text || !*text)
+        QTest::keyClick(e, Qt::Key_Delete);
+    else
+        QTest::keyClicks(e, QString::fromUtf8(text));
     Pump();
 }
 
@@ -204,11 +231,21 @@ void UserScroll(Hwnd dialog, std::uint16_t id, ScrollCommand command) {
     auto* bar = qobject_cast<QScrollBar*>(ControlWidget(dialog, id));
     if (!bar || !bar->isEnabled()) return;
     switch (command) {
-    case kScrollLineUp: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
-    case kScrollLineDown: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
-    case kScrollPageUp: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
-    case kScrollPageDown: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
-    default: bar->triggerAction(QAbstractSlider::SliderMove); break;
+    case kScrollLineUp:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+    case kScrollLineDown:
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+    case kScrollPageUp:
+        bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        break;
+    case kScrollPageDown:
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        break;
+    default:
+        bar->triggerAction(QAbstractSlider::SliderMove);
+        break;
     }
     Pump();
 }
@@ -217,9 +254,12 @@ void UserKey(Hwnd window, VirtualKey key, char ch, std::uint16_t modifiers) {
     WindowRec* rec = Find(window);
     if (!rec || !rec->widget) return;
     QWidget* target = rec->widget;
-    if (rec->kind == RecKind::Frame && rec->widget->focusWidget()) target = rec->widget->focusWidget();
-    if (key != kVkNone) QTest::keyClick(target, QtKey(key), Modifiers(modifiers));
-    else QTest::keyClick(target, ch, Modifiers(modifiers));
+    if (rec->kind == RecKind::Frame && rec->widget->focusWidget())
+        target = rec->widget->focusWidget();
+    if (key != kVkNone)
+        QTest::keyClick(target, QtKey(key), Modifiers(modifiers));
+    else
+        QTest::keyClick(target, ch, Modifiers(modifiers));
     Pump();
 }
 
@@ -238,10 +278,12 @@ bool UserMenuHelp(Hwnd frame, std::uint16_t pulldown, std::uint16_t id) {
     std::vector<QMenu*> path{top};
     QAction* a = FindAction(top, id, path);
     if (!a) return false;
-    for (QMenu* m : path) m->popup(QPoint(10, 10));
+    for (QMenu* m : path)
+        m->popup(QPoint(10, 10));
     path.back()->setActiveAction(a);
     QTest::keyClick(path.back(), Qt::Key_F1);
-    for (auto it = path.rbegin(); it != path.rend(); ++it) (*it)->hide();
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        (*it)->hide();
     Pump();
     return true;
 }
@@ -282,8 +324,10 @@ bool UserWindowMenu(Hwnd frame, std::uint16_t id) {
 
 std::string TextOf(Hwnd dialog, std::uint16_t id) {
     char buffer[1024];
-    if (id == 0) GetWindowText(dialog, buffer, sizeof buffer);
-    else GetItemText(dialog, id, buffer, sizeof buffer);
+    if (id == 0)
+        GetWindowText(dialog, buffer, sizeof buffer);
+    else
+        GetItemText(dialog, id, buffer, sizeof buffer);
     return buffer;
 }
 
@@ -291,8 +335,9 @@ std::string TextOf(Hwnd dialog, std::uint16_t id) {
 
 // Under the leak checker: fontconfig keeps its caches for the life of the
 // process, which is not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
-
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 // Under the thread checker: Qt is not built for it, so the memory it hands
 // between its own threads looks unsynchronised. Our own hand-overs go through

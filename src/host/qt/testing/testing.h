@@ -35,13 +35,12 @@ void ClearBeeps();
 void Pump();
 // Pumps until the predicate holds or `rounds` rounds of waiting (10 ms each)
 // have passed; returns the predicate's last value.
-template <class Pred>
-bool PumpUntil(Pred pred, int rounds = 500);
+template <class Pred> bool PumpUntil(Pred pred, int rounds = 500);
 bool PumpRound(); // one round; used by PumpUntil
 
 // User input on controls (like a user's mouse or keyboard, through the desktop's
 // event system), then Pump.
-void UserClick(Hwnd dialog, std::uint16_t id);               // button, check box, radio
+void UserClick(Hwnd dialog, std::uint16_t id);                  // button, check box, radio
 void UserType(Hwnd dialog, std::uint16_t id, const char* text); // select all, type text
 void UserScroll(Hwnd dialog, std::uint16_t id, ScrollCommand command);
 // A key pressed and released in the focused window of `window` (or in window).
@@ -60,8 +59,7 @@ bool UserWindowMenu(Hwnd frame, std::uint16_t id);
 // The text shown by a control (entry field, static) or a frame's title.
 std::string TextOf(Hwnd dialog, std::uint16_t id);
 
-template <class Pred>
-bool PumpUntil(Pred pred, int rounds) {
+template <class Pred> bool PumpUntil(Pred pred, int rounds) {
     for (int i = 0; i < rounds; ++i) {
         if (pred()) return true;
         PumpRound();
