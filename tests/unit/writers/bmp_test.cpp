@@ -44,6 +44,10 @@ struct BmpCase {
     Region region;
 };
 
+void PrintTo(const BmpCase& c, std::ostream* os) {
+    *os << c.bits << " bits, region " << c.region.x0 << "," << c.region.y0 << " " << c.region.w << "x" << c.region.h;
+}
+
 class BmpPictures : public BmpTest, public ::testing::WithParamInterface<BmpCase> {};
 
 TEST_P(BmpPictures, PillowAndImageMagickDecodeTheRegionsPels) {

@@ -60,6 +60,11 @@ struct RenderCase {
     std::int16_t format;
 };
 
+void PrintTo(const RenderCase& c, std::ostream* os) {
+    *os << c.bits << " bits, colour " << c.colour << (c.landscape ? ", landscape" : ", portrait")
+        << (c.fit ? ", fitted" : ", scale ") << (c.fit ? "" : std::to_string(c.scale)) << ", format " << c.format;
+}
+
 class PsRender : public PsTest, public ::testing::WithParamInterface<RenderCase> {};
 
 // Ghostscript draws the page; the centre of every pel shows the pel's colour,

@@ -84,6 +84,11 @@ struct DotCase {
     std::uint32_t invert;
 };
 
+void PrintTo(const DotCase& c, std::ostream* os) {
+    *os << c.bits << " bits, region " << c.region.x0 << "," << c.region.y0 << " " << c.region.w << "x" << c.region.h
+        << ", scale " << c.scale << ", size " << c.size << ", pattern " << c.pattern << (c.invert ? ", inverted" : "");
+}
+
 class PsegDots : public PsegTest, public ::testing::WithParamInterface<DotCase> {};
 
 TEST_P(PsegDots, EveryDotFollowsTheScaledPelAndTheMatrix) {
