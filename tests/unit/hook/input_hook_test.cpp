@@ -62,15 +62,9 @@ struct Case {
     bool consumed;
 };
 
-TEST_F(InputHook, OutsideSelectionOnlyTheWatchedKeyPostsAndNothingIsKept) {
-    const Case cases[] = {
-        {"watched key down", Key(InputKind::KeyDown, host::kVkPrintScreen), GrabRequest, false},
-        {"watched key up", Key(InputKind::KeyUp, host::kVkPrintScreen), 0, false},
-        {"other key", Key(InputKind::KeyDown, host::kVkF3), 0, false},
-        {"Enter", Key(InputKind::KeyDown, host::kVkNewline), 0, false},
-        {"pointer move", Button(InputKind::PointerMove, 0), 0, false},
-        {"button 1", Button(InputKind::ButtonDown, 1), 0, false},
-    };
+// Each event hands the hook to the window as the case says.
+template <std::size_t N>
+void Expect(const Case (&cases)[N]) {
     for (const Case& c : cases) {
         gPosted.clear();
         EXPECT_EQ(HOTINPUTHOOKPROC(&c.event, &Record) != 0, c.consumed) << c.what;
@@ -80,6 +74,18 @@ TEST_F(InputHook, OutsideSelectionOnlyTheWatchedKeyPostsAndNothingIsKept) {
             EXPECT_EQ(gPosted[0].window, kWindow) << c.what;
         }
     }
+}
+
+TEST_F(InputHook, OutsideSelectionOnlyTheWatchedKeyPostsAndNothingIsKept) {
+    const Case cases[] = {
+        {"watched key down", Key(InputKind::KeyDown, host::kVkPrintScreen), GrabRequest, false},
+        {"watched key up", Key(InputKind::KeyUp, host::kVkPrintScreen), 0, false},
+        {"other key", Key(InputKind::KeyDown, host::kVkF3), 0, false},
+        {"Enter", Key(InputKind::KeyDown, host::kVkNewline), 0, false},
+        {"pointer move", Button(InputKind::PointerMove, 0), 0, false},
+        {"button 1", Button(InputKind::ButtonDown, 1), 0, false},
+    };
+    Expect(cases);
 }
 
 TEST_F(InputHook, InSelectionModePointerEnterAndEscDriveTheSelection) {
@@ -100,14 +106,7 @@ TEST_F(InputHook, InSelectionModePointerEnterAndEscDriveTheSelection) {
         {"other key", Key(InputKind::KeyDown, host::kVkF3), 0, false},
         {"third button", Button(InputKind::ButtonDown, 3), 0, false},
     };
-    for (const Case& c : cases) {
-        gPosted.clear();
-        EXPECT_EQ(HOTINPUTHOOKPROC(&c.event, &Record) != 0, c.consumed) << c.what;
-        ASSERT_EQ(gPosted.size(), c.posted ? 1u : 0u) << c.what;
-        if (c.posted) {
-            EXPECT_EQ(gPosted[0].msg, c.posted) << c.what;
-        }
-    }
+    Expect(cases);
     HOTPARTIALSCREEN(0);
     gPosted.clear();
     const host::InputEvent move = Button(InputKind::PointerMove, 0);
