@@ -2,6 +2,7 @@
 
 #include "writers/fixed_text.h"
 #include "writers/out_file.h"
+#include "writers/planes.h"
 #include "writers/ps_layout.h"
 #include "writers/region_reader.h"
 #include "writers/row_progress.h"
@@ -153,17 +154,11 @@ bool WriteRow(std::FILE* f, Mode mode, const std::uint8_t* src, bool rgb, std::i
         std::uint8_t* green = plane + w;
         std::uint8_t* blue = plane + 2 * std::size_t(w);
         if (rgb) {
-            for (std::int32_t x = 0; x < w; ++x, src += 3) {
-                blue[x] = src[0];
-                green[x] = src[1];
-                red[x] = src[2];
-            }
+            SplitPlanes(src, w, red, green, blue);
         } else {
-            for (std::int32_t x = 0; x < w; ++x) {
-                red[x] = t.red[src[x]];
-                green[x] = t.green[src[x]];
-                blue[x] = t.blue[src[x]];
-            }
+            LookUpPlane(src, w, t.red, red);
+            LookUpPlane(src, w, t.green, green);
+            LookUpPlane(src, w, t.blue, blue);
         }
         return WritePacked(f, b, red, w) && WritePacked(f, b, green, w) && WritePacked(f, b, blue, w);
     }
@@ -172,7 +167,7 @@ bool WriteRow(std::FILE* f, Mode mode, const std::uint8_t* src, bool rgb, std::i
         if (rgb) {
             for (std::int32_t x = 0; x < w; ++x, src += 3) plane[x] = std::uint8_t((4 * src[2] + 5 * src[1] + src[0]) / 10);
         } else if (mode == Mode::Grey) {
-            for (std::int32_t x = 0; x < w; ++x) plane[x] = t.grey[src[x]];
+            LookUpPlane(src, w, t.grey, plane);
         } else {
             for (std::int32_t x = 0; x < w; ++x) plane[x] = src[x];
         }

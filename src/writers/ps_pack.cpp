@@ -1,5 +1,6 @@
 #include "writers/ps.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -77,14 +78,14 @@ std::int32_t PackRunLength(const std::uint8_t* in, std::int32_t n, std::uint8_t*
 }
 
 namespace {
-// The two upper-case hex digits of every byte value.
+// The two upper-case hex digits of every byte value, as they lie in memory.
 struct HexPairs {
-    char digits[256][2];
+    std::uint16_t digits[256];
     HexPairs() {
         static constexpr char kDigits[] = "0123456789ABCDEF";
         for (int v = 0; v < 256; ++v) {
-            digits[v][0] = kDigits[v >> 4];
-            digits[v][1] = kDigits[v & 15];
+            const char pair[2] = {kDigits[v >> 4], kDigits[v & 15]};
+            std::memcpy(&digits[v], pair, 2);
         }
     }
 };
@@ -95,7 +96,18 @@ bool WriteHexData(std::FILE* file, const std::uint8_t* bytes, std::int32_t count
     for (std::int32_t i = 0; i < count;) {
         const std::int32_t k = count - i < 100 ? count - i : 100;
         char* q = hexLine;
-        for (std::int32_t j = 0; j < k; ++j, q += 2) std::memcpy(q, kPairs.digits[bytes[i + j]], 2);
+        const std::uint8_t* b = bytes + i;
+        std::int32_t j = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; j + 4 <= k; j += 4, q += 8) { // four bytes, eight digits, one store
+                const std::uint64_t d = std::uint64_t(kPairs.digits[b[j]]) |
+                                        std::uint64_t(kPairs.digits[b[j + 1]]) << 16 |
+                                        std::uint64_t(kPairs.digits[b[j + 2]]) << 32 |
+                                        std::uint64_t(kPairs.digits[b[j + 3]]) << 48;
+                std::memcpy(q, &d, 8);
+            }
+        }
+        for (; j < k; ++j, q += 2) std::memcpy(q, &kPairs.digits[b[j]], 2);
         *q++ = '\n';
         *q = '\0';
         const std::size_t len = std::size_t(q - hexLine);

@@ -3,6 +3,7 @@
 #include "host/msgbox.h"
 #include "writers/dither.h"
 #include "writers/out_file.h"
+#include "writers/planes.h"
 #include "writers/pseg_records.h"
 #include "writers/region_reader.h"
 #include "writers/row_progress.h"
@@ -81,7 +82,7 @@ void PrepareDither(Dither& d, const CaptureView& view, std::int16_t size, std::i
 // Levels of the region's w pels of one fetched row.
 void RowLevels(const Dither& d, const std::uint8_t* src, std::int32_t fetchBits, std::int32_t w, std::uint8_t* out) {
     if (fetchBits == 8) {
-        for (std::int32_t x = 0; x < w; ++x) out[x] = d.levelOfIndex[src[x]];
+        LookUpPlane(src, w, d.levelOfIndex, out);
         return;
     }
     for (std::int32_t x = 0; x < w; ++x, src += 3) out[x] = d.levelOfGrey[(4 * src[2] + 5 * src[1] + src[0]) / 10];
