@@ -12,7 +12,7 @@ tool=$build/bench/glim_compare
 for t in ppmtobmp pnmtops ppmtopgm pamscale pamditherbw; do
     command -v $t >/dev/null || { echo "netpbm's $t is missing" >&2; exit 2; }
 done
-work=$(mktemp -d)
+work=$(mktemp -d "${TMPDIR:-/tmp}/glim-compare.XXXXXX") # TMPDIR=/dev/shm leaves the disk out
 trap 'rm -rf "$work"' EXIT
 
 best_of_five() { # command... ; prints the shortest wall time in seconds

@@ -30,26 +30,28 @@ std::uint8_t* PutRepeat(std::uint8_t* out, std::uint8_t v, std::int32_t n) {
 namespace {
 bool RunOfFour(const std::uint8_t* p) { return p[0] == p[1] && p[0] == p[2] && p[0] == p[3]; }
 
-// The first position at or after c where four equal bytes start, or n. Eight
-// positions at a time: where no two neighbours are equal no run can start.
+// The first position at or after c where four equal bytes start, or n. Six
+// positions a word: a byte of x is zero where a byte equals the next one, and
+// three such bytes in a row start a run.
 std::int32_t NextRun(const std::uint8_t* in, std::int32_t c, std::int32_t n) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
-    while (c + 11 <= n) {
-        std::uint64_t a, b;
-        std::memcpy(&a, in + c, 8);
-        std::memcpy(&b, in + c + 1, 8);
-        const std::uint64_t x = a ^ b; // a zero byte where a byte equals the next one
-        if (((x - kOnes) & ~x & kHighs) == 0) {
-            c += 8;
-            continue;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu, kHighs = 0x8080808080808080u;
+        constexpr std::uint64_t kFirstSix = 0x0000808080808080u;
+        for (; c + 9 <= n; c += 6) {
+            std::uint64_t a, b;
+            std::memcpy(&a, in + c, 8);
+            std::memcpy(&b, in + c + 1, 8);
+            const std::uint64_t x = a ^ b;
+            const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & kHighs; // exact, per byte
+            const std::uint64_t start = zero & zero >> 8 & zero >> 16 & kFirstSix;
+            if (start) return c + std::countr_zero(start) / 8;
         }
-        for (const std::int32_t stop = c + 8; c < stop; ++c)
-            if (RunOfFour(in + c)) return c;
     }
     for (; c + 3 < n; ++c)
         if (RunOfFour(in + c)) return c;
     return n;
 }
+
 // The position after the run of equal bytes that starts at c.
 std::int32_t RunEnd(const std::uint8_t* in, std::int32_t c, std::int32_t n) {
     const std::uint64_t v = in[c] * 0x0101010101010101u;
