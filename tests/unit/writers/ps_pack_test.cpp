@@ -38,6 +38,46 @@ bool Unpack(const Bytes& packed, Bytes& out) {
     return true;
 }
 
+// The packing rule step by step: from each position look for four or more
+// equal bytes; the bytes before such a run are a literal, in records of 127.
+Bytes PackByTheRule(const Bytes& in) {
+    Bytes out;
+    const std::size_t n = in.size();
+    auto literal = [&](std::size_t from, std::size_t to) {
+        for (; from < to; from += 127) {
+            const std::size_t k = std::min<std::size_t>(127, to - from);
+            out.push_back(std::uint8_t(k));
+            out.insert(out.end(), in.begin() + long(from), in.begin() + long(from + k));
+        }
+    };
+    std::size_t a = 0;
+    while (a < n) {
+        std::size_t c = a, e = a;
+        bool found = false;
+        for (; c + 1 < n; ++c) {
+            for (e = c; e + 1 < n && in[e + 1] == in[c]; ++e) {
+            }
+            if (e - c >= 3) {
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            literal(a, n);
+            break;
+        }
+        literal(a, c);
+        for (std::size_t left = e - c + 1; left > 0;) {
+            const std::size_t k = std::min<std::size_t>(127, left);
+            out.push_back(std::uint8_t(0x80 + k));
+            out.push_back(in[c]);
+            left -= k;
+        }
+        a = e + 1;
+    }
+    return out;
+}
+
 TEST(PackRunLength, KnownRows) {
     const std::uint8_t v = 0x5A, A = 0xAA, B = 0xBB;
     EXPECT_EQ(Pack(Bytes(4, v)), (Bytes{0x84, v}));
@@ -83,7 +123,15 @@ TEST(PackRunLength, RoundTripsRandomAndAdversarialRows) {
         rows.push_back(noise);
         rows.push_back(runs);
     }
+    for (int at = 0; at < 24; ++at) // runs of three to five at every offset within a word
+        for (int run = 3; run <= 5; ++run) {
+            Bytes r(40);
+            for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::uint8_t(i * 37 + 11);
+            for (int i = 0; i < run; ++i) r[std::size_t(at + i)] = 0x42;
+            rows.push_back(r);
+        }
     for (const Bytes& row : rows) {
+        EXPECT_EQ(Pack(row), PackByTheRule(row)) << row.size();
         Bytes back;
         ASSERT_TRUE(Unpack(Pack(row), back)) << row.size();
         EXPECT_EQ(back, row);
