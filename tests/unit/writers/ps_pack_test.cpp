@@ -123,6 +123,7 @@ TEST(PackRunLength, RoundTripsRandomAndAdversarialRows) {
         rows.push_back(noise);
         rows.push_back(runs);
     }
+    const Bytes noisiest = rows[rows.size() - 2]; // 32767 random bytes
     for (int at = 0; at < 24; ++at) // runs of three to five at every offset within a word
         for (int run = 3; run <= 5; ++run) {
             Bytes r(40);
@@ -137,7 +138,7 @@ TEST(PackRunLength, RoundTripsRandomAndAdversarialRows) {
         EXPECT_EQ(back, row);
     }
     // The worst case stays within its bound: no run at all.
-    EXPECT_EQ(Pack(rows[rows.size() - 2]).size(), 32767u + 259u);
+    EXPECT_EQ(Pack(noisiest).size(), 32767u + 259u);
 }
 
 TEST(WriteHexData, LinesOfTwoHundredDigitsAndNoEmptyLine) {
