@@ -41,7 +41,9 @@ bool RegionReader::Open(const CaptureView& view, std::int32_t fetchBits, std::in
         if (block12_) std::memcpy(static_cast<void*>(block12_.get()), view.info12, 15);
     }
     if (!line_ || !region_ || (!block_ && !block12_)) return false;
-    Query(0); // fills the block's colour table, even if no row of the region lies in the bitmap
+    // A capture that cannot be read is no picture of black pels; this also
+    // fills the block's colour table before any row of the region is fetched.
+    if (!Query(0)) return false;
     const std::int32_t colours = std::min(view.PaletteSize(), 256);
     for (std::int32_t i = 1; i < colours; ++i)
         if (Brightness(view.Colour(i)) < Brightness(view.Colour(black_))) black_ = std::uint8_t(i);

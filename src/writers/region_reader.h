@@ -10,8 +10,8 @@
 
 class RegionReader {
 public:
-    // Allocates the buffers; false when that fails or the depth cannot be
-    // fetched (fetchBits 1, 4, 8 or 24).
+    // Allocates the buffers; false when that fails, the capture cannot be
+    // read or the depth cannot be fetched (fetchBits 1, 4, 8 or 24).
     bool Open(const CaptureView& view, std::int32_t fetchBits, std::int32_t x0, std::int32_t w);
 
     // The region's w pels of capture row y, packed at the fetch depth, in a

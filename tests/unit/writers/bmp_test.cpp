@@ -146,6 +146,8 @@ TEST_F(BmpTest, FailuresLeaveNoFile) {
         EXPECT_FALSE(Save(c, file, {0, 0, 40, 40}));
     }
     EXPECT_FALSE(Exists(file));
+    EXPECT_FALSE(SaveBMP(file.c_str(), host::kNoPs, c.bmi, 0, 0, 40, 40, rclRemaining, rclDone, lShare, lDone, 9));
+    EXPECT_FALSE(Exists(file)); // no capture bitmap to read
     TestCapture deep(4, 4, 24, MixedPicture(24));
     deep.bmi.header.bitCount = 16; // no such capture depth
     EXPECT_FALSE(Save(deep, file, {0, 0, 4, 4}));

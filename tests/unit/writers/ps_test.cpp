@@ -270,6 +270,8 @@ TEST_F(PsTest, FailuresLeaveNoFile) {
     const std::string file = dir.Path("F.PS");
     EXPECT_FALSE(Save(c, dir.Path("missing/F.PS"), {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
     EXPECT_FALSE(Save(c, file, {0, 0, 300, 0}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
+    EXPECT_FALSE(SavePS(file.c_str(), host::kNoPs, c.bmi, 1.0, 0, kPsFormatPS, kPsPortrait, kPsColorColor, 0, 0, 300,
+                        300, rclRemaining, rclDone, lShare, lDone, 9)); // no capture bitmap to read
     EXPECT_FALSE(Exists(file));
     for (std::int16_t colour : {kPsColorColor, kPsColorBW, kPsColorBoth}) {
         FileSizeLimit full(4000);

@@ -213,6 +213,8 @@ TEST_F(PsegTest, FailuresLeaveNoFile) {
     const std::string file = dir.Path("F.PSE");
     EXPECT_FALSE(Save(c, dir.Path("missing/F.PSE"), {0, 0, 200, 200}, 1.0));
     EXPECT_FALSE(Save(c, file, {0, 0, 0, 200}, 1.0));
+    EXPECT_FALSE(SavePSEG(file.c_str(), host::kNoPs, c.bmi, 0, 0, 200, 200, 1.0, 511, 520, 0, rclRemaining, rclDone,
+                          lShare, lDone, 9)); // no capture bitmap to read
     EXPECT_FALSE(Save(c, file, {0, 0, 8000, 10}, 10.0)); // 80000 dots do not fit the row width
     EXPECT_FALSE(Save(c, file, {0, 0, 10, 7000}, 10.0)); // 70000 rows do not fit the row count
     EXPECT_FALSE(Exists(file));
