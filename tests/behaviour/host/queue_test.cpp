@@ -38,6 +38,42 @@ TEST_F(HostTest, SendFromAnotherThreadRunsOnTheWindowsThreadWhileTheSenderWaits)
     EXPECT_EQ(readBack, "WORKER");
 }
 
+// A call carried over while the GUI thread is inside another carried-over call
+// that runs a loop of its own (as a worker's message box does).
+std::atomic<bool> gSecondDone{false};
+std::atomic<bool> gFirstRunning{false};
+MsgResult NestingProc(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2) {
+    if (msg == kPing) {
+        gFirstRunning = true;
+        ht::PumpUntil([] { return gSecondDone.load(); });
+        return 7;
+    }
+    return TestProc(window, msg, mp1, mp2);
+}
+
+TEST_F(HostTest, CallsFromTwoThreadsAreServedWhileOneOfThemRunsALoop) {
+    window_ = LoadDialog(kDesktop, kDesktop, NestingProc, kPanel, 0);
+    gSecondDone = false;
+    gFirstRunning = false;
+    std::atomic<bool> firstDone{false};
+    MsgResult first = 0;
+    std::thread a([&] {
+        first = SendMessage(window_, kPing, 0, 0);
+        firstDone = true;
+    });
+    std::thread b([&] {
+        // waits until a's call is running on the GUI thread
+        while (!gFirstRunning) std::this_thread::yield();
+        SetItemText(window_, kName, "FROM B");
+        gSecondDone = true;
+    });
+    ASSERT_TRUE(ht::PumpUntil([&] { return firstDone.load(); }));
+    a.join();
+    b.join();
+    EXPECT_EQ(first, 7u);
+    EXPECT_EQ(ht::TextOf(window_, kName), "FROM B");
+}
+
 TEST_F(HostTest, PostedMessagesArriveInOrderThroughTheLoop) {
     Hwnd w = Open();
     std::thread worker([&] {
