@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cstdlib>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -104,6 +105,10 @@ Hab Initialize() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (!qApp) {
+            // The program works with an X11 desktop (its screen, its input); in a
+            // Wayland session it runs through the session's X server.
+            if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
+                setenv("QT_QPA_PLATFORM", "xcb", 1);
             QFileInfo exe(QStringLiteral("/proc/self/exe"));
             gProgram = exe.exists() ? QFileInfo(exe.symLinkTarget()).fileName().toStdString()
                                     : std::string("glimmet");
