@@ -100,6 +100,9 @@ TEST_F(MainWindow, EnterAndEscKeepTheWindowAndF3AltXAndExitCloseIt) {
     host::SetSystemValue(host::SystemValue::PrintScreen, 0);
     EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 400, 410));
     EXPECT_EQ(host::QuerySystemValue(host::SystemValue::PrintScreen), 1);
+    host::SetSystemValue(host::SystemValue::PrintScreen, 0);
+    EXPECT_TRUE(host::testing::UserWindowMenu(hwnd, host::kWindowCmdClose));
+    EXPECT_EQ(host::QuerySystemValue(host::SystemValue::PrintScreen), 1);
 }
 
 TEST_F(MainWindow, DefaultsAndLoadOptionsRefillAndReenableThePanel) {

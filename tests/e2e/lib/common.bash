@@ -17,13 +17,15 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# A display number nobody uses, and an Xvfb on it.
+# An Xvfb on a display number it picks itself among the free ones, so that
+# scripts running side by side never share one.
 start_display() {
-    local depth=${1:-24} n=120
-    while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x"$depth" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    local depth=${1:-24}
+    Xvfb -displayfd 3 -screen 0 1024x768x"$depth" -nolisten tcp 3>"$WORK/display" \
+        >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
-    export DISPLAY=":$n"
+    wait_for 10 test -s "$WORK/display" || fail "Xvfb picked no display"
+    export DISPLAY=":$(head -n1 "$WORK/display")"
     local _
     for _ in $(seq 100); do
         xdpyinfo >/dev/null 2>&1 && break
