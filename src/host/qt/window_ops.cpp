@@ -196,38 +196,49 @@ bool SetWindowPos(Hwnd window, std::int32_t x, std::int32_t y, std::int32_t cx, 
     });
 }
 
+namespace {
+
+// Tells the frame's procedure the coming state first; the frame's record
+// afterwards, nullptr when there is none (any more).
+WindowRec* Announce(Hwnd frame, std::uint32_t state) {
+    WindowRec* rec = Find(frame);
+    if (!rec || rec->kind != RecKind::Frame || !rec->widget) return nullptr;
+    FramePos pos = StateOf(rec, state);
+    CallProc(frame, Msg::MinMaxFrame, PointerParam(&pos), 0);
+    rec = Find(frame);
+    return rec && rec->widget ? rec : nullptr;
+}
+
+void Show(WindowRec* rec, void (QWidget::*show)()) {
+    rec->stateChanging = true;
+    (rec->widget->*show)();
+    rec->stateChanging = false;
+}
+
+} // namespace
+
 bool MinimiseWindow(Hwnd frame) {
     return OnGui([&] {
-        WindowRec* rec = Find(frame);
-        if (!rec || rec->kind != RecKind::Frame || !rec->widget) return false;
-        FramePos pos = StateOf(rec, kFrameMinimised);
-        CallProc(frame, Msg::MinMaxFrame, PointerParam(&pos), 0);
-        if (!(rec = Find(frame)) || !rec->widget) return false;
+        WindowRec* rec = Announce(frame, kFrameMinimised);
+        if (!rec) return false;
         rec->minimised = true;
         if (!rec->widget->isVisible() &&
             !rec->widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
             rec->pendingMinimise = true;
             return true;
         }
-        rec->stateChanging = true;
-        rec->widget->showMinimized();
-        rec->stateChanging = false;
+        Show(rec, &QWidget::showMinimized);
         return true;
     });
 }
 
 bool RestoreWindow(Hwnd frame) {
     return OnGui([&] {
-        WindowRec* rec = Find(frame);
-        if (!rec || rec->kind != RecKind::Frame || !rec->widget) return false;
-        FramePos pos = StateOf(rec, kFrameRestored);
-        CallProc(frame, Msg::MinMaxFrame, PointerParam(&pos), 0);
-        if (!(rec = Find(frame)) || !rec->widget) return false;
+        WindowRec* rec = Announce(frame, kFrameRestored);
+        if (!rec) return false;
         rec->minimised = false;
         rec->pendingMinimise = false;
-        rec->stateChanging = true;
-        rec->widget->showNormal();
-        rec->stateChanging = false;
+        Show(rec, &QWidget::showNormal);
         return true;
     });
 }

@@ -63,7 +63,8 @@ TEST_F(HostTest, CallsFromTwoThreadsAreServedWhileOneOfThemRunsALoop) {
     });
     std::thread b([&] {
         // waits until a's call is running on the GUI thread
-        while (!gFirstRunning) std::this_thread::yield();
+        while (!gFirstRunning)
+            std::this_thread::yield();
         SetItemText(window_, kName, "FROM B");
         gSecondDone = true;
     });
