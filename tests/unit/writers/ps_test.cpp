@@ -171,33 +171,29 @@ TEST_F(PsTest, EpsBoundingBoxIsWhatGhostscriptMeasures) {
 }
 
 TEST_F(PsTest, PlacementOfAFullScreenGrab) {
-    const PsPlacement portraitFit = PlacePicture(640, 480, 0.7, true, false);
-    EXPECT_EQ(portraitFit.Ws, 560);
-    EXPECT_EQ(portraitFit.Hs, 420);
-    EXPECT_EQ(portraitFit.tx, 20);
-    EXPECT_EQ(portraitFit.ty, 235);
-    EXPECT_STREQ(portraitFit.scaleText, "0.88");
-    // The page draws at 0.88: 563.2 by 422.4 points from (20, 235).
-    EXPECT_EQ(portraitFit.llx, 20);
-    EXPECT_EQ(portraitFit.lly, 235);
-    EXPECT_EQ(portraitFit.urx, 584);
-    EXPECT_EQ(portraitFit.ury, 658);
-
-    const PsPlacement landscapeFit = PlacePicture(640, 480, 0.7, true, true);
-    EXPECT_EQ(landscapeFit.Ws, 746);
-    EXPECT_EQ(landscapeFit.Hs, 560);
-    EXPECT_EQ(landscapeFit.tx, 580);
-    EXPECT_EQ(landscapeFit.ty, 72);
-    EXPECT_STREQ(landscapeFit.scaleText, "1.17");
-
-    const PsPlacement landscape = PlacePicture(640, 480, 0.7, false, true);
-    EXPECT_EQ(landscape.tx, 356);
-    EXPECT_EQ(landscape.ty, 30);
-    EXPECT_STREQ(landscape.scaleText, "0.70");
-    EXPECT_EQ(landscape.llx, 20);
-    EXPECT_EQ(landscape.lly, 30);
-    EXPECT_EQ(landscape.urx, 356);
-    EXPECT_EQ(landscape.ury, 478);
+    // The box is what the page draws at the written scale: fitted portrait
+    // at 0.88 covers 563.2 by 422.4 points from (20, 235).
+    struct {
+        bool fit, landscape;
+        std::int32_t Ws, Hs, tx, ty;
+        const char* scale;
+        std::int32_t llx, lly, urx, ury;
+    } cases[] = {{true, false, 560, 420, 20, 235, "0.88", 20, 235, 584, 658},
+                 {true, true, 746, 560, 580, 72, "1.17", 18, 72, 580, 821},
+                 {false, true, 448, 336, 356, 30, "0.70", 20, 30, 356, 478},
+                 {false, false, 448, 336, 20, 30, "0.70", 20, 30, 468, 366}};
+    for (const auto& k : cases) {
+        const PsPlacement p = PlacePicture(640, 480, 0.7, k.fit, k.landscape);
+        EXPECT_EQ(p.Ws, k.Ws);
+        EXPECT_EQ(p.Hs, k.Hs);
+        EXPECT_EQ(p.tx, k.tx);
+        EXPECT_EQ(p.ty, k.ty);
+        EXPECT_STREQ(p.scaleText, k.scale);
+        EXPECT_EQ(p.llx, k.llx);
+        EXPECT_EQ(p.lly, k.lly);
+        EXPECT_EQ(p.urx, k.urx);
+        EXPECT_EQ(p.ury, k.ury);
+    }
 }
 
 TEST_F(PsTest, HeaderLinesOfBothFormats) {
