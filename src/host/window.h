@@ -271,6 +271,8 @@ bool SetWindowText(Hwnd window, const char* text);
 std::size_t GetWindowText(Hwnd window, char* buffer, std::size_t size);
 
 bool ShowWindow(Hwnd window, bool visible);
+// A control counts as visible unless it was hidden, whether its frame shows or
+// not; a minimised frame counts as visible.
 bool IsWindowVisible(Hwnd window);
 bool EnableWindow(Hwnd window, bool enabled);
 bool IsWindowEnabled(Hwnd window);

@@ -140,7 +140,15 @@ void SetFocus(Hwnd window) {
 
 Hwnd QueryFocus() {
     return OnGui([&] {
-        WindowRec* rec = FindByWidget(QApplication::focusWidget());
+        // Without an active window (no window manager, a test) the focus is what
+        // a frame would give it when it became active.
+        QWidget* focus = QApplication::focusWidget();
+        for (Hwnd h : AllFrames()) {
+            if (focus) break;
+            if (WindowRec* frame = Find(h); frame && frame->widget)
+                focus = frame->widget->focusWidget();
+        }
+        WindowRec* rec = FindByWidget(focus);
         return rec ? rec->handle : kNoWindow;
     });
 }

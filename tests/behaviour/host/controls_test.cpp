@@ -159,6 +159,9 @@ TEST_F(HostTest, StaticTextsAndVisibility) {
     EXPECT_FALSE(IsWindowVisible(WindowFromId(w, kShown)));
     ShowItem(w, kShown, true);
     EXPECT_TRUE(IsWindowVisible(WindowFromId(w, kShown)));
+    SetFocus(WindowFromId(w, kNumber));
+    EXPECT_EQ(QueryFocus(), WindowFromId(w, kNumber));
+    EXPECT_EQ(WindowId(QueryFocus()), kNumber);
     EXPECT_EQ(WindowFromId(w, 999), kNoWindow);
     EXPECT_FALSE(SetItemText(w, 999, "x"));
 }
