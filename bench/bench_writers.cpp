@@ -27,8 +27,7 @@ BenchCapture& Capture(int bits, int height) {
     return *held;
 }
 
-template <class Write>
-void RunWriter(benchmark::State& state, Write write) {
+template <class Write> void RunWriter(benchmark::State& state, Write write) {
     const int bits = int(state.range(0)), height = int(state.range(1));
     BenchCapture& c = Capture(bits, height);
     host::Rect remaining{0, 0, 300, 4}, done = remaining;
@@ -46,25 +45,29 @@ void RunWriter(benchmark::State& state, Write write) {
         state.SetBytesProcessed(std::int64_t(state.iterations()) * std::ftell(f));
         std::fclose(f);
     }
+    std::remove(kOut.c_str());
 }
 
 void BM_SaveBMP(benchmark::State& state) {
-    RunWriter(state, [](BenchCapture& c, host::Rect& r, host::Rect& d, const std::int32_t& s, const std::int32_t& f) {
+    RunWriter(state, [](BenchCapture& c, host::Rect& r, host::Rect& d, const std::int32_t& s,
+                        const std::int32_t& f) {
         return SaveBMP(kOut.c_str(), c.ps, c.bmi, 0, 0, c.width, c.height, r, d, s, f, 0);
     });
 }
 
 void BM_SavePSEG(benchmark::State& state) {
-    RunWriter(state, [](BenchCapture& c, host::Rect& r, host::Rect& d, const std::int32_t& s, const std::int32_t& f) {
-        return SavePSEG(kOut.c_str(), c.ps, c.bmi, 0, 0, c.width, c.height, 2.0, 511, 520, 0, r, d, s, f, 0);
+    RunWriter(state, [](BenchCapture& c, host::Rect& r, host::Rect& d, const std::int32_t& s,
+                        const std::int32_t& f) {
+        return SavePSEG(kOut.c_str(), c.ps, c.bmi, 0, 0, c.width, c.height, 2.0, 511, 520, 0, r, d,
+                        s, f, 0);
     });
 }
 
-template <std::int16_t kColour>
-void BM_SavePS(benchmark::State& state) {
-    RunWriter(state, [](BenchCapture& c, host::Rect& r, host::Rect& d, const std::int32_t& s, const std::int32_t& f) {
-        return SavePS(kOut.c_str(), c.ps, c.bmi, 0.7, 0, kPsFormatPS, kPsPortrait, kColour, 0, 0, c.width, c.height,
-                      r, d, s, f, 0);
+template <std::int16_t kColour> void BM_SavePS(benchmark::State& state) {
+    RunWriter(state, [](BenchCapture& c, host::Rect& r, host::Rect& d, const std::int32_t& s,
+                        const std::int32_t& f) {
+        return SavePS(kOut.c_str(), c.ps, c.bmi, 0.7, 0, kPsFormatPS, kPsPortrait, kColour, 0, 0,
+                      c.width, c.height, r, d, s, f, 0);
     });
 }
 
@@ -78,15 +81,18 @@ void BM_FwriteFloor(benchmark::State& state) {
     host::QueryScanLines(c.ps, 0, height, rows.data(), info);
     for (auto _ : state) {
         std::FILE* f = std::fopen(kOut.c_str(), "wb");
-        for (int y = 0; y < height; ++y) std::fwrite(rows.data() + rowBytes * std::size_t(y), 1, rowBytes, f);
+        for (int y = 0; y < height; ++y)
+            std::fwrite(rows.data() + rowBytes * std::size_t(y), 1, rowBytes, f);
         std::fclose(f);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(rows.size()));
+    std::remove(kOut.c_str());
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int bits : {24, 8})
-        for (int height : {1080, 540}) b->Args({bits, height});
+        for (int height : {1080, 540})
+            b->Args({bits, height});
     b->ArgNames({"bits", "height"})->Unit(benchmark::kMillisecond);
 }
 

@@ -18,7 +18,10 @@ int main(int argc, char** argv) {
         return WritePpm(*MakeBenchCapture(1920, 1080, std::atoi(argv[2])), argv[3]) ? 0 : 1;
     }
     if (argc < 5 || std::strcmp(argv[1], "write") != 0) {
-        std::fprintf(stderr, "usage: %s picture <bits> <out.ppm> | write <bmp|pseg|ps> <bits> <out> [runs]\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s picture <bits> <out.ppm> | write <bmp|pseg|ps> <bits> <out> [runs]\n",
+            argv[0]);
         return 2;
     }
     const std::string format = argv[2];
@@ -32,13 +35,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         bool ok = false;
-        if (format == "bmp") ok = SaveBMP(out, c.ps, c.bmi, 0, 0, 1920, 1080, remaining, done, share, finished, 0);
+        if (format == "bmp")
+            ok = SaveBMP(out, c.ps, c.bmi, 0, 0, 1920, 1080, remaining, done, share, finished, 0);
         if (format == "pseg")
-            ok = SavePSEG(out, c.ps, c.bmi, 0, 0, 1920, 1080, 2.0, 511, 520, 0, remaining, done, share, finished, 0);
+            ok = SavePSEG(out, c.ps, c.bmi, 0, 0, 1920, 1080, 2.0, 511, 520, 0, remaining, done,
+                          share, finished, 0);
         if (format == "ps")
-            ok = SavePS(out, c.ps, c.bmi, 1.0, 0, kPsFormatPS, kPsPortrait, kPsColorColor, 0, 0, 1920, 1080, remaining,
-                        done, share, finished, 0);
-        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            ok = SavePS(out, c.ps, c.bmi, 1.0, 0, kPsFormatPS, kPsPortrait, kPsColorColor, 0, 0,
+                        1920, 1080, remaining, done, share, finished, 0);
+        const double t =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!ok) return 1;
         if (t < best) best = t;
     }

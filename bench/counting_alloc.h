@@ -3,5 +3,6 @@
 #pragma once
 #include <cstddef>
 
-void ResetAllocationPeak();          // the peak starts again from what is live now
-std::size_t AllocationPeakAbove();   // highest live bytes since the reset, less the live bytes at reset
+void ResetAllocationPeak(); // the peak starts again from what is live now
+std::size_t
+AllocationPeakAbove(); // highest live bytes since the reset, less the live bytes at reset

@@ -7,7 +7,9 @@ namespace {
 
 // 6 x 6 x 6 colour cube and 40 greys: the palette of the 8-bit picture.
 host::Rgb PaletteColour(int i) {
-    if (i < 216) return host::Rgb(i / 36 * 51) << 16 | host::Rgb(i / 6 % 6 * 51) << 8 | host::Rgb(i % 6 * 51);
+    if (i < 216)
+        return host::Rgb(i / 36 * 51) << 16 | host::Rgb(i / 6 % 6 * 51) << 8 |
+               host::Rgb(i % 6 * 51);
     const host::Rgb g = host::Rgb((i - 216) * 255 / 39);
     return g << 16 | g << 8 | g;
 }
@@ -30,21 +32,27 @@ bool TextPel(int x, int y) {
 host::Rgb PictureColour(int x, int y, int w, int h) {
     const int top = h - 1 - y; // draw as a screen is seen, from the top
     if (top < 24) return 0x003C78 + host::Rgb(x * 120 / w) * 0x010100; // title bar gradient
-    if (x > w / 2 && top > h / 3) return host::Rgb((x - w / 2) * 255 / (w / 2)) << 16 | host::Rgb(top * 255 / h) << 8 | 0x80;
-    if (top > h - 40) return 0xC0C0C0;                                       // task bar
-    if (x < w / 2 && top > 60 && top < h - 60) return TextPel(x, top) ? 0x000000 : 0xFFFFFF; // a text window
-    return 0x3A6EA5; // the desktop background
+    if (x > w / 2 && top > h / 3)
+        return host::Rgb((x - w / 2) * 255 / (w / 2)) << 16 | host::Rgb(top * 255 / h) << 8 | 0x80;
+    if (top > h - 40) return 0xC0C0C0; // task bar
+    if (x < w / 2 && top > 60 && top < h - 60)
+        return TextPel(x, top) ? 0x000000 : 0xFFFFFF; // a text window
+    return 0x3A6EA5;                                  // the desktop background
 }
 
 } // namespace
 
 std::unique_ptr<BenchCapture> MakeBenchCapture(std::int32_t w, std::int32_t h, std::int32_t bits) {
     if (bits == 24)
-        return std::make_unique<BenchCapture>(w, h, 24, [w, h](int x, int y) { return PictureColour(x, y, w, h); });
+        return std::make_unique<BenchCapture>(
+            w, h, 24, [w, h](int x, int y) { return PictureColour(x, y, w, h); });
     std::vector<host::Rgb> palette(256);
-    for (int i = 0; i < 256; ++i) palette[std::size_t(i)] = PaletteColour(i);
+    for (int i = 0; i < 256; ++i)
+        palette[std::size_t(i)] = PaletteColour(i);
     return std::make_unique<BenchCapture>(
-        w, h, 8, [w, h](int x, int y) { return std::uint32_t(NearestIndex(PictureColour(x, y, w, h))); }, palette);
+        w, h, 8,
+        [w, h](int x, int y) { return std::uint32_t(NearestIndex(PictureColour(x, y, w, h))); },
+        palette);
 }
 
 bool WritePpm(const BenchCapture& c, const std::string& path) {

@@ -26,7 +26,9 @@ void ChooseCaptureDepth(std::int16_t cxScreen, std::int16_t cyScreen, std::uint3
     CaptureRegion = {0, 0, cxScreen - 1, cyScreen - 1, cxScreen, cyScreen};
 }
 
-const char* CaptureTitleSuffix() { return CaptureBitmap.cBitCount == 24 ? kDepthSuffix : ""; }
+const char* CaptureTitleSuffix() {
+    return CaptureBitmap.cBitCount == 24 ? kDepthSuffix : "";
+}
 
 void CreateCaptureBitmap() {
     CaptureBitmapRecord& c = CaptureBitmap;
@@ -46,7 +48,8 @@ void CreateCaptureBitmap() {
     host::LoadColourTable(c.hpsMemory, 0, n, real);
     const std::uint32_t entries = std::min<std::uint32_t>(c.lColors, 256);
     for (std::uint32_t i = 0; i < entries; ++i) {
-        c.bmiCapture.colours[i] = host::ToColourEntry(static_cast<std::int32_t>(i) < n ? real[i] : 0);
+        c.bmiCapture.colours[i] =
+            host::ToColourEntry(static_cast<std::int32_t>(i) < n ? real[i] : 0);
     }
 }
 

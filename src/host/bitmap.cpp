@@ -37,7 +37,9 @@ std::map<Hdc, int> gDcs; // open memory device contexts, with their space count
 std::map<Hps, MemoryPs> gSpaces;
 std::map<Hbm, std::unique_ptr<MemoryBitmap>> gBitmaps;
 
-bool SupportedDepth(std::int32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 24; }
+bool SupportedDepth(std::int32_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 24;
+}
 
 // The bitmap selected into ps, or nullptr. Called with gMutex held.
 MemoryBitmap* SelectedBitmap(Hps ps, MemoryPs** space) {
@@ -47,7 +49,8 @@ MemoryBitmap* SelectedBitmap(Hps ps, MemoryPs** space) {
     return gBitmaps.at(s->second.bitmap).get();
 }
 
-Hbm NewBitmap(Hps ps, std::int64_t width, std::int64_t height, std::int32_t bits, std::int32_t planes) {
+Hbm NewBitmap(Hps ps, std::int64_t width, std::int64_t height, std::int32_t bits,
+              std::int32_t planes) {
     if (!SupportedDepth(bits) || planes != 1 || width <= 0 || height <= 0) return 0;
     std::lock_guard lock(gMutex);
     if (!gSpaces.count(ps)) return 0;
@@ -77,7 +80,8 @@ bool ConvertLine(const MemoryBitmap& bm, const MemoryPs& space, const std::uint8
         return true;
     }
     if (outBits == 8 && bm.bitCount < 8) {
-        for (std::int32_t x = 0; x < bm.width; ++x) dst[x] = IndexAt(src, bm.bitCount, x);
+        for (std::int32_t x = 0; x < bm.width; ++x)
+            dst[x] = IndexAt(src, bm.bitCount, x);
         std::memset(dst + bm.width, 0, outBytes - static_cast<std::size_t>(bm.width));
         return true;
     }
@@ -108,12 +112,14 @@ std::int32_t Query(Hps ps, std::int32_t firstLine, std::int32_t lineCount, std::
     const std::int32_t lines = std::min(lineCount, bm->height - firstLine);
     const std::size_t outBytes = ScanLineBytes(outBits, bm->width);
     for (std::int32_t i = 0; i < lines; ++i) {
-        const std::uint8_t* src = bm->pels.data() + bm->lineBytes * static_cast<std::size_t>(firstLine + i);
+        const std::uint8_t* src =
+            bm->pels.data() + bm->lineBytes * static_cast<std::size_t>(firstLine + i);
         ConvertLine(*bm, *space, src, buffer + outBytes * static_cast<std::size_t>(i), outBits);
     }
     if (outBits <= 8) {
         const std::int32_t own = 1 << bm->bitCount; // bitmap depths are 1, 4 or 8 here
-        for (std::int32_t i = 0; i < (1 << outBits); ++i) setColour(i, i < own ? space->colours[i] : 0);
+        for (std::int32_t i = 0; i < (1 << outBits); ++i)
+            setColour(i, i < own ? space->colours[i] : 0);
     }
     return lines;
 }
@@ -183,7 +189,9 @@ Hbm SelectBitmap(Hps ps, Hbm bm) {
     if (s == gSpaces.end()) return 0;
     if (bm) {
         auto b = gBitmaps.find(bm);
-        if (b == gBitmaps.end() || (b->second->selectedInto != kNoPs && b->second->selectedInto != ps)) return 0;
+        if (b == gBitmaps.end() ||
+            (b->second->selectedInto != kNoPs && b->second->selectedInto != ps))
+            return 0;
         b->second->selectedInto = ps;
     }
     const Hbm old = s->second.bitmap;
@@ -197,28 +205,30 @@ bool LoadColourTable(Hps ps, std::int32_t start, std::int32_t count, const Rgb* 
     std::lock_guard lock(gMutex);
     auto s = gSpaces.find(ps);
     if (s == gSpaces.end()) return false;
-    for (std::int32_t i = 0; i < count; ++i) s->second.colours[start + i] = colours[i] & 0xFFFFFF;
+    for (std::int32_t i = 0; i < count; ++i)
+        s->second.colours[start + i] = colours[i] & 0xFFFFFF;
     return true;
 }
 
-std::int32_t QueryScanLines(Hps ps, std::int32_t firstLine, std::int32_t lineCount, std::uint8_t* buffer,
-                            BitmapInfo& info) {
+std::int32_t QueryScanLines(Hps ps, std::int32_t firstLine, std::int32_t lineCount,
+                            std::uint8_t* buffer, BitmapInfo& info) {
     if (info.header.length != 64 || info.header.planes != 1) return 0;
     return Query(ps, firstLine, lineCount, buffer, info.header.bitCount,
                  [&](std::int32_t i, Rgb c) { info.colours[i] = ToColourEntry(c); });
 }
 
-std::int32_t QueryScanLines(Hps ps, std::int32_t firstLine, std::int32_t lineCount, std::uint8_t* buffer,
-                            BitmapInfo12& info) {
+std::int32_t QueryScanLines(Hps ps, std::int32_t firstLine, std::int32_t lineCount,
+                            std::uint8_t* buffer, BitmapInfo12& info) {
     if (info.header.length != 12 || info.header.planes != 1) return 0;
-    return Query(ps, firstLine, lineCount, buffer, info.header.bitCount, [&](std::int32_t i, Rgb c) {
-        const ColourEntry e = ToColourEntry(c);
-        info.colours[i] = {e.blue, e.green, e.red};
-    });
+    return Query(ps, firstLine, lineCount, buffer, info.header.bitCount,
+                 [&](std::int32_t i, Rgb c) {
+                     const ColourEntry e = ToColourEntry(c);
+                     info.colours[i] = {e.blue, e.green, e.red};
+                 });
 }
 
-std::int32_t SetScanLines(Hps ps, std::int32_t firstLine, std::int32_t lineCount, const std::uint8_t* buffer,
-                          const BitmapHeader& header) {
+std::int32_t SetScanLines(Hps ps, std::int32_t firstLine, std::int32_t lineCount,
+                          const std::uint8_t* buffer, const BitmapHeader& header) {
     if (!buffer || lineCount <= 0 || firstLine < 0) return 0;
     std::lock_guard lock(gMutex);
     MemoryBitmap* bm = SelectedBitmap(ps, nullptr);

@@ -46,11 +46,16 @@ struct BitmapInfo12 {
     BitmapHeader12 header;
     ColourEntry3 colours[256];
 };
-static_assert(sizeof(BitmapHeader12) == 12 && sizeof(ColourEntry3) == 3 && sizeof(BitmapInfo12) == 780);
+static_assert(sizeof(BitmapHeader12) == 12 && sizeof(ColourEntry3) == 3 &&
+              sizeof(BitmapInfo12) == 780);
 
 // Colour-table entries and 0x00RRGGBB colours.
-inline Rgb ToRgb(const ColourEntry& e) { return Rgb(e.red) << 16 | Rgb(e.green) << 8 | e.blue; }
-inline Rgb ToRgb(const ColourEntry3& e) { return Rgb(e.red) << 16 | Rgb(e.green) << 8 | e.blue; }
+inline Rgb ToRgb(const ColourEntry& e) {
+    return Rgb(e.red) << 16 | Rgb(e.green) << 8 | e.blue;
+}
+inline Rgb ToRgb(const ColourEntry3& e) {
+    return Rgb(e.red) << 16 | Rgb(e.green) << 8 | e.blue;
+}
 inline ColourEntry ToColourEntry(Rgb c) {
     return {std::uint8_t(c & 0xFF), std::uint8_t(c >> 8 & 0xFF), std::uint8_t(c >> 16 & 0xFF), 0};
 }

@@ -23,7 +23,9 @@ void SetDisplayFormatHandler(DisplayFormatHandler handler) {
     gDisplayFormat = std::move(handler);
 }
 
-std::int32_t QueryDisplayBitCount() { return CurrentFormat().bitCount; }
+std::int32_t QueryDisplayBitCount() {
+    return CurrentFormat().bitCount;
+}
 
 std::int32_t QueryRealColours(std::int32_t start, std::int32_t count, Rgb* out) {
     const DisplayFormat format = CurrentFormat();

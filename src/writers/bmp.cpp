@@ -10,10 +10,12 @@ std::uint8_t* Put16(std::uint8_t* p, std::uint32_t v) {
     p[1] = (v >> 8) & 0xFF;
     return p + 2;
 }
-std::uint8_t* Put32(std::uint8_t* p, std::uint32_t v) { return Put16(Put16(p, v & 0xFFFF), v >> 16); }
+std::uint8_t* Put32(std::uint8_t* p, std::uint32_t v) {
+    return Put16(Put16(p, v & 0xFFFF), v >> 16);
+}
 
-bool WriteBMP(const char* fileName, const CaptureView& view, std::int32_t x0, std::int32_t y0, std::int32_t w,
-              std::int32_t h, const RowProgress& progress) {
+bool WriteBMP(const char* fileName, const CaptureView& view, std::int32_t x0, std::int32_t y0,
+              std::int32_t w, std::int32_t h, const RowProgress& progress) {
     const std::int32_t b = view.BitCount();
     if (b != 1 && b != 4 && b != 8 && b != 24) return false;
     // The header holds 16-bit sizes and a 32-bit file size.
@@ -57,9 +59,10 @@ bool WriteBMP(const char* fileName, const CaptureView& view, std::int32_t x0, st
 }
 } // namespace
 
-bool SaveBMP(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, std::int32_t x0, std::int32_t y0,
-             std::int32_t w, std::int32_t h, host::Rect& rclRemaining, host::Rect& rclDone,
-             const std::int32_t& lShare, const std::int32_t& lDone, host::Hps hpsWindow) {
+bool SaveBMP(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, std::int32_t x0,
+             std::int32_t y0, std::int32_t w, std::int32_t h, host::Rect& rclRemaining,
+             host::Rect& rclDone, const std::int32_t& lShare, const std::int32_t& lDone,
+             host::Hps hpsWindow) {
     return WriteBMP(fileName, CaptureView{hps, &bmi, nullptr}, x0, y0, w, h,
                     RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow});
 }

@@ -1,6 +1,7 @@
 #include "writers/dither.h"
 
 namespace {
+// clang-format off
 // Stored row by row; each holds 1 to N x N once.
 constexpr std::uint8_t kDiagonal4[16] = {
      8, 12, 16,  4,
@@ -99,6 +100,7 @@ constexpr std::uint8_t kSquare8[64] = {
     57, 58, 59, 60, 61, 62, 63, 64,
 };
 } // namespace
+// clang-format on
 
 DitherMatrix SelectDitherMatrix(std::int16_t pattern, std::int16_t size) {
     static constexpr const std::uint8_t* kMatrices[4][3] = {
@@ -107,7 +109,8 @@ DitherMatrix SelectDitherMatrix(std::int16_t pattern, std::int16_t size) {
         {kCircle4, kCircle6, kCircle8},
         {kSquare4, kSquare6, kSquare8},
     };
-    const int p = pattern >= kDitherDiagonal && pattern <= kDitherSquare ? pattern - kDitherDiagonal : 0;
+    const int p =
+        pattern >= kDitherDiagonal && pattern <= kDitherSquare ? pattern - kDitherDiagonal : 0;
     const int s = size >= kDither4x4 && size <= kDither8x8 ? size - kDither4x4 : 0;
     return DitherMatrix{4 + 2 * s, kMatrices[p][s]};
 }

@@ -8,8 +8,8 @@ inline constexpr std::int16_t kDitherDiagonal = 520, kDitherDiamond = 521, kDith
                               kDitherSquare = 523;
 
 struct DitherMatrix {
-    int side;                     // N: 4, 6 or 8
-    const std::uint8_t* entries;  // N x N, row by row
+    int side;                    // N: 4, 6 or 8
+    const std::uint8_t* entries; // N x N, row by row
 };
 
 // Unknown ids count as Diagonal and 4x4.

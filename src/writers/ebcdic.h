@@ -4,4 +4,6 @@
 
 extern const std::uint8_t kAsciiToEbcdic[256];
 
-inline std::uint8_t ToEbcdic(char c) { return kAsciiToEbcdic[static_cast<unsigned char>(c)]; }
+inline std::uint8_t ToEbcdic(char c) {
+    return kAsciiToEbcdic[static_cast<unsigned char>(c)];
+}

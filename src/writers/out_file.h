@@ -7,7 +7,7 @@
 #include <string>
 
 class OutFile {
-public:
+  public:
     OutFile() = default;
     OutFile(const OutFile&) = delete;
     OutFile& operator=(const OutFile&) = delete;
@@ -24,7 +24,7 @@ public:
     // Closes and removes the file; always false, for `return out.Fail();`.
     bool Fail();
 
-private:
+  private:
     std::FILE* file_ = nullptr;
     std::string name_;
 };

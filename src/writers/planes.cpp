@@ -4,7 +4,9 @@
 #include <cstring>
 
 namespace {
-constexpr std::uint64_t Byte(std::uint64_t v, int i) { return v >> (8 * i) & 0xFF; }
+constexpr std::uint64_t Byte(std::uint64_t v, int i) {
+    return v >> (8 * i) & 0xFF;
+}
 } // namespace
 
 void SplitPlanes(const std::uint8_t* bgr, std::int32_t w, std::uint8_t* red, std::uint8_t* green,
@@ -18,12 +20,15 @@ void SplitPlanes(const std::uint8_t* bgr, std::int32_t w, std::uint8_t* red, std
             std::memcpy(&a, bgr, 8);
             std::memcpy(&b, bgr + 8, 8);
             std::memcpy(&c, bgr + 16, 8);
-            const std::uint64_t B = Byte(a, 0) | Byte(a, 3) << 8 | Byte(a, 6) << 16 | Byte(b, 1) << 24 |
-                                    Byte(b, 4) << 32 | Byte(b, 7) << 40 | Byte(c, 2) << 48 | Byte(c, 5) << 56;
-            const std::uint64_t G = Byte(a, 1) | Byte(a, 4) << 8 | Byte(a, 7) << 16 | Byte(b, 2) << 24 |
-                                    Byte(b, 5) << 32 | Byte(c, 0) << 40 | Byte(c, 3) << 48 | Byte(c, 6) << 56;
-            const std::uint64_t R = Byte(a, 2) | Byte(a, 5) << 8 | Byte(b, 0) << 16 | Byte(b, 3) << 24 |
-                                    Byte(b, 6) << 32 | Byte(c, 1) << 40 | Byte(c, 4) << 48 | Byte(c, 7) << 56;
+            const std::uint64_t B = Byte(a, 0) | Byte(a, 3) << 8 | Byte(a, 6) << 16 |
+                                    Byte(b, 1) << 24 | Byte(b, 4) << 32 | Byte(b, 7) << 40 |
+                                    Byte(c, 2) << 48 | Byte(c, 5) << 56;
+            const std::uint64_t G = Byte(a, 1) | Byte(a, 4) << 8 | Byte(a, 7) << 16 |
+                                    Byte(b, 2) << 24 | Byte(b, 5) << 32 | Byte(c, 0) << 40 |
+                                    Byte(c, 3) << 48 | Byte(c, 6) << 56;
+            const std::uint64_t R = Byte(a, 2) | Byte(a, 5) << 8 | Byte(b, 0) << 16 |
+                                    Byte(b, 3) << 24 | Byte(b, 6) << 32 | Byte(c, 1) << 40 |
+                                    Byte(c, 4) << 48 | Byte(c, 7) << 56;
             std::memcpy(blue + x, &B, 8);
             std::memcpy(green + x, &G, 8);
             std::memcpy(red + x, &R, 8);
@@ -36,14 +41,17 @@ void SplitPlanes(const std::uint8_t* bgr, std::int32_t w, std::uint8_t* red, std
     }
 }
 
-void LookUpPlane(const std::uint8_t* index, std::int32_t w, const std::uint8_t table[256], std::uint8_t* out) {
+void LookUpPlane(const std::uint8_t* index, std::int32_t w, const std::uint8_t table[256],
+                 std::uint8_t* out) {
     std::int32_t x = 0;
     if constexpr (std::endian::native == std::endian::little) {
         for (; x + 8 <= w; x += 8) { // one store for eight pels
             std::uint64_t v = 0;
-            for (int i = 7; i >= 0; --i) v = v << 8 | table[index[x + i]];
+            for (int i = 7; i >= 0; --i)
+                v = v << 8 | table[index[x + i]];
             std::memcpy(out + x, &v, 8);
         }
     }
-    for (; x < w; ++x) out[x] = table[index[x]];
+    for (; x < w; ++x)
+        out[x] = table[index[x]];
 }

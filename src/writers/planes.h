@@ -7,4 +7,5 @@ void SplitPlanes(const std::uint8_t* bgr, std::int32_t w, std::uint8_t* red, std
                  std::uint8_t* blue);
 
 // out[x] = table[index[x]] for the w pels of a row.
-void LookUpPlane(const std::uint8_t* index, std::int32_t w, const std::uint8_t table[256], std::uint8_t* out);
+void LookUpPlane(const std::uint8_t* index, std::int32_t w, const std::uint8_t table[256],
+                 std::uint8_t* out);

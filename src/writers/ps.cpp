@@ -34,8 +34,8 @@ void CreationDate(char* buf, std::size_t size) {
     const std::time_t now = std::time(nullptr);
     std::tm t{};
     localtime_r(&now, &t);
-    std::snprintf(buf, size, "%s %s %2d %.2d:%.2d:%.2d %d", kDays[t.tm_wday], kMonths[t.tm_mon], t.tm_mday, t.tm_hour,
-                  t.tm_min, t.tm_sec, t.tm_year + 1900);
+    std::snprintf(buf, size, "%s %s %2d %.2d:%.2d:%.2d %d", kDays[t.tm_wday], kMonths[t.tm_mon],
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
 }
 
 void WriteColourEntry(std::FILE* f, const char* lead, host::Rgb c) {
@@ -95,9 +95,12 @@ void WriteImageHeader(std::FILE* f, Mode mode, std::int32_t w, std::int32_t h) {
     case Mode::Colour:
         std::fputs("%Color Image in Hex Format\n", f);
         WriteDecodeProlog(f);
-        std::fprintf(f, "/rdstr %d string def\n/grstr %d string def\n/blstr %d string def\n", w, w, w);
+        std::fprintf(f, "/rdstr %d string def\n/grstr %d string def\n/blstr %d string def\n", w, w,
+                     w);
         std::fprintf(f, "%d %d 8 [1 0 0 1 0 0]\n", w, h);
-        std::fputs("{rdstr decode} bind\n{grstr decode} bind\n{blstr decode} bind\ntrue 3 colorimage\n", f);
+        std::fputs(
+            "{rdstr decode} bind\n{grstr decode} bind\n{blstr decode} bind\ntrue 3 colorimage\n",
+            f);
         break;
     case Mode::Grey:
         std::fputs("%Image in Hex Format\n", f);
@@ -145,7 +148,8 @@ bool WritePacked(std::FILE* f, Buffers& b, const std::uint8_t* plane, std::int32
 }
 
 // One image row in the file's form; false when a line is not written.
-bool WriteRow(std::FILE* f, Mode mode, const std::uint8_t* src, bool rgb, std::int32_t w, Buffers& b) {
+bool WriteRow(std::FILE* f, Mode mode, const std::uint8_t* src, bool rgb, std::int32_t w,
+              Buffers& b) {
     std::uint8_t* plane = b.plane.get();
     const IndexTables& t = *b.tables;
     switch (mode) {
@@ -160,27 +164,31 @@ bool WriteRow(std::FILE* f, Mode mode, const std::uint8_t* src, bool rgb, std::i
             LookUpPlane(src, w, t.green, green);
             LookUpPlane(src, w, t.blue, blue);
         }
-        return WritePacked(f, b, red, w) && WritePacked(f, b, green, w) && WritePacked(f, b, blue, w);
+        return WritePacked(f, b, red, w) && WritePacked(f, b, green, w) &&
+               WritePacked(f, b, blue, w);
     }
     case Mode::Grey:
     case Mode::Squares:
         if (rgb) {
-            for (std::int32_t x = 0; x < w; ++x, src += 3) plane[x] = std::uint8_t((4 * src[2] + 5 * src[1] + src[0]) / 10);
+            for (std::int32_t x = 0; x < w; ++x, src += 3)
+                plane[x] = std::uint8_t((4 * src[2] + 5 * src[1] + src[0]) / 10);
         } else if (mode == Mode::Grey) {
             LookUpPlane(src, w, t.grey, plane);
         } else {
-            for (std::int32_t x = 0; x < w; ++x) plane[x] = src[x];
+            for (std::int32_t x = 0; x < w; ++x)
+                plane[x] = src[x];
         }
         if (mode == Mode::Grey) return WritePacked(f, b, plane, w);
         // Unpacked; a row always ends with its own newline.
-        return WriteHexData(f, plane, w, b.hex.get()) && (w % 100 != 0 || std::fputc('\n', f) != EOF);
+        return WriteHexData(f, plane, w, b.hex.get()) &&
+               (w % 100 != 0 || std::fputc('\n', f) != EOF);
     }
     return false;
 }
 
-bool WritePS(const char* fileName, const CaptureView& view, double scale, bool fit, std::int16_t format,
-             bool landscape, Mode mode, std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h,
-             const RowProgress& progress) {
+bool WritePS(const char* fileName, const CaptureView& view, double scale, bool fit,
+             std::int16_t format, bool landscape, Mode mode, std::int32_t x0, std::int32_t y0,
+             std::int32_t w, std::int32_t h, const RowProgress& progress) {
     // A PostScript string holds at most 65535 bytes.
     if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return false;
     const bool rgb = view.BitCount() == 24;
@@ -202,7 +210,8 @@ bool WritePS(const char* fileName, const CaptureView& view, double scale, bool f
     std::fprintf(f, "%%%%Title: %s\n", fileName);
     std::fprintf(f, "%%%%CreationDate: %s\n", date);
     if (format == kPsFormatEPS)
-        std::fprintf(f, "%%%%BoundingBox: %d %d %d %d\n", place.llx, place.lly, place.urx, place.ury);
+        std::fprintf(f, "%%%%BoundingBox: %d %d %d %d\n", place.llx, place.lly, place.urx,
+                     place.ury);
     std::fputs("%%EndComments\n", f);
     if (mode == Mode::Squares && !WriteSquaresProlog(f, view, rgb)) return out.Finish();
     std::fputs("%%Page: 1 1\n", f);
@@ -212,7 +221,8 @@ bool WritePS(const char* fileName, const CaptureView& view, double scale, bool f
     WriteImageHeader(f, mode, w, h);
 
     for (std::int32_t k = 0; k < h; ++k) {
-        if (!WriteRow(f, mode, reader.Row(y0 + k), rgb, w, buffers) || !out.Good()) return out.Fail();
+        if (!WriteRow(f, mode, reader.Row(y0 + k), rgb, w, buffers) || !out.Good())
+            return out.Fail();
         if (progress.RowDone(k, h)) return out.Finish();
     }
     std::fputs("%End of Image Data\n\n%%EndPage\n", f);
@@ -222,10 +232,11 @@ bool WritePS(const char* fileName, const CaptureView& view, double scale, bool f
 }
 } // namespace
 
-bool SavePS(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, double dPSScale, std::uint32_t bPSFit,
-            std::int16_t iPSFormat, std::int16_t iPSRotate, std::int16_t iPSColor, std::int32_t x0, std::int32_t y0,
-            std::int32_t w, std::int32_t h, host::Rect& rclRemaining, host::Rect& rclDone,
-            const std::int32_t& lShare, const std::int32_t& lDone, host::Hps hpsWindow) {
+bool SavePS(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, double dPSScale,
+            std::uint32_t bPSFit, std::int16_t iPSFormat, std::int16_t iPSRotate,
+            std::int16_t iPSColor, std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h,
+            host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
+            const std::int32_t& lDone, host::Hps hpsWindow) {
     return WritePS(fileName, CaptureView{hps, &bmi, nullptr}, dPSScale, bPSFit != 0, iPSFormat,
                    iPSRotate == kPsLandscape, ModeOf(iPSColor), x0, y0, w, h,
                    RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow});

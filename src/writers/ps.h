@@ -14,15 +14,18 @@ inline constexpr std::int16_t kPsColorBW = 299, kPsColorColor = 300, kPsColorBot
 // the file is complete or the user stopped the save; false (and no file) when
 // a buffer, the file or a write fails.
 bool SavePS(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, double dPSScale,
-            std::uint32_t bPSFit, std::int16_t iPSFormat, std::int16_t iPSRotate, std::int16_t iPSColor,
-            std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h, host::Rect& rclRemaining,
-            host::Rect& rclDone, const std::int32_t& lShare, const std::int32_t& lDone, host::Hps hpsWindow);
+            std::uint32_t bPSFit, std::int16_t iPSFormat, std::int16_t iPSRotate,
+            std::int16_t iPSColor, std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h,
+            host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
+            const std::int32_t& lDone, host::Hps hpsWindow);
 
 // Packs n bytes (1 to 32767) into literal records (count 1 to 127, then the
 // bytes) and repeat records (0x80 + count 1 to 127, then the byte); returns
 // the packed length, at most n + ceil(n / 127).
 std::int32_t PackRunLength(const std::uint8_t* in, std::int32_t n, std::uint8_t* out);
-inline constexpr std::int32_t PackedLimit(std::int32_t n) { return n + (n + 126) / 127; }
+inline constexpr std::int32_t PackedLimit(std::int32_t n) {
+    return n + (n + 126) / 127;
+}
 
 // Writes bytes as lines of up to 200 upper-case hex digits through hexLine
 // (202 characters); false as soon as a line is not written.

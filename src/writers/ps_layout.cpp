@@ -2,14 +2,18 @@
 
 #include "writers/fixed_text.h"
 
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 namespace {
 // Integer bounds of a drawn extent; the tolerance keeps exact products such as
 // 0.70 x 640 from spilling into the next point.
-std::int32_t Down(double v) { return static_cast<std::int32_t>(std::floor(v + 1e-6)); }
-std::int32_t Up(double v) { return static_cast<std::int32_t>(std::ceil(v - 1e-6)); }
+std::int32_t Down(double v) {
+    return static_cast<std::int32_t>(std::floor(v + 1e-6));
+}
+std::int32_t Up(double v) {
+    return static_cast<std::int32_t>(std::ceil(v - 1e-6));
+}
 } // namespace
 
 PsPlacement PlacePicture(std::int32_t w, std::int32_t h, double scale, bool fit, bool landscape) {

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 struct PsPlacement {
-    double s = 0;             // points per pel, as computed
-    char scaleText[32] = {};  // s as the file writes it, two decimals
+    double s = 0;            // points per pel, as computed
+    char scaleText[32] = {}; // s as the file writes it, two decimals
     std::int32_t Ws = 0, Hs = 0;
     std::int32_t tx = 0, ty = 0;
     std::int32_t llx = 0, lly = 0, urx = 0, ury = 0; // what the drawn picture covers

@@ -28,7 +28,9 @@ std::uint8_t* PutRepeat(std::uint8_t* out, std::uint8_t v, std::int32_t n) {
 } // namespace
 
 namespace {
-bool RunOfFour(const std::uint8_t* p) { return p[0] == p[1] && p[0] == p[2] && p[0] == p[3]; }
+bool RunOfFour(const std::uint8_t* p) {
+    return p[0] == p[1] && p[0] == p[2] && p[0] == p[3];
+}
 
 // The first position at or after c where four equal bytes start, or n. Six
 // positions a word: a byte of x is zero where a byte equals the next one, and
@@ -60,7 +62,8 @@ std::int32_t RunEnd(const std::uint8_t* in, std::int32_t c, std::int32_t n) {
         std::memcpy(&w, in + e, 8);
         if (w != v) break;
     }
-    while (e < n && in[e] == in[c]) ++e;
+    while (e < n && in[e] == in[c])
+        ++e;
     return e;
 }
 } // namespace
@@ -109,7 +112,8 @@ bool WriteHexData(std::FILE* file, const std::uint8_t* bytes, std::int32_t count
                 std::memcpy(q, &d, 8);
             }
         }
-        for (; j < k; ++j, q += 2) std::memcpy(q, &kPairs.digits[b[j]], 2);
+        for (; j < k; ++j, q += 2)
+            std::memcpy(q, &kPairs.digits[b[j]], 2);
         *q++ = '\n';
         *q = '\0';
         const std::size_t len = std::size_t(q - hexLine);

@@ -11,10 +11,10 @@
 // file) when a buffer, the file or a write fails, or the picture does not fit
 // the format's 16-bit row width and row count.
 bool SavePSEG(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, std::int32_t x0,
-              std::int32_t y0, std::int32_t w, std::int32_t h, double scale, std::int16_t ditherSize,
-              std::int16_t ditherMatrix, std::uint32_t bPsegInvert, host::Rect& rclRemaining,
-              host::Rect& rclDone, const std::int32_t& lShare, const std::int32_t& lDone,
-              host::Hps hpsWindow);
+              std::int32_t y0, std::int32_t w, std::int32_t h, double scale,
+              std::int16_t ditherSize, std::int16_t ditherMatrix, std::uint32_t bPsegInvert,
+              host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
+              const std::int32_t& lDone, host::Hps hpsWindow);
 
 // M dots out for every D pels in, for a scale of 0.1 to 10.
 struct PsegRatio {

@@ -16,7 +16,8 @@ void PutRecordIntro(std::uint8_t* intro, const std::uint8_t id[3], std::size_t d
     intro[7] = intro[8] = 0x00;
 }
 
-bool WriteRecord(std::FILE* file, const std::uint8_t id[3], const std::uint8_t* data, std::size_t length) {
+bool WriteRecord(std::FILE* file, const std::uint8_t id[3], const std::uint8_t* data,
+                 std::size_t length) {
     std::uint8_t intro[kRecordIntro];
     PutRecordIntro(intro, id, length);
     return std::fwrite(intro, 1, sizeof intro, file) == sizeof intro &&
@@ -26,7 +27,8 @@ bool WriteRecord(std::FILE* file, const std::uint8_t id[3], const std::uint8_t* 
 bool WriteNopRecord(const char* text, std::FILE* file) {
     std::uint8_t data[246];
     const std::size_t n = std::min<std::size_t>(std::strlen(text), sizeof data);
-    for (std::size_t i = 0; i < n; ++i) data[i] = ToEbcdic(text[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        data[i] = ToEbcdic(text[i]);
     return WriteRecord(file, kIdNop, data, n);
 }
 
@@ -34,5 +36,6 @@ void SegmentName(const char* fileName, std::uint8_t name[8]) {
     std::memset(name, 0x40, 8);
     const char* base = std::strrchr(fileName, '/');
     base = base ? base + 1 : fileName;
-    for (int i = 0; i < 8 && base[i] && base[i] != '.'; ++i) name[i] = ToEbcdic(base[i]);
+    for (int i = 0; i < 8 && base[i] && base[i] != '.'; ++i)
+        name[i] = ToEbcdic(base[i]);
 }

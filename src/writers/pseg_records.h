@@ -19,7 +19,8 @@ inline constexpr std::uint8_t kIdEndSegment[3] = {0xD3, 0xA9, 0x5F};
 void PutRecordIntro(std::uint8_t* intro, const std::uint8_t id[3], std::size_t dataLength);
 
 // Writes a whole record; true when all of its bytes were written.
-bool WriteRecord(std::FILE* file, const std::uint8_t id[3], const std::uint8_t* data, std::size_t length);
+bool WriteRecord(std::FILE* file, const std::uint8_t id[3], const std::uint8_t* data,
+                 std::size_t length);
 
 // The segment name: the base name of the file up to its first period, at most
 // 8 characters, in EBCDIC, padded with EBCDIC blanks.

@@ -17,10 +17,13 @@ std::uint8_t GetIndex(const std::uint8_t* row, std::int32_t bits, std::int32_t x
     return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
 }
 
-int Brightness(host::Rgb c) { return RedOf(c) + GreenOf(c) + BlueOf(c); }
+int Brightness(host::Rgb c) {
+    return RedOf(c) + GreenOf(c) + BlueOf(c);
+}
 } // namespace
 
-bool RegionReader::Open(const CaptureView& view, std::int32_t fetchBits, std::int32_t x0, std::int32_t w) {
+bool RegionReader::Open(const CaptureView& view, std::int32_t fetchBits, std::int32_t x0,
+                        std::int32_t w) {
     if (fetchBits != 1 && fetchBits != 4 && fetchBits != 8 && fetchBits != 24) return false;
     if (w <= 0 || view.Width() <= 0) return false;
     view_ = view;
@@ -30,7 +33,8 @@ bool RegionReader::Open(const CaptureView& view, std::int32_t fetchBits, std::in
     regionBytes_ = host::ScanLineBytes(fetchBits, w);
     // Spare bytes: the bit shift reads one byte past the last pel, and a region
     // handed out of the line itself may end its padded row past the line's.
-    const std::size_t lineBytes = host::ScanLineBytes(fetchBits, view.Width()) * std::size_t(view.Planes()) + 4;
+    const std::size_t lineBytes =
+        host::ScanLineBytes(fetchBits, view.Width()) * std::size_t(view.Planes()) + 4;
     line_.reset(new (std::nothrow) std::uint8_t[lineBytes]());
     region_.reset(new (std::nothrow) std::uint8_t[regionBytes_]());
     if (view.info) {
@@ -71,10 +75,12 @@ void RegionReader::FillBlack(std::int32_t from, std::int32_t to) {
     if (from >= to) return;
     if (bits_ >= 8) {
         const std::int32_t bytes = bits_ / 8;
-        std::memset(region_.get() + from * bytes, bits_ == 24 ? 0 : black_, std::size_t(to - from) * bytes);
+        std::memset(region_.get() + from * bytes, bits_ == 24 ? 0 : black_,
+                    std::size_t(to - from) * bytes);
         return;
     }
-    for (std::int32_t x = from; x < to; ++x) SetIndex(region_.get(), bits_, x, black_);
+    for (std::int32_t x = from; x < to; ++x)
+        SetIndex(region_.get(), bits_, x, black_);
 }
 
 const std::uint8_t* RegionReader::Row(std::int32_t y) {
@@ -106,7 +112,8 @@ const std::uint8_t* RegionReader::Row(std::int32_t y) {
             for (std::size_t i = 0; i < n; ++i)
                 out[i] = s ? std::uint8_t(src[i] << s | src[i + 1] >> (8 - s)) : src[i];
         } else {
-            for (std::int32_t i = 0; i < count; ++i) SetIndex(out, bits_, at + i, GetIndex(in, bits_, first + i));
+            for (std::int32_t i = 0; i < count; ++i)
+                SetIndex(out, bits_, at + i, GetIndex(in, bits_, first + i));
         }
         FillBlack(0, at);
         FillBlack(at + count, w_);

@@ -9,7 +9,7 @@
 #include <memory>
 
 class RegionReader {
-public:
+  public:
     // Allocates the buffers; false when that fails, the capture cannot be
     // read or the depth cannot be fetched (fetchBits 1, 4, 8 or 24).
     bool Open(const CaptureView& view, std::int32_t fetchBits, std::int32_t x0, std::int32_t w);
@@ -25,7 +25,7 @@ public:
     // The index that stands for black: the darkest colour of the capture.
     std::uint8_t BlackIndex() const { return black_; }
 
-private:
+  private:
     void FillBlack(std::int32_t from, std::int32_t to);
     bool Query(std::int32_t y);
 

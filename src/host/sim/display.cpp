@@ -8,7 +8,9 @@ namespace {
 SimDisplay gDisplay;
 } // namespace
 
-SimDisplay& Display() { return gDisplay; }
+SimDisplay& Display() {
+    return gDisplay;
+}
 
 void InstallDisplay(std::int32_t width, std::int32_t height, std::int32_t bitCount,
                     std::vector<Rgb> realColours) {
@@ -16,7 +18,8 @@ void InstallDisplay(std::int32_t width, std::int32_t height, std::int32_t bitCou
     gDisplay.height = height;
     gDisplay.bitCount = bitCount;
     gDisplay.realColours = std::move(realColours);
-    gDisplay.pels.assign(ScanLineBytes(bitCount, width) * static_cast<std::size_t>(height > 0 ? height : 0), 0);
+    gDisplay.pels.assign(
+        ScanLineBytes(bitCount, width) * static_cast<std::size_t>(height > 0 ? height : 0), 0);
     SetDisplayFormatHandler([] { return DisplayFormat{gDisplay.bitCount, gDisplay.realColours}; });
 }
 

@@ -30,12 +30,14 @@ struct MemoryBitmap {
         bm = host::CreateBitmap(ps, header);
         host::SelectBitmap(ps, bm);
         if (b <= 8)
-            for (std::int32_t i = 0; i < (1 << b); ++i) colours.push_back(host::Rgb(i * 0x030507 + 0x102030) & 0xFFFFFF);
+            for (std::int32_t i = 0; i < (1 << b); ++i)
+                colours.push_back(host::Rgb(i * 0x030507 + 0x102030) & 0xFFFFFF);
         host::LoadColourTable(ps, 0, std::int32_t(colours.size()), colours.data());
         std::vector<std::uint8_t> line(host::ScanLineBytes(b, w));
         for (std::int32_t y = 0; y < h; ++y) {
             std::fill(line.begin(), line.end(), 0);
-            for (std::int32_t x = 0; x < w; ++x) Put(line.data(), x, Value(x, y, b));
+            for (std::int32_t x = 0; x < w; ++x)
+                Put(line.data(), x, Value(x, y, b));
             host::SetScanLines(ps, y, 1, line.data(), header);
         }
     }
@@ -72,7 +74,9 @@ std::uint32_t IndexAt(const std::uint8_t* line, int bits, int x) {
     return (line[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
 }
 
-host::Rgb Bgr(const std::uint8_t* p) { return host::Rgb(p[2]) << 16 | host::Rgb(p[1]) << 8 | p[0]; }
+host::Rgb Bgr(const std::uint8_t* p) {
+    return host::Rgb(p[2]) << 16 | host::Rgb(p[1]) << 8 | p[0];
+}
 
 class ScanLines : public ::testing::TestWithParam<int> {};
 
@@ -118,7 +122,8 @@ TEST_P(ScanLines, EightAndTwentyFourBitsFromAnyDepth) {
         }
         if (want == 8) { // entries past the bitmap's own colours are zero
             for (int i = 1 << bits; i < 256; ++i)
-                EXPECT_EQ(info.colours[i].red | info.colours[i].green | info.colours[i].blue, 0) << i;
+                EXPECT_EQ(info.colours[i].red | info.colours[i].green | info.colours[i].blue, 0)
+                    << i;
         }
     }
 }

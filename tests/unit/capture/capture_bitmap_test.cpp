@@ -11,12 +11,14 @@ namespace {
 
 std::vector<host::Rgb> Colours(int n) {
     std::vector<host::Rgb> c;
-    for (int i = 0; i < n; ++i) c.push_back(host::Rgb(0x10000 * ((i * 37) & 255) + 0x100 * ((i * 11) & 255) + (255 - i % 256)));
+    for (int i = 0; i < n; ++i)
+        c.push_back(
+            host::Rgb(0x10000 * ((i * 37) & 255) + 0x100 * ((i * 11) & 255) + (255 - i % 256)));
     return c;
 }
 
 class CaptureBitmapTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         DestroyCaptureBitmap();
         host::sim::RemoveDisplay();
@@ -36,7 +38,8 @@ class DepthChoice : public CaptureBitmapTest, public ::testing::WithParamInterfa
 
 TEST_P(DepthChoice, FollowsTheDisplayUnlessTwentyFourBitsAreAsked) {
     const DepthCase c = GetParam();
-    host::sim::InstallDisplay(64, 48, c.displayBits, Colours(c.displayBits <= 8 ? 1 << c.displayBits : 256));
+    host::sim::InstallDisplay(64, 48, c.displayBits,
+                              Colours(c.displayBits <= 8 ? 1 << c.displayBits : 256));
     ChooseCaptureDepth(64, 48, c.b24Bit);
     EXPECT_EQ(CaptureBitmap.cBitCount, c.bitCount);
     EXPECT_EQ(CaptureBitmap.lColors, c.colours);
@@ -51,8 +54,8 @@ TEST_P(DepthChoice, FollowsTheDisplayUnlessTwentyFourBitsAreAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Displays, DepthChoice,
-    ::testing::Values(DepthCase{1, 0, 1, 2, ""}, DepthCase{4, 0, 4, 16, ""}, DepthCase{8, 0, 8, 256, ""},
-                      DepthCase{24, 0, 24, 1u << 24, "  (24 bit RGB)"},
+    ::testing::Values(DepthCase{1, 0, 1, 2, ""}, DepthCase{4, 0, 4, 16, ""},
+                      DepthCase{8, 0, 8, 256, ""}, DepthCase{24, 0, 24, 1u << 24, "  (24 bit RGB)"},
                       DepthCase{8, 1, 24, 1u << 24, "  (24 bit RGB)"},
                       // a bitmap holds no 16-bit pels: such a display is captured as 24-bit colour
                       DepthCase{16, 0, 24, 1u << 24, "  (24 bit RGB)"}));
@@ -78,7 +81,8 @@ TEST_F(CaptureBitmapTest, FourBitDisplayFillsSixteenEntriesAndReadsBackUnchanged
 
     // The bottom line as the grab would store it, read back after reads at other depths.
     std::vector<std::uint8_t> line(host::ScanLineBytes(4, 40));
-    for (std::size_t i = 0; i < line.size(); ++i) line[i] = std::uint8_t(i * 29 + 3);
+    for (std::size_t i = 0; i < line.size(); ++i)
+        line[i] = std::uint8_t(i * 29 + 3);
     ASSERT_EQ(host::SetScanLines(CaptureBitmap.hpsMemory, 0, 1, line.data(), h), 1);
     std::vector<std::uint8_t> wide(host::ScanLineBytes(24, 40));
     for (int bits : {8, 24}) {
@@ -93,7 +97,9 @@ TEST_F(CaptureBitmapTest, FourBitDisplayFillsSixteenEntriesAndReadsBackUnchanged
         }
     }
     std::vector<std::uint8_t> again(line.size());
-    ASSERT_EQ(host::QueryScanLines(CaptureBitmap.hpsMemory, 0, 1, again.data(), CaptureBitmap.bmiCapture), 1);
+    ASSERT_EQ(
+        host::QueryScanLines(CaptureBitmap.hpsMemory, 0, 1, again.data(), CaptureBitmap.bmiCapture),
+        1);
     EXPECT_EQ(again, line);
 }
 

@@ -14,9 +14,11 @@ struct Fill {
 };
 
 class ProgressTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        host::SetFillRectHandler([this](host::Hps, const host::Rect& r, host::Rgb c) { fills.push_back({r, c}); });
+        host::SetFillRectHandler([this](host::Hps, const host::Rect& r, host::Rgb c) {
+            fills.push_back({r, c});
+        });
         // A strip of 200 pels on a window 50 high: BMP (weight 4) then page segment (8), lUnit 16.
         SaveProgress = SaveProgressRecord{};
         SaveProgress.rclRemaining = {0, 46, 200, 50};
@@ -43,7 +45,8 @@ TEST_F(ProgressTest, EachRowMovesTheBoundaryAndPaintsWhiteThenRed) {
     // The BMP output is done; the page segment owns the next 128 pels.
     SaveProgress.lDone = 64;
     SaveProgress.lShare = 128;
-    ShowProgress(1, 2, SaveProgress.rclRemaining, SaveProgress.rclDone, SaveProgress.lShare, SaveProgress.lDone, 7);
+    ShowProgress(1, 2, SaveProgress.rclRemaining, SaveProgress.rclDone, SaveProgress.lShare,
+                 SaveProgress.lDone, 7);
     EXPECT_EQ(SaveProgress.rclRemaining.right, 200 - 64 - 64);
 }
 
@@ -90,10 +93,11 @@ TEST(ProgressThreads, RowsAndRescalesMeetSafely) {
     SaveProgress.lShare = 100;
     std::thread worker([] {
         for (int n = 0; n < 2000; ++n)
-            ShowProgress(n % 100, 100, SaveProgress.rclRemaining, SaveProgress.rclDone, SaveProgress.lShare,
-                         SaveProgress.lDone, 1);
+            ShowProgress(n % 100, 100, SaveProgress.rclRemaining, SaveProgress.rclDone,
+                         SaveProgress.lShare, SaveProgress.lDone, 1);
     });
-    for (int i = 0; i < 2000; ++i) ScaleProgress(100 + i % 2, 4);
+    for (int i = 0; i < 2000; ++i)
+        ScaleProgress(100 + i % 2, 4);
     worker.join();
     std::lock_guard lock(SaveProgressLock);
     EXPECT_GE(SaveProgress.rclDone.right, 100);

@@ -10,7 +10,8 @@ constexpr const char* kConvert = "/usr/bin/convert-im6.q16";
 
 std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
     std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + i];
+    for (int i = bytes - 1; i >= 0; --i)
+        v = v << 8 | b[at + i];
     return v;
 }
 
@@ -19,12 +20,14 @@ struct Region {
 };
 
 class BmpTest : public WriterTest {
-protected:
+  protected:
     bool Save(const TestCapture& c, const std::string& file, Region r) {
-        return SaveBMP(file.c_str(), c.ps, c.bmi, r.x0, r.y0, r.w, r.h, rclRemaining, rclDone, lShare, lDone, 9);
+        return SaveBMP(file.c_str(), c.ps, c.bmi, r.x0, r.y0, r.w, r.h, rclRemaining, rclDone,
+                       lShare, lDone, 9);
     }
     // Decodes file with a tool into a PPM and compares every pel with the region.
-    void ExpectDecodesTo(const std::string& command, const std::string& ppm, const TestCapture& c, Region r) {
+    void ExpectDecodesTo(const std::string& command, const std::string& ppm, const TestCapture& c,
+                         Region r) {
         ASSERT_EQ(RunTool(command), 0) << command;
         Image image;
         ASSERT_TRUE(ReadPpm(ppm, image)) << command;
@@ -45,7 +48,8 @@ struct BmpCase {
 };
 
 void PrintTo(const BmpCase& c, std::ostream* os) {
-    *os << c.bits << " bits, region " << c.region.x0 << "," << c.region.y0 << " " << c.region.w << "x" << c.region.h;
+    *os << c.bits << " bits, region " << c.region.x0 << "," << c.region.y0 << " " << c.region.w
+        << "x" << c.region.h;
 }
 
 class BmpPictures : public BmpTest, public ::testing::WithParamInterface<BmpCase> {};
@@ -71,29 +75,35 @@ TEST_P(BmpPictures, PillowAndImageMagickDecodeTheRegionsPels) {
     EXPECT_EQ(Le(b, 22, 2), 1u);
     EXPECT_EQ(Le(b, 24, 2), std::uint32_t(p.bits));
 
-    ExpectDecodesTo(std::string(kPython) + " -c \"import sys; from PIL import Image; "
-                                           "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2], 'PPM')\" " +
+    ExpectDecodesTo(std::string(kPython) +
+                        " -c \"import sys; from PIL import Image; "
+                        "Image.open(sys.argv[1]).convert('RGB').save(sys.argv[2], 'PPM')\" " +
                         file + " " + dir.Path("pil.ppm"),
                     dir.Path("pil.ppm"), c, p.region);
-    ExpectDecodesTo(std::string(kConvert) + " " + file + " -depth 8 " + dir.Path("im.ppm"), dir.Path("im.ppm"), c,
-                    p.region);
+    ExpectDecodesTo(std::string(kConvert) + " " + file + " -depth 8 " + dir.Path("im.ppm"),
+                    dir.Path("im.ppm"), c, p.region);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     DepthsAndRegions, BmpPictures,
-    ::testing::Values(BmpCase{1, {0, 0, 61, 37}}, BmpCase{1, {3, 5, 29, 11}}, BmpCase{1, {50, 30, 11, 7}},
-                      BmpCase{4, {0, 0, 61, 37}}, BmpCase{4, {3, 0, 20, 9}}, BmpCase{4, {0, 28, 7, 9}},
-                      BmpCase{8, {0, 0, 61, 37}}, BmpCase{8, {55, 31, 6, 6}}, BmpCase{24, {0, 0, 61, 37}},
-                      BmpCase{24, {1, 1, 59, 35}}, BmpCase{24, {60, 36, 1, 1}},
+    ::testing::Values(BmpCase{1, {0, 0, 61, 37}}, BmpCase{1, {3, 5, 29, 11}},
+                      BmpCase{1, {50, 30, 11, 7}}, BmpCase{4, {0, 0, 61, 37}},
+                      BmpCase{4, {3, 0, 20, 9}}, BmpCase{4, {0, 28, 7, 9}},
+                      BmpCase{8, {0, 0, 61, 37}}, BmpCase{8, {55, 31, 6, 6}},
+                      BmpCase{24, {0, 0, 61, 37}}, BmpCase{24, {1, 1, 59, 35}},
+                      BmpCase{24, {60, 36, 1, 1}},
                       // regions reaching past the edges: the pels outside read as black
-                      BmpCase{4, {-5, -3, 20, 10}}, BmpCase{1, {-3, 30, 70, 12}}, BmpCase{24, {50, 30, 20, 20}},
-                      BmpCase{8, {-10, -10, 90, 60}}));
+                      BmpCase{4, {-5, -3, 20, 10}}, BmpCase{1, {-3, 30, 70, 12}},
+                      BmpCase{24, {50, 30, 20, 20}}, BmpCase{8, {-10, -10, 90, 60}}));
 
 TEST_F(BmpTest, SizesOfTheKnownGrabs) {
     struct {
         int bits, w, h;
         std::size_t size;
-    } cases[] = {{8, 640, 480, 794 + 640 * 480}, {24, 641, 2, 26 + 1924 * 2}, {4, 100, 10, 594}, {1, 9, 1, 36}};
+    } cases[] = {{8, 640, 480, 794 + 640 * 480},
+                 {24, 641, 2, 26 + 1924 * 2},
+                 {4, 100, 10, 594},
+                 {1, 9, 1, 36}};
     for (const auto& k : cases) {
         TestCapture c(k.w, k.h, k.bits, [](int x, int y) { return std::uint32_t(x + y) & 1; });
         const std::string file = dir.Path("K.BMP");
@@ -124,7 +134,7 @@ TEST_F(BmpTest, ProgressAfterEveryRowAndStopKeepsTheRowsWritten) {
     stopAfterRows = 1;
     ASSERT_TRUE(Save(c, file, {0, 0, 10, 8}));
     const std::vector<std::uint8_t> b = ReadBytes(file);
-    EXPECT_EQ(b.size(), 26u + 3 * 256 + 12);    // one row of the eight
+    EXPECT_EQ(b.size(), 26u + 3 * 256 + 12);        // one row of the eight
     EXPECT_EQ(Le(b, 2, 4), 26u + 3 * 256 + 12 * 8); // the header still tells all eight
 }
 
@@ -146,7 +156,8 @@ TEST_F(BmpTest, FailuresLeaveNoFile) {
         EXPECT_FALSE(Save(c, file, {0, 0, 40, 40}));
     }
     EXPECT_FALSE(Exists(file));
-    EXPECT_FALSE(SaveBMP(file.c_str(), host::kNoPs, c.bmi, 0, 0, 40, 40, rclRemaining, rclDone, lShare, lDone, 9));
+    EXPECT_FALSE(SaveBMP(file.c_str(), host::kNoPs, c.bmi, 0, 0, 40, 40, rclRemaining, rclDone,
+                         lShare, lDone, 9));
     EXPECT_FALSE(Exists(file)); // no capture bitmap to read
     TestCapture deep(4, 4, 24, MixedPicture(24));
     deep.bmi.header.bitCount = 16; // no such capture depth
@@ -157,7 +168,11 @@ TEST_F(BmpTest, FailuresLeaveNoFile) {
 TEST_F(BmpTest, ReplacesAnExistingFile) {
     TestCapture c(4, 4, 8, MixedPicture(8));
     const std::string file = dir.Path("R.BMP");
-    { std::FILE* f = std::fopen(file.c_str(), "wb"); std::fputs(std::string(5000, 'x').c_str(), f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        std::fputs(std::string(5000, 'x').c_str(), f);
+        std::fclose(f);
+    }
     ASSERT_TRUE(Save(c, file, {0, 0, 4, 4}));
     EXPECT_EQ(ReadBytes(file).size(), 26u + 768 + 16);
 }

@@ -88,10 +88,12 @@ TEST(PackRunLength, KnownRows) {
     EXPECT_EQ(Pack(Bytes(130, v)), (Bytes{0xFF, v, 0x83, v}));
     EXPECT_EQ(Pack(Bytes{v}), (Bytes{0x01, v}));
     Bytes distinct(128);
-    for (int i = 0; i < 128; ++i) distinct[std::size_t(i)] = std::uint8_t(i);
+    for (int i = 0; i < 128; ++i)
+        distinct[std::size_t(i)] = std::uint8_t(i);
     Bytes want(130);
     want[0] = 0x7F;
-    for (int i = 0; i < 127; ++i) want[std::size_t(i) + 1] = std::uint8_t(i);
+    for (int i = 0; i < 127; ++i)
+        want[std::size_t(i) + 1] = std::uint8_t(i);
     want[128] = 0x01;
     want[129] = 127;
     EXPECT_EQ(Pack(distinct), want);
@@ -110,8 +112,10 @@ TEST(PackRunLength, RoundTripsRandomAndAdversarialRows) {
     }
     for (int n : {1, 2, 127, 128, 129, 254, 255, 1000, 32767}) {
         Bytes alternating(static_cast<std::size_t>(n)), noise(static_cast<std::size_t>(n)), runs;
-        for (int i = 0; i < n; ++i) alternating[std::size_t(i)] = i % 2 ? 0xFF : 0x00;
-        for (auto& b : noise) b = std::uint8_t(random());
+        for (int i = 0; i < n; ++i)
+            alternating[std::size_t(i)] = i % 2 ? 0xFF : 0x00;
+        for (auto& b : noise)
+            b = std::uint8_t(random());
         for (std::uint8_t value = 0, left = 0; int(runs.size()) < n; --left) {
             if (left == 0) {
                 left = std::uint8_t(random() % 9 + 1);
@@ -127,8 +131,10 @@ TEST(PackRunLength, RoundTripsRandomAndAdversarialRows) {
     for (int at = 0; at < 24; ++at) // runs of three to five at every offset within a word
         for (int run = 3; run <= 5; ++run) {
             Bytes r(40);
-            for (std::size_t i = 0; i < r.size(); ++i) r[i] = std::uint8_t(i * 37 + 11);
-            for (int i = 0; i < run; ++i) r[std::size_t(at + i)] = 0x42;
+            for (std::size_t i = 0; i < r.size(); ++i)
+                r[i] = std::uint8_t(i * 37 + 11);
+            for (int i = 0; i < run; ++i)
+                r[std::size_t(at + i)] = 0x42;
             rows.push_back(r);
         }
     for (const Bytes& row : rows) {
@@ -145,7 +151,8 @@ TEST(WriteHexData, LinesOfTwoHundredDigitsAndNoEmptyLine) {
     TempDir dir;
     const std::string file = dir.Path("hex.txt");
     Bytes bytes(250);
-    for (int i = 0; i < 250; ++i) bytes[std::size_t(i)] = std::uint8_t(i * 7);
+    for (int i = 0; i < 250; ++i)
+        bytes[std::size_t(i)] = std::uint8_t(i * 7);
     char line[kHexLineChars];
     std::FILE* f = std::fopen(file.c_str(), "w");
     ASSERT_TRUE(WriteHexData(f, bytes.data(), 250, line));

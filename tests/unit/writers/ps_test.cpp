@@ -20,7 +20,8 @@ std::vector<std::string> Lines(const std::string& file) {
     const std::vector<std::uint8_t> b = ReadBytes(file);
     std::vector<std::string> lines;
     std::istringstream in(std::string(b.begin(), b.end()));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -28,27 +29,30 @@ int Count(const std::vector<std::string>& lines, const std::string& line) {
     return int(std::count(lines.begin(), lines.end(), line));
 }
 
-// "%%CreationDate: Thu Dec 24  1:03:30 2026" with the day in two places, the time in two digits each.
+// "%%CreationDate: Thu Dec 24  1:03:30 2026" with the day in two places, the time in two digits
+// each.
 bool DateLine(const std::string& line) {
     const std::string prefix = "%%CreationDate: ";
     if (line.rfind(prefix, 0) != 0) return false;
     const std::string d = line.substr(prefix.size());
     if (d.size() != 24) return false;
-    const std::string days = "SunMonTueWedThuFriSat", months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    const std::string days = "SunMonTueWedThuFriSat",
+                      months = "JanFebMarAprMayJunJulAugSepOctNovDec";
     const auto digit = [&](std::size_t i) { return d[i] >= '0' && d[i] <= '9'; };
     return days.find(d.substr(0, 3)) % 3 == 0 && days.find(d.substr(0, 3)) != std::string::npos &&
-           months.find(d.substr(4, 3)) % 3 == 0 && months.find(d.substr(4, 3)) != std::string::npos && d[3] == ' ' &&
-           d[7] == ' ' && (d[8] == ' ' || digit(8)) && digit(9) && d[10] == ' ' && digit(11) && digit(12) &&
-           d[13] == ':' && digit(14) && digit(15) && d[16] == ':' && digit(17) && digit(18) && d[19] == ' ' &&
-           digit(20) && digit(21) && digit(22) && digit(23);
+           months.find(d.substr(4, 3)) % 3 == 0 &&
+           months.find(d.substr(4, 3)) != std::string::npos && d[3] == ' ' && d[7] == ' ' &&
+           (d[8] == ' ' || digit(8)) && digit(9) && d[10] == ' ' && digit(11) && digit(12) &&
+           d[13] == ':' && digit(14) && digit(15) && d[16] == ':' && digit(17) && digit(18) &&
+           d[19] == ' ' && digit(20) && digit(21) && digit(22) && digit(23);
 }
 
 class PsTest : public WriterTest {
-protected:
-    bool Save(const TestCapture& c, const std::string& file, Region r, double scale, bool fit, std::int16_t format,
-              std::int16_t rotate, std::int16_t colour) {
-        return SavePS(file.c_str(), c.ps, c.bmi, scale, fit, format, rotate, colour, r.x0, r.y0, r.w, r.h,
-                      rclRemaining, rclDone, lShare, lDone, 9);
+  protected:
+    bool Save(const TestCapture& c, const std::string& file, Region r, double scale, bool fit,
+              std::int16_t format, std::int16_t rotate, std::int16_t colour) {
+        return SavePS(file.c_str(), c.ps, c.bmi, scale, fit, format, rotate, colour, r.x0, r.y0,
+                      r.w, r.h, rclRemaining, rclDone, lShare, lDone, 9);
     }
 };
 
@@ -62,7 +66,8 @@ struct RenderCase {
 
 void PrintTo(const RenderCase& c, std::ostream* os) {
     *os << c.bits << " bits, colour " << c.colour << (c.landscape ? ", landscape" : ", portrait")
-        << (c.fit ? ", fitted" : ", scale ") << (c.fit ? "" : std::to_string(c.scale)) << ", format " << c.format;
+        << (c.fit ? ", fitted" : ", scale ") << (c.fit ? "" : std::to_string(c.scale))
+        << ", format " << c.format;
 }
 
 class PsRender : public PsTest, public ::testing::WithParamInterface<RenderCase> {};
@@ -82,10 +87,11 @@ TEST_P(PsRender, GhostscriptDrawsTheRegionsPels) {
     const double drawn = std::atof(place.scaleText);
     const int dpi = int(std::ceil(72 * 4 / drawn)); // four device pels or more to a picture pel
     const std::string ppm = dir.Path("page.ppm");
-    const std::string command = std::string(kGs) + " -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r" +
-                                std::to_string(dpi) +
-                                " -dDEVICEWIDTHPOINTS=620 -dDEVICEHEIGHTPOINTS=900 -dFIXEDMEDIA -sOutputFile=" + ppm +
-                                " " + file + (p.format == kPsFormatEPS ? " -c showpage" : "") + " 2>&1";
+    const std::string command =
+        std::string(kGs) + " -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r" +
+        std::to_string(dpi) +
+        " -dDEVICEWIDTHPOINTS=620 -dDEVICEHEIGHTPOINTS=900 -dFIXEDMEDIA -sOutputFile=" + ppm + " " +
+        file + (p.format == kPsFormatEPS ? " -c showpage" : "") + " 2>&1";
     std::string output;
     ASSERT_EQ(RunTool(command, &output), 0) << output;
     EXPECT_EQ(output, "");
@@ -104,16 +110,18 @@ TEST_P(PsRender, GhostscriptDrawsTheRegionsPels) {
             int want[3] = {red, green, blue};
             const bool grey = p.colour == kPsColorBW || (p.colour != kPsColorColor && p.bits == 24);
             if (grey) {
-                const int g = p.bits == 24 ? (4 * red + 5 * green + blue) / 10 : red / 4 + green / 2 + blue / 4;
+                const int g = p.bits == 24 ? (4 * red + 5 * green + blue) / 10
+                                           : red / 4 + green / 2 + blue / 4;
                 want[0] = want[1] = want[2] = g;
             }
             const std::uint32_t got = page.At(col, row);
             const int have[3] = {int(got >> 16), int(got >> 8 & 255), int(got & 255)};
-            const int slack = p.colour == kPsColorColor || p.colour == kPsColorBW ? 0 : 1; // "%.3f" colours
+            const int slack =
+                p.colour == kPsColorColor || p.colour == kPsColorBW ? 0 : 1; // "%.3f" colours
             for (int i = 0; i < 3; ++i)
                 if (std::abs(have[i] - want[i]) > slack && ++wrong < 5)
-                    ADD_FAILURE() << "pel " << x << "," << y << " channel " << i << ": " << have[i] << " not "
-                                  << want[i];
+                    ADD_FAILURE() << "pel " << x << "," << y << " channel " << i << ": " << have[i]
+                                  << " not " << want[i];
         }
     EXPECT_EQ(wrong, 0);
 }
@@ -121,15 +129,22 @@ TEST_P(PsRender, GhostscriptDrawsTheRegionsPels) {
 INSTANTIATE_TEST_SUITE_P(
     ModesAndPlacements, PsRender,
     ::testing::Values(
-        RenderCase{24, kPsColorColor, false, false, 1.0, kPsFormatPS}, RenderCase{24, kPsColorColor, true, true, 1, kPsFormatEPS},
-        RenderCase{8, kPsColorColor, true, false, 0.7, kPsFormatPS}, RenderCase{8, kPsColorColor, false, true, 1, kPsFormatPS},
-        RenderCase{24, kPsColorBW, true, false, 2.0, kPsFormatEPS}, RenderCase{24, kPsColorBW, false, true, 1, kPsFormatPS},
-        RenderCase{8, kPsColorBW, false, false, 1.5, kPsFormatPS}, RenderCase{8, kPsColorBW, true, true, 1, kPsFormatPS},
-        RenderCase{8, kPsColorBoth, false, false, 1.0, kPsFormatEPS}, RenderCase{8, kPsColorBoth, true, true, 1, kPsFormatPS},
-        RenderCase{4, kPsColorBoth, true, false, 3.0, kPsFormatPS}, RenderCase{1, kPsColorColor, false, false, 1.0, kPsFormatPS},
+        RenderCase{24, kPsColorColor, false, false, 1.0, kPsFormatPS},
+        RenderCase{24, kPsColorColor, true, true, 1, kPsFormatEPS},
+        RenderCase{8, kPsColorColor, true, false, 0.7, kPsFormatPS},
+        RenderCase{8, kPsColorColor, false, true, 1, kPsFormatPS},
+        RenderCase{24, kPsColorBW, true, false, 2.0, kPsFormatEPS},
+        RenderCase{24, kPsColorBW, false, true, 1, kPsFormatPS},
+        RenderCase{8, kPsColorBW, false, false, 1.5, kPsFormatPS},
+        RenderCase{8, kPsColorBW, true, true, 1, kPsFormatPS},
+        RenderCase{8, kPsColorBoth, false, false, 1.0, kPsFormatEPS},
+        RenderCase{8, kPsColorBoth, true, true, 1, kPsFormatPS},
+        RenderCase{4, kPsColorBoth, true, false, 3.0, kPsFormatPS},
+        RenderCase{1, kPsColorColor, false, false, 1.0, kPsFormatPS},
         RenderCase{4, kPsColorBW, false, true, 1, kPsFormatEPS},
         // a 24-bit capture in squares draws grey squares through a grey palette
-        RenderCase{24, kPsColorBoth, false, false, 1.0, kPsFormatPS}, RenderCase{24, kPsColorBoth, true, true, 1, kPsFormatEPS},
+        RenderCase{24, kPsColorBoth, false, false, 1.0, kPsFormatPS},
+        RenderCase{24, kPsColorBoth, true, true, 1, kPsFormatEPS},
         // the other edition's choice id in a shared profile still gives squares that print
         RenderCase{8, 283, false, false, 1.0, kPsFormatPS}));
 
@@ -137,28 +152,37 @@ INSTANTIATE_TEST_SUITE_P(
 // (its own whole-point box carries the float noise of its rendering).
 std::string GsBoundingBox(const std::string& file) {
     std::string output;
-    RunTool(std::string(kGs) + " -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox -dDEVICEWIDTHPOINTS=620 "
-                               "-dDEVICEHEIGHTPOINTS=900 " + file + " 2>&1",
+    RunTool(std::string(kGs) +
+                " -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=bbox -dDEVICEWIDTHPOINTS=620 "
+                "-dDEVICEHEIGHTPOINTS=900 " +
+                file + " 2>&1",
             &output);
     const std::size_t at = output.find("%%HiResBoundingBox:");
     double b[4];
     if (at == std::string::npos ||
-        std::sscanf(output.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &b[0], &b[1], &b[2], &b[3]) != 4)
+        std::sscanf(output.c_str() + at, "%%%%HiResBoundingBox: %lf %lf %lf %lf", &b[0], &b[1],
+                    &b[2], &b[3]) != 4)
         return output;
     const double e = 0.05; // gs widens fills by a fraction of its device pel
-    return std::to_string(int(std::floor(b[0] + e))) + " " + std::to_string(int(std::floor(b[1] + e))) + " " +
-           std::to_string(int(std::ceil(b[2] - e))) + " " + std::to_string(int(std::ceil(b[3] - e)));
+    return std::to_string(int(std::floor(b[0] + e))) + " " +
+           std::to_string(int(std::floor(b[1] + e))) + " " +
+           std::to_string(int(std::ceil(b[2] - e))) + " " +
+           std::to_string(int(std::ceil(b[3] - e)));
 }
 
 TEST_F(PsTest, EpsBoundingBoxIsWhatGhostscriptMeasures) {
     if (!HaveTool(kGs)) GTEST_SKIP() << "Ghostscript missing";
-    TestCapture c(64, 48, 24, [](int x, int y) { return std::uint32_t(x * 3 + y) << 8; }); // no white pels
+    TestCapture c(64, 48, 24,
+                  [](int x, int y) { return std::uint32_t(x * 3 + y) << 8; }); // no white pels
     struct {
         bool landscape, fit;
         double scale;
         std::int16_t colour;
-    } cases[] = {{false, false, 0.7, kPsColorColor}, {true, false, 0.7, kPsColorBW}, {false, true, 0.7, kPsColorColor},
-                 {true, true, 0.7, kPsColorBoth}, {false, false, 1.33, kPsColorBoth}};
+    } cases[] = {{false, false, 0.7, kPsColorColor},
+                 {true, false, 0.7, kPsColorBW},
+                 {false, true, 0.7, kPsColorColor},
+                 {true, true, 0.7, kPsColorBoth},
+                 {false, false, 1.33, kPsColorBoth}};
     for (const auto& k : cases) {
         const std::string file = dir.Path("BOX.EPS");
         ASSERT_TRUE(Save(c, file, {0, 0, 64, 48}, k.scale, k.fit, kPsFormatEPS,
@@ -211,11 +235,17 @@ TEST_F(PsTest, HeaderLinesOfBothFormats) {
     EXPECT_EQ(e[5], "%%BoundingBox: 20 30 32 33");
     EXPECT_EQ(Count(e, "showpage"), 0);
     EXPECT_EQ(Count(p, "showpage"), 1);
-    EXPECT_EQ(std::count_if(p.begin(), p.end(), [](const std::string& l) { return l.rfind("%%BoundingBox", 0) == 0; }), 0);
+    EXPECT_EQ(std::count_if(p.begin(), p.end(),
+                            [](const std::string& l) { return l.rfind("%%BoundingBox", 0) == 0; }),
+              0);
     EXPECT_EQ(p.back(), "%%Trailer");
     // Sixteen colours: the array's first line and fifteen more.
-    EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const std::string& l) { return l.rfind("/C [ [", 0) == 0; }), 1);
-    EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const std::string& l) { return l.rfind("     [", 0) == 0; }), 15);
+    EXPECT_EQ(std::count_if(e.begin(), e.end(),
+                            [](const std::string& l) { return l.rfind("/C [ [", 0) == 0; }),
+              1);
+    EXPECT_EQ(std::count_if(e.begin(), e.end(),
+                            [](const std::string& l) { return l.rfind("     [", 0) == 0; }),
+              15);
     EXPECT_EQ(Count(e, "16 4 I"), 1);
     EXPECT_EQ(Count(p, "0.70 dup scale"), 1);
     EXPECT_EQ(Count(p, "true 3 colorimage"), 1);
@@ -225,7 +255,8 @@ TEST_F(PsTest, LineBreaksOfSquaresAndPackedRows) {
     // Squares, width 200: two lines of 100 pels and an empty line per row.
     TestCapture wide(200, 2, 8, MixedPicture(8));
     const std::string squares = dir.Path("SQ.PS");
-    ASSERT_TRUE(Save(wide, squares, {0, 0, 200, 2}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorBoth));
+    ASSERT_TRUE(
+        Save(wide, squares, {0, 0, 200, 2}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorBoth));
     std::vector<std::string> s = Lines(squares);
     auto at = std::find(s.begin(), s.end(), "200 2 I");
     ASSERT_NE(at, s.end());
@@ -264,21 +295,26 @@ TEST_F(PsTest, StopEndsWithTheLastCompleteRow) {
 TEST_F(PsTest, FailuresLeaveNoFile) {
     TestCapture c(300, 300, 24, MixedPicture(24));
     const std::string file = dir.Path("F.PS");
-    EXPECT_FALSE(Save(c, dir.Path("missing/F.PS"), {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
-    EXPECT_FALSE(Save(c, file, {0, 0, 300, 0}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
-    EXPECT_FALSE(SavePS(file.c_str(), host::kNoPs, c.bmi, 1.0, 0, kPsFormatPS, kPsPortrait, kPsColorColor, 0, 0, 300,
-                        300, rclRemaining, rclDone, lShare, lDone, 9)); // no capture bitmap to read
+    EXPECT_FALSE(Save(c, dir.Path("missing/F.PS"), {0, 0, 300, 300}, 1.0, false, kPsFormatPS,
+                      kPsPortrait, kPsColorColor));
+    EXPECT_FALSE(
+        Save(c, file, {0, 0, 300, 0}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
+    EXPECT_FALSE(SavePS(file.c_str(), host::kNoPs, c.bmi, 1.0, 0, kPsFormatPS, kPsPortrait,
+                        kPsColorColor, 0, 0, 300, 300, rclRemaining, rclDone, lShare, lDone,
+                        9)); // no capture bitmap to read
     EXPECT_FALSE(Exists(file));
     for (std::int16_t colour : {kPsColorColor, kPsColorBW, kPsColorBoth}) {
         FileSizeLimit full(4000);
         EXPECT_FALSE(Save(c, file, {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, colour));
         EXPECT_FALSE(Exists(file));
     }
-    ASSERT_TRUE(Save(c, file, {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
+    ASSERT_TRUE(
+        Save(c, file, {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
     const long whole = long(ReadBytes(file).size());
     {
         FileSizeLimit full(whole - 5); // only the trailer fails
-        EXPECT_FALSE(Save(c, file, {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
+        EXPECT_FALSE(
+            Save(c, file, {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
     }
     EXPECT_FALSE(Exists(file));
 }

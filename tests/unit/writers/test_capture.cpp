@@ -54,7 +54,8 @@ std::vector<host::Rgb> DistinctPalette(std::int32_t bits) {
         if (bits == 1) {
             p.push_back(i ? 0xFFFFFF : 0);
         } else {
-            const unsigned r = (i * 255 / (n - 1)) & 0xFF, g = (i * 97 + 40) & 0xFF, b = (255 - i * 53) & 0xFF;
+            const unsigned r = (i * 255 / (n - 1)) & 0xFF, g = (i * 97 + 40) & 0xFF,
+                           b = (255 - i * 53) & 0xFF;
             p.push_back(i == 0 ? 0 : r << 16 | g << 8 | b);
         }
     }
@@ -63,12 +64,14 @@ std::vector<host::Rgb> DistinctPalette(std::int32_t bits) {
 
 TestCapture::Picture MixedPicture(std::int32_t bits) {
     return [bits](std::int32_t x, std::int32_t y) -> std::uint32_t {
-        const bool stroke = (x % 9 < 2 && y % 13 > 3) || (y % 13 == 8 && x % 9 < 6); // glyph-like marks
+        const bool stroke =
+            (x % 9 < 2 && y % 13 > 3) || (y % 13 == 8 && x % 9 < 6); // glyph-like marks
         const bool flat = (x / 40 + y / 30) % 3 == 0;
         if (bits == 24) {
             if (stroke) return 0x101010;
             if (flat) return 0xF0F0E8;
-            return std::uint32_t((x * 3) & 255) << 16 | std::uint32_t((y * 5) & 255) << 8 | ((x + y) & 255);
+            return std::uint32_t((x * 3) & 255) << 16 | std::uint32_t((y * 5) & 255) << 8 |
+                   ((x + y) & 255);
         }
         const std::uint32_t n = 1u << bits;
         if (stroke) return 0;

@@ -24,7 +24,9 @@ struct TestCapture {
     TestCapture(const TestCapture&) = delete;
     TestCapture& operator=(const TestCapture&) = delete;
 
-    std::uint32_t Value(std::int32_t x, std::int32_t y) const { return values[std::size_t(y) * width + x]; }
+    std::uint32_t Value(std::int32_t x, std::int32_t y) const {
+        return values[std::size_t(y) * width + x];
+    }
     // What pel (x, y) shows; outside the bitmap black.
     host::Rgb Colour(std::int32_t x, std::int32_t y) const;
 };

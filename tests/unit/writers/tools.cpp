@@ -21,14 +21,17 @@ int RunTool(const std::string& command, std::string* out) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool HaveTool(const char* path) { return access(path, X_OK) == 0; }
+bool HaveTool(const char* path) {
+    return access(path, X_OK) == 0;
+}
 
 bool ReadPpm(const std::string& path, Image& image) {
     std::ifstream in(path, std::ios::binary);
     std::string magic;
     int maxval = 0;
     in >> magic;
-    while (in >> std::ws && in.peek() == '#') in.ignore(1 << 20, '\n'); // comments
+    while (in >> std::ws && in.peek() == '#')
+        in.ignore(1 << 20, '\n'); // comments
     in >> image.width >> image.height >> maxval;
     if (!in || magic != "P6" || maxval != 255) return false;
     in.get();
@@ -42,17 +45,22 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+bool Exists(const std::string& path) {
+    return std::filesystem::exists(path);
+}
 
 TempDir::TempDir() {
     char tmpl[] = "/tmp/glim-writers-XXXXXX";
     dir_ = mkdtemp(tmpl);
 }
 
-TempDir::~TempDir() { std::filesystem::remove_all(dir_); }
+TempDir::~TempDir() {
+    std::filesystem::remove_all(dir_);
+}
 
 FileSizeLimit::FileSizeLimit(long bytes) {
-    std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails instead of ending the process
+    std::signal(SIGXFSZ,
+                SIG_IGN); // a write past the limit then fails instead of ending the process
     rlimit r{};
     getrlimit(RLIMIT_FSIZE, &r);
     old_soft_ = long(r.rlim_cur);

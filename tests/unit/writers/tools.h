@@ -24,21 +24,21 @@ bool Exists(const std::string& path);
 
 // A fresh directory for one test, removed afterwards.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
-private:
+  private:
     std::string dir_;
 };
 
 // Limits the size of files this process writes, as a full disk would.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(long bytes);
     ~FileSizeLimit();
 
-private:
+  private:
     long old_soft_;
 };

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 class WriterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         rclRemaining = {0, 0, 1000, 4};
         rclDone = rclRemaining;
@@ -25,6 +25,6 @@ protected:
     TempDir dir;
     host::Rect rclRemaining, rclDone;
     std::int32_t lShare = 1000, lDone = 0;
-    int rows = 0;          // ShowProgress calls so far (one red fill each)
+    int rows = 0;           // ShowProgress calls so far (one red fill each)
     int stopAfterRows = -1; // the user stops the save after this many rows
 };
