@@ -52,6 +52,7 @@ class MainWindow : public ::testing::Test {
         if (hwndHelp != host::kNoHelp) host::DestroyHelpInstance(hwndHelp);
         hwndHelp = host::kNoHelp;
         if (hwnd != host::kNoWindow) host::DestroyWindow(hwnd);
+        hwndMain = host::kNoWindow;
         host::testing::Pump();
         std::system(("rm -rf '" + config + "'").c_str());
     }

@@ -24,6 +24,7 @@ class Startup : public ::testing::Test {
         host::testing::StartOffscreen();
         host::testing::ClearBoxes();
         edition = kGlimsnapEdition;
+        hwndMain = host::kNoWindow;
     }
     void TearDown() override {
         if (holder > 0) {
