@@ -4,7 +4,6 @@
 #include "host/menu.h"
 #include "resources/edition.h"
 #include "resources/ids.h"
-#include "settings/numbers.h"
 #include "settings/panel_fields.h"
 #include "settings/settings.h"
 

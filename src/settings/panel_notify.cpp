@@ -6,7 +6,6 @@
 #include "settings/panel_fields.h"
 #include "settings/settings.h"
 
-#include <cstring>
 
 namespace {
 
