@@ -41,14 +41,26 @@ void SplitPlanes(const std::uint8_t* bgr, std::int32_t w, std::uint8_t* red, std
     }
 }
 
+namespace {
+// Eight table values of the eight indices in word i, as one word.
+inline std::uint64_t Gather(const std::uint8_t* table, std::uint64_t i) {
+    const std::uint64_t lo =
+        std::uint64_t(table[Byte(i, 0)]) | std::uint64_t(table[Byte(i, 1)]) << 8 |
+        std::uint64_t(table[Byte(i, 2)]) << 16 | std::uint64_t(table[Byte(i, 3)]) << 24;
+    const std::uint64_t hi =
+        std::uint64_t(table[Byte(i, 4)]) | std::uint64_t(table[Byte(i, 5)]) << 8 |
+        std::uint64_t(table[Byte(i, 6)]) << 16 | std::uint64_t(table[Byte(i, 7)]) << 24;
+    return lo | hi << 32;
+}
+} // namespace
+
 void LookUpPlane(const std::uint8_t* index, std::int32_t w, const std::uint8_t table[256],
                  std::uint8_t* out) {
     std::int32_t x = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        for (; x + 8 <= w; x += 8) { // one store for eight pels
-            std::uint64_t v = 0;
-            for (int i = 7; i >= 0; --i)
-                v = v << 8 | table[index[x + i]];
+        for (std::uint64_t i; x + 8 <= w; x += 8) { // one store for eight pels
+            std::memcpy(&i, index + x, 8);
+            const std::uint64_t v = Gather(table, i);
             std::memcpy(out + x, &v, 8);
         }
     }
