@@ -1,22 +1,25 @@
 # GLIMSNAP.so, the hot-key library of the main edition, beside the programs.
 # It links only the small part of the host it needs (the instance claim); it
 # posts to the program's windows through the function the host hands its hook.
-function(glim_hook_library target output version)
+# glim_hook_library(target output version claim): the library file <output>.so
+# reporting <version>, holding the single-instance claim named <claim>.
+function(glim_hook_library target output version claim)
   add_library(${target} SHARED ${CMAKE_CURRENT_LIST_DIR}/hotkey.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE glim_host)
-  target_compile_definitions(${target} PRIVATE HOOKLIB_VERSION=${version})
+  target_compile_definitions(${target} PRIVATE HOOKLIB_VERSION=${version}
+                             HOOKLIB_CLAIM="${claim}")
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output}
                         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
 endfunction()
 
-glim_hook_library(glimsnap_hook GLIMSNAP 209)
+glim_hook_library(glimsnap_hook GLIMSNAP 209 GLIMSNAP)
 
 if(GLIM_TESTS)
   # For the tests: a copy beside the test programs, and a library of another
   # version under its own module name.
-  glim_hook_library(glimsnap_hook_v210 GLIMV210 210)
+  glim_hook_library(glimsnap_hook_v210 GLIMV210 210 GLIMSNAP)
   set_target_properties(glimsnap_hook_v210 PROPERTIES LIBRARY_OUTPUT_DIRECTORY
                         ${CMAKE_BINARY_DIR}/tests)
   add_custom_command(TARGET glimsnap_hook POST_BUILD

@@ -9,13 +9,15 @@
 #include <atomic>
 #include <type_traits>
 
-#ifndef HOOKLIB_VERSION
-#define HOOKLIB_VERSION 209
+// HOOKLIB_VERSION and HOOKLIB_CLAIM come from the build: one library per edition.
+#if !defined(HOOKLIB_VERSION) || !defined(HOOKLIB_CLAIM)
+#error "build the hook library through hooklib.cmake"
 #endif
 
 namespace {
 
-constexpr const char* kClaimName = "GLIMSNAP";
+// One program per display: each edition has a claim of its own.
+constexpr const char* kClaimName = HOOKLIB_CLAIM;
 
 std::atomic<std::uint16_t> gKeyCode{0};
 std::atomic<host::Hwnd> gWindow{host::kNoWindow};
