@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -63,8 +65,7 @@ struct Case {
 };
 
 // Each event hands the hook to the window as the case says.
-template <std::size_t N>
-void Expect(const Case (&cases)[N]) {
+template <std::size_t N> void Expect(const Case (&cases)[N]) {
     for (const Case& c : cases) {
         gPosted.clear();
         EXPECT_EQ(HOTINPUTHOOKPROC(&c.event, &Record) != 0, c.consumed) << c.what;
@@ -128,6 +129,41 @@ TEST_F(InputHook, WithoutWindowOrKeyNothingIsPosted) {
     HOTINPUTHOOKPROC(&press, &Record);
     ASSERT_EQ(gPosted.size(), 1u);
     EXPECT_EQ(gPosted[0].msg, GrabRequest);
+}
+
+} // namespace
+
+namespace {
+
+std::atomic<int> gMoves{0};
+std::atomic<int> gStrays{0};
+
+bool Count(host::Hwnd window, std::uint32_t msg, host::MsgParam, host::MsgParam) {
+    if (window == kWindow && msg == SelectionPointerMoved)
+        ++gMoves;
+    else
+        ++gStrays;
+    return true;
+}
+
+// The host delivers input on a thread of its own while the main thread puts
+// the library in and out of selection mode.
+TEST_F(InputHook, InputOnAnotherThreadWhileTheModeChanges) {
+    std::atomic<bool> stop{false};
+    std::thread input([&] {
+        const host::InputEvent move = Button(InputKind::PointerMove, 0);
+        while (!stop)
+            HOTINPUTHOOKPROC(&move, &Count);
+    });
+    for (int i = 0; i < 2000; ++i)
+        HOTPARTIALSCREEN(i % 2);
+    HOTPARTIALSCREEN(1);
+    while (gMoves == 0)
+        std::this_thread::yield();
+    stop = true;
+    input.join();
+    EXPECT_GT(gMoves.load(), 0);
+    EXPECT_EQ(gStrays.load(), 0);
 }
 
 } // namespace
