@@ -332,18 +332,3 @@ std::string TextOf(Hwnd dialog, std::uint16_t id) {
 }
 
 } // namespace host::testing
-
-// Under the leak checker: fontconfig keeps its caches for the life of the
-// process, which is not a leak of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-
-// Under the thread checker: Qt is not built for it, so the memory it hands
-// between its own threads looks unsynchronised. Our own hand-overs go through
-// standard mutexes, which the checker sees.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:libQt6Core.so.6\n"
-           "called_from_lib:libQt6Gui.so.6\n"
-           "called_from_lib:libQt6Widgets.so.6\n";
-}
