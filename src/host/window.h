@@ -196,7 +196,8 @@ inline constexpr Hab kNoAnchor = 0;
 inline constexpr Hmq kNoQueue = 0;
 
 // Registers the calling thread. The first call (from the main thread) brings the
-// desktop connection up and installs the backend's message boxes and painter.
+// desktop connection up and installs the backend's message boxes and painter;
+// kNoAnchor when the desktop (the X display) cannot be reached.
 Hab Initialize();
 void Terminate(Hab anchor);
 

@@ -77,6 +77,8 @@ WindowRec* FrameOf(WindowRec* rec);
 WindowRec* Control(Hwnd dialog, std::uint16_t id);
 
 bool OnGuiThread();
+// Whether the X display can be opened (display_probe.cpp).
+bool DisplayReachable();
 
 // Runs a job on the GUI thread while the caller waits (registry.cpp). The job
 // travels through a queue of our own, guarded by a standard mutex, and the GUI

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -103,12 +104,19 @@ using namespace host::qt;
 
 Hab Initialize() {
     static std::once_flag once;
+    static bool started = false;
     std::call_once(once, [] {
         if (!qApp) {
             // The program works with an X11 desktop (its screen, its input); in a
             // Wayland session it runs through the session's X server.
-            if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("DISPLAY"))
-                setenv("QT_QPA_PLATFORM", "xcb", 1);
+            const char* platform = std::getenv("QT_QPA_PLATFORM");
+            if (!platform && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
+            platform = std::getenv("QT_QPA_PLATFORM");
+            if ((!platform || std::string(platform) == "xcb") && !DisplayReachable()) {
+                std::fprintf(stderr, "cannot open the X display \"%s\"\n",
+                             std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+                return;
+            }
             QFileInfo exe(QStringLiteral("/proc/self/exe"));
             gProgram = exe.exists() ? QFileInfo(exe.symLinkTarget()).fileName().toStdString()
                                     : std::string("glimmet");
@@ -119,8 +127,10 @@ Hab Initialize() {
         InstallPainter();
         InstallBoxes();
         InstallBeep();
+        started = true;
     });
-    return gNextAnchor++;
+    // Without a desktop nothing registers: the caller's queue cannot be made.
+    return started ? gNextAnchor++ : kNoAnchor;
 }
 
 void Terminate(Hab) {}
