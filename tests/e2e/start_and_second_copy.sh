@@ -11,12 +11,14 @@ PIDS+=($first)
 wait_for 20 has_window "$first" || fail "the first copy shows no window"
 sleep 1
 
-shot="$BIN/../e2e-glimsnap-window.png"
+shot="$WORK/window.png"
 import -window root "$shot"
-echo "screenshot: $(cd "$(dirname "$shot")" && pwd)/$(basename "$shot")"
 # The panel is not empty: the screenshot holds many colours where the window is.
 colours=$(convert-im6.q16 "$shot" -crop 400x420+0+340 -format %k info:)
 [ "$colours" -gt 8 ] || fail "the window area shows only $colours colours"
+# Kept beside the build for a look; moved whole, so parallel runs never mix.
+keep="$(cd "$BIN/.." && pwd)/e2e-glimsnap-window.png"
+cp "$shot" "$keep.$$" && mv "$keep.$$" "$keep" && echo "screenshot: $keep"
 [ -s "$GLIM_BOX_LOG" ] && fail "the first copy showed a box: $(cat "$GLIM_BOX_LOG")"
 
 "$BIN/glimsnap" /NOLOGO >"$WORK/second.log" 2>&1 &
