@@ -28,7 +28,8 @@ class Startup : public ::testing::Test {
     }
     void TearDown() override {
         if (holder > 0) {
-            ::kill(holder, SIGKILL);
+            // The whole group: flock's own child holds the lock and the test's output pipe.
+            ::kill(-holder, SIGKILL);
             ::waitpid(holder, nullptr, 0);
         }
         SelectEdition(kGlimsnapEdition);
@@ -83,9 +84,11 @@ TEST_F(Startup, SecondCopyIsRefusedWithoutTouchingTheFirst) {
     const std::string lock = host::InstanceLockPath("GLIMSNAP");
     holder = ::fork();
     if (holder == 0) {
+        ::setpgid(0, 0);
         ::execlp("flock", "flock", lock.c_str(), "sleep", "60", static_cast<char*>(nullptr));
         ::_exit(127);
     }
+    ::setpgid(holder, holder); // also here, so the group exists whichever side runs first
     ASSERT_TRUE(host::testing::PumpUntil([&] { return std::system(Probe().c_str()) != 0; }));
     EXPECT_EQ(Start("GLIMSNAP"), 1);
     auto& boxes = host::testing::Boxes();
