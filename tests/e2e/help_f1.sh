@@ -17,7 +17,7 @@ w=$(windows_of "$pid" | head -n1)
 # Into the path field, the first field under the menu bar.
 xdotool mousemove --window "$w" 150 38 click 1
 sleep 0.3
-xdotool key --window "$w" F1
+press_key "$w" F1
 wait_for 10 help_up || fail "F1 opened no help window"
 [ -s "$GLIM_BOX_LOG" ] && fail "help reported: $(cat "$GLIM_BOX_LOG")"
 echo "ok"

@@ -34,7 +34,7 @@ kill -0 "$first" 2>/dev/null || fail "the first copy has ended"
 has_window "$first" || fail "the first copy lost its window"
 
 # F3 ends the first copy normally.
-for w in $(windows_of "$first"); do xdotool key --window "$w" F3 2>/dev/null || true; done
+for w in $(windows_of "$first"); do press_key "$w" F3; done
 wait_exit "$first" 20
 [ "$STATUS" = 0 ] || fail "the first copy ended with status $STATUS after F3"
 echo "ok"

@@ -17,7 +17,7 @@ PIDS+=($pid)
 wait_for 20 logo_up || fail "no product information at start"
 wait_for 20 logo_gone || fail "the logo did not close itself"
 sleep 0.5
-for w in $(windows_of "$pid"); do xdotool key --window "$w" F3 2>/dev/null || true; done
+for w in $(windows_of "$pid"); do press_key "$w" F3; done
 wait_exit "$pid" 20
 [ "$STATUS" = 0 ] || fail "ended with status $STATUS"
 
@@ -28,10 +28,10 @@ wait_for 20 logo_up || fail "no product information with /LOGO"
 sleep 2.5
 logo_up >/dev/null || fail "the logo of /LOGO closed by itself"
 w=$(logo_up | head -n1)
-xdotool key --window "$w" Escape
+press_key "$w" Escape
 wait_for 10 logo_gone || fail "Esc did not close the logo"
 sleep 0.5
-for w in $(windows_of "$pid"); do xdotool key --window "$w" F3 2>/dev/null || true; done
+for w in $(windows_of "$pid"); do press_key "$w" F3; done
 wait_exit "$pid" 20
 [ "$STATUS" = 0 ] || fail "ended with status $STATUS"
 echo "ok"

@@ -25,10 +25,12 @@ fail() {
 }
 
 # An Xvfb on a display number it picks itself among the free ones, so that
-# scripts running side by side never share one.
+# scripts running side by side never share one. -noreset: a server resets when
+# its last client leaves (the readiness probe, a program that ended) and
+# refuses connections while it does.
 start_display() {
     local depth=${1:-24}
-    Xvfb -displayfd 3 -screen 0 1024x768x"$depth" -nolisten tcp 3>"$WORK/display" \
+    Xvfb -displayfd 3 -screen 0 1024x768x"$depth" -nolisten tcp -noreset 3>"$WORK/display" \
         >"$WORK/xvfb.log" 2>&1 &
     PIDS+=($!)
     wait_for 10 test -s "$WORK/display" || fail "Xvfb picked no display"
@@ -67,6 +69,14 @@ windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
 
 has_window() { [ -n "$(windows_of "$1")" ]; }
 
+# press_key <window> <key>: focus the window and type the key. Typed through the
+# focus, not sent to the window: a key that closes the window would otherwise
+# leave its release undelivered and the key held down (and repeating) for good.
+press_key() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || true
+    xdotool key "$2" 2>/dev/null || true
+}
+
 box_logged() { grep -qF -- "$1" "$GLIM_BOX_LOG"; }
 
 # Answers the box that process $1 shows with Return, once its text is logged.
@@ -75,10 +85,7 @@ answer_box() {
     wait_for 20 box_logged "$text" || fail "no box saying: $text"
     wait_for 10 has_window "$pid" || fail "the box of $pid is not on the screen"
     sleep 0.3
-    for w in $(windows_of "$pid"); do
-        xdotool windowfocus --sync "$w" 2>/dev/null || true
-        xdotool key --window "$w" Return 2>/dev/null || true
-    done
+    for w in $(windows_of "$pid"); do press_key "$w" Return; done
 }
 
 # wait_exit <pid> <seconds>: sets STATUS to the exit status, or fails when the
