@@ -1,25 +1,16 @@
 #include "host/system.h"
 
-#include <mutex>
+#include "host/handler_slot.h"
 
 namespace host {
 namespace {
-std::mutex gBeepMutex;
-BeepHandler gBeep;
+HandlerSlot<BeepHandler> gBeep;
 } // namespace
 
-void SetBeepHandler(BeepHandler handler) {
-    std::lock_guard lock(gBeepMutex);
-    gBeep = std::move(handler);
-}
+void SetBeepHandler(BeepHandler handler) { gBeep.Set(std::move(handler)); }
 
 void Beep(std::uint32_t frequency, std::uint32_t milliseconds) {
-    BeepHandler handler;
-    {
-        std::lock_guard lock(gBeepMutex);
-        handler = gBeep;
-    }
-    if (handler) handler(frequency, milliseconds);
+    if (BeepHandler handler = gBeep.Get()) handler(frequency, milliseconds);
 }
 
 } // namespace host

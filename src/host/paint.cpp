@@ -1,25 +1,16 @@
 #include "host/paint.h"
 
-#include <mutex>
+#include "host/handler_slot.h"
 
 namespace host {
 namespace {
-std::mutex gPaintMutex;
-FillRectHandler gFillRect;
+HandlerSlot<FillRectHandler> gFillRect;
 } // namespace
 
-void SetFillRectHandler(FillRectHandler handler) {
-    std::lock_guard lock(gPaintMutex);
-    gFillRect = std::move(handler);
-}
+void SetFillRectHandler(FillRectHandler handler) { gFillRect.Set(std::move(handler)); }
 
 void FillRect(Hps ps, const Rect& rect, Rgb colour) {
-    FillRectHandler handler;
-    {
-        std::lock_guard lock(gPaintMutex);
-        handler = gFillRect;
-    }
-    if (handler) handler(ps, rect, colour);
+    if (FillRectHandler handler = gFillRect.Get()) handler(ps, rect, colour);
 }
 
 } // namespace host

@@ -1,26 +1,20 @@
 #include "host/screen.h"
 
 #include <algorithm>
-#include <mutex>
+#include "host/handler_slot.h"
 
 namespace host {
 namespace {
-std::mutex gScreenMutex;
-DisplayFormatHandler gDisplayFormat;
+HandlerSlot<DisplayFormatHandler> gDisplayFormat;
 
 DisplayFormat CurrentFormat() {
-    DisplayFormatHandler handler;
-    {
-        std::lock_guard lock(gScreenMutex);
-        handler = gDisplayFormat;
-    }
+    DisplayFormatHandler handler = gDisplayFormat.Get();
     return handler ? handler() : DisplayFormat{};
 }
 } // namespace
 
 void SetDisplayFormatHandler(DisplayFormatHandler handler) {
-    std::lock_guard lock(gScreenMutex);
-    gDisplayFormat = std::move(handler);
+    gDisplayFormat.Set(std::move(handler));
 }
 
 std::int32_t QueryDisplayBitCount() {
