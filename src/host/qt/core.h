@@ -77,8 +77,11 @@ WindowRec* FrameOf(WindowRec* rec);
 WindowRec* Control(Hwnd dialog, std::uint16_t id);
 
 bool OnGuiThread();
-// Whether the X display can be opened (display_probe.cpp).
-bool DisplayReachable();
+// A connection to the X display, or null when it cannot be opened
+// (display_probe.cpp). Held until Qt has its own connection: a server whose
+// last client leaves resets, and refuses connections while it does.
+void* OpenDisplayProbe();
+void CloseDisplayProbe(void* probe);
 
 // Runs a job on the GUI thread while the caller waits (registry.cpp). The job
 // travels through a queue of our own, guarded by a standard mutex, and the GUI

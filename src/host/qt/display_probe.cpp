@@ -5,11 +5,10 @@
 
 namespace host::qt {
 
-bool DisplayReachable() {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    XCloseDisplay(display);
-    return true;
+void* OpenDisplayProbe() { return XOpenDisplay(nullptr); }
+
+void CloseDisplayProbe(void* probe) {
+    if (probe) XCloseDisplay(static_cast<Display*>(probe));
 }
 
 } // namespace host::qt

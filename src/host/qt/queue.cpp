@@ -112,16 +112,21 @@ Hab Initialize() {
             const char* platform = std::getenv("QT_QPA_PLATFORM");
             if (!platform && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
             platform = std::getenv("QT_QPA_PLATFORM");
-            if ((!platform || std::string(platform) == "xcb") && !DisplayReachable()) {
-                std::fprintf(stderr, "cannot open the X display \"%s\"\n",
-                             std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
-                return;
+            void* probe = nullptr;
+            if (!platform || std::string(platform) == "xcb") {
+                probe = OpenDisplayProbe();
+                if (!probe) {
+                    std::fprintf(stderr, "cannot open the X display \"%s\"\n",
+                                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+                    return;
+                }
             }
             QFileInfo exe(QStringLiteral("/proc/self/exe"));
             gProgram = exe.exists() ? QFileInfo(exe.symLinkTarget()).fileName().toStdString()
                                     : std::string("glimmet");
             gArgv[0] = gProgram.data();
             new QApplication(gArgc, gArgv);
+            CloseDisplayProbe(probe);
         }
         StartJobRunner();
         InstallPainter();
