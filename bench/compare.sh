@@ -16,15 +16,14 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/glim-compare.XXXXXX") # TMPDIR=/dev/shm leaves
 trap 'rm -rf "$work"' EXIT
 
 best_of_five() { # command... ; prints the shortest wall time in seconds
-    local best="" t s e
+    local best="" t s
     for _ in 1 2 3 4 5; do
-        s=$(date +%s.%N)
+        s=$(date +%s%N)
         "$@" >/dev/null
-        e=$(date +%s.%N)
-        t=$(echo "$e - $s" | bc -l)
-        if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+        t=$(($(date +%s%N) - s))
+        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
     done
-    echo "$best"
+    awk -v ns="$best" 'BEGIN { printf "%.6f\n", ns / 1e9 }'
 }
 
 printf '%-28s %10s %10s %8s\n' "writer (bits)" "ours s" "theirs s" "ratio"
@@ -39,6 +38,6 @@ for bits in 24 8; do
     for row in "SaveBMP/ppmtobmp $ours_bmp $theirs_bmp" "SavePS/pnmtops $ours_ps $theirs_ps" \
                "SavePSEG/pamditherbw $ours_pseg $theirs_pseg"; do
         set -- $row
-        printf '%-28s %10.4f %10.4f %7.1fx\n' "$1 ($bits)" "$2" "$3" "$(echo "$3 / $2" | bc -l)"
+        printf '%-28s %10.4f %10.4f %7.1fx\n' "$1 ($bits)" "$2" "$3" "$(awk -v a="$3" -v b="$2" 'BEGIN { print a / b }')"
     done
 done
