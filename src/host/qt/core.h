@@ -82,6 +82,8 @@ bool OnGuiThread();
 // last client leaves resets, and refuses connections while it does.
 void* OpenDisplayProbe();
 void CloseDisplayProbe(void* probe);
+// Keeps Qt from painting on a display it cannot draw on (unpaintable_display.cpp).
+void GuardUnpaintableDisplay();
 
 // Runs a job on the GUI thread while the caller waits (registry.cpp). The job
 // travels through a queue of our own, guarded by a standard mutex, and the GUI

@@ -3,6 +3,7 @@
 // are processed, so sends from other threads (carried over as blocking queued
 // calls) and the desktop's input are handled in the meantime.
 #include "host/qt/core.h"
+#include "host/x11/display_format.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -127,6 +128,12 @@ Hab Initialize() {
             gArgv[0] = gProgram.data();
             new QApplication(gArgc, gArgv);
             CloseDisplayProbe(probe);
+            // On a real display the capture takes its depth and colours from it;
+            // elsewhere (offscreen tests) whoever set the display format keeps it.
+            if (probe) {
+                x11::InstallDisplayFormat();
+                GuardUnpaintableDisplay();
+            }
         }
         StartJobRunner();
         InstallPainter();

@@ -30,9 +30,11 @@ fail() {
 # refuses connections while it does.
 start_display() {
     local depth=${1:-24}
+    rm -f "$WORK/display" # the redirection below truncates it only once Xvfb's shell runs
     Xvfb -displayfd 3 -screen 0 1024x768x"$depth" -nolisten tcp -noreset 3>"$WORK/display" \
         >"$WORK/xvfb.log" 2>&1 &
-    PIDS+=($!)
+    XVFB=$!
+    PIDS+=($XVFB)
     wait_for 10 test -s "$WORK/display" || fail "Xvfb picked no display"
     export DISPLAY=":$(head -n1 "$WORK/display")"
     local _
@@ -51,6 +53,12 @@ start_display() {
     # the end is not ours to report.
     printf 'leak:libdbus-1.so\nleak:libfontconfig.so\n' >"$WORK/lsan.supp"
     export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+}
+
+# Ends the display of the last start_display, so that another can follow.
+stop_display() {
+    kill "$XVFB" 2>/dev/null || true
+    wait "$XVFB" 2>/dev/null || true
 }
 
 # wait_for <seconds> <command...>: until the command succeeds.
