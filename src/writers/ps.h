@@ -3,6 +3,7 @@
 // rows run-length packed and written as hex text.
 #pragma once
 #include "host/bitmap.h"
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -19,9 +20,10 @@ bool SavePS(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, do
             host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
             const std::int32_t& lDone, host::Hps hpsWindow);
 
-// Packs n bytes (1 to 32767) into literal records (count 1 to 127, then the
+// Packs n bytes (1 to 65535) into literal records (count 1 to 127, then the
 // bytes) and repeat records (0x80 + count 1 to 127, then the byte); returns
-// the packed length, at most n + ceil(n / 127).
+// the packed length, at most n + ceil(n / 127). out has room for
+// PackedLimit(n) bytes; those past the packed length may be written too.
 std::int32_t PackRunLength(const std::uint8_t* in, std::int32_t n, std::uint8_t* out);
 inline constexpr std::int32_t PackedLimit(std::int32_t n) {
     return n + (n + 126) / 127;
@@ -31,6 +33,13 @@ inline constexpr std::int32_t PackedLimit(std::int32_t n) {
 // (202 characters); false as soon as a line is not written.
 bool WriteHexData(std::FILE* file, const std::uint8_t* bytes, std::int32_t count, char* hexLine);
 inline constexpr int kHexLineChars = 202;
+
+// The same lines, each ending in a newline, put in memory at out (room for
+// HexTextLimit(count) characters, no terminating zero); returns their end.
+char* PutHexLines(const std::uint8_t* bytes, std::int32_t count, char* out);
+inline constexpr std::size_t HexTextLimit(std::int32_t count) {
+    return 2 * std::size_t(count) + (std::size_t(count) + 99) / 100;
+}
 
 // The PostScript procedures that undo the packing while the page prints.
 void WriteDecodeProlog(std::FILE* file);

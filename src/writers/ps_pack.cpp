@@ -3,83 +3,137 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
-std::uint8_t* PutLiteral(std::uint8_t* out, const std::uint8_t* from, std::int32_t n) {
+// Where packed bytes go, and how far the buffer reaches.
+struct PackedOut {
+    std::uint8_t* at;
+    std::uint8_t* end; // PackedLimit(n) bytes from the start
+};
+
+void PutLiteral(PackedOut& out, const std::uint8_t* from, std::int32_t n) {
     while (n > 0) {
         const std::int32_t k = n > 127 ? 127 : n;
-        *out++ = std::uint8_t(k);
-        std::memcpy(out, from, std::size_t(k));
-        out += k;
+        *out.at++ = std::uint8_t(k);
+        std::memcpy(out.at, from, std::size_t(k));
+        out.at += k;
         from += k;
         n -= k;
     }
-    return out;
 }
 
-std::uint8_t* PutRepeat(std::uint8_t* out, std::uint8_t v, std::int32_t n) {
+// A literal of 0 to 16 bytes without a branch on its length: on a screen
+// literals are short and come and go with every run, so a test of the length
+// is a guess the processor mostly gets wrong. The 16 bytes copied in any case
+// reach past the literal into output still to come; the caller checks that
+// both buffers have the room.
+void PutShortLiteral(PackedOut& out, const std::uint8_t* from, std::int32_t n) {
+    out.at[0] = std::uint8_t(n);
+    std::memcpy(out.at + 1, from, 16);
+    out.at += n == 0 ? 0 : n + 1;
+}
+
+void PutRepeat(PackedOut& out, std::uint8_t v, std::int32_t n) {
     while (n > 0) {
         const std::int32_t k = n > 127 ? 127 : n;
-        *out++ = std::uint8_t(0x80 + k);
-        *out++ = v;
+        *out.at++ = std::uint8_t(0x80 + k);
+        *out.at++ = v;
         n -= k;
     }
-    return out;
-}
-} // namespace
-
-namespace {
-bool RunOfFour(const std::uint8_t* p) {
-    return p[0] == p[1] && p[0] == p[2] && p[0] == p[3];
 }
 
-// The first position at or after c where four equal bytes start, or n. Six
-// positions a word: a byte of x is zero where a byte equals the next one, and
-// three such bytes in a row start a run.
-std::int32_t NextRun(const std::uint8_t* in, std::int32_t c, std::int32_t n) {
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Fu, kHighs = 0x8080808080808080u;
-        constexpr std::uint64_t kFirstSix = 0x0000808080808080u;
-        for (; c + 9 <= n; c += 6) {
-            std::uint64_t a, b;
-            std::memcpy(&a, in + c, 8);
-            std::memcpy(&b, in + c + 1, 8);
-            const std::uint64_t x = a ^ b;
-            const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & kHighs; // exact, per byte
-            const std::uint64_t start = zero & zero >> 8 & zero >> 16 & kFirstSix;
-            if (start) return c + std::countr_zero(start) / 8;
-        }
+// The runs of four or more equal bytes of a row, as bit masks. Bit i of
+// equal_ says byte i equals byte i + 1; from its words come where runs start
+// and where they end, handed out in order by clearing the lowest bit. A byte
+// by byte search waits at every step for the step before; this does not. The
+// runs are the same: a search from the end of a run finds the next one at its
+// first byte, and it reaches as far as the equal bytes go.
+class RunMarks {
+  public:
+    RunMarks(const std::uint8_t* in, std::int32_t n);
+    // The start of the next run, or n after the last.
+    std::int32_t NextStart();
+    // The last byte of the run NextStart gave.
+    std::int32_t NextLast();
+
+  private:
+    // Word k of the equal bits; words -1 and past the row are zero.
+    std::uint64_t Equal(std::int32_t k) const { return equal_[k + 1]; }
+    std::uint64_t StartsIn(std::int32_t k) const;
+    std::uint64_t LastsIn(std::int32_t k) const;
+
+    static constexpr std::int32_t kWords = (0xFFFF + 63) / 64 + 2;
+    std::uint64_t equal_[kWords];
+    std::int32_t n_, words_, startWord_ = -1, lastWord_ = -1;
+    std::uint64_t starts_ = 0, lasts_ = 0; // of the current words, those not handed out
+};
+
+RunMarks::RunMarks(const std::uint8_t* in, std::int32_t n) : n_(n), words_((n + 63) / 64) {
+    std::memset(equal_, 0, sizeof(std::uint64_t) * std::size_t(words_ + 2));
+    std::uint64_t* const bits = equal_ + 1;
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 17 <= n; i += 16) { // 16 neighbours a compare; i is a multiple of 16
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 1));
+        const auto eq = std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))));
+        bits[i / 64] |= eq << (i % 64);
     }
-    for (; c + 3 < n; ++c)
-        if (RunOfFour(in + c)) return c;
-    return n;
+#endif
+    for (; i + 1 < n; ++i)
+        bits[i / 64] |= std::uint64_t(in[i] == in[i + 1]) << (i % 64);
 }
 
-// The position after the run of equal bytes that starts at c.
-std::int32_t RunEnd(const std::uint8_t* in, std::int32_t c, std::int32_t n) {
-    const std::uint64_t v = in[c] * 0x0101010101010101u;
-    std::int32_t e = c + 1;
-    for (std::uint64_t w; e + 8 <= n; e += 8) {
-        std::memcpy(&w, in + e, 8);
-        if (w != v) break;
+// Bit i: bytes i to i + 3 are equal and byte i - 1 is not the same.
+std::uint64_t RunMarks::StartsIn(std::int32_t k) const {
+    const std::uint64_t before = Equal(k - 1), e = Equal(k), after = Equal(k + 1);
+    const std::uint64_t four = e & (e >> 1 | after << 63) & (e >> 2 | after << 62);
+    return four & ~(e << 1 | before >> 63);
+}
+
+// Bit i: byte i is the last of four or more equal bytes.
+std::uint64_t RunMarks::LastsIn(std::int32_t k) const {
+    const std::uint64_t before = Equal(k - 1), e = Equal(k);
+    return ~e & (e << 1 | before >> 63) & (e << 2 | before >> 62) & (e << 3 | before >> 61);
+}
+
+std::int32_t RunMarks::NextStart() {
+    while (starts_ == 0) {
+        if (++startWord_ >= words_) return n_;
+        starts_ = StartsIn(startWord_);
     }
-    while (e < n && in[e] == in[c])
-        ++e;
-    return e;
+    const std::int32_t at = 64 * startWord_ + std::countr_zero(starts_);
+    starts_ &= starts_ - 1;
+    return at;
+}
+
+std::int32_t RunMarks::NextLast() {
+    while (lasts_ == 0) // a run has its last byte in the row
+        lasts_ = LastsIn(++lastWord_);
+    const std::int32_t at = 64 * lastWord_ + std::countr_zero(lasts_);
+    lasts_ &= lasts_ - 1;
+    return at;
 }
 } // namespace
 
 std::int32_t PackRunLength(const std::uint8_t* in, std::int32_t n, std::uint8_t* out) {
-    std::uint8_t* p = out;
-    std::int32_t a = 0; // start of the pending literal
-    while (a < n) {
-        const std::int32_t c = NextRun(in, a, n);
-        p = PutLiteral(p, in + a, c - a);
+    RunMarks runs(in, n);
+    PackedOut p{out, out + PackedLimit(n)};
+    for (std::int32_t a = 0;;) { // a: start of the pending literal
+        const std::int32_t c = runs.NextStart();
+        if (c - a <= 16 && a + 16 <= n && p.at + 17 <= p.end)
+            PutShortLiteral(p, in + a, c - a);
+        else
+            PutLiteral(p, in + a, c - a);
         if (c == n) break;
-        const std::int32_t e = RunEnd(in, c, n);
-        p = PutRepeat(p, in[c], e - c);
+        const std::int32_t e = runs.NextLast() + 1;
+        PutRepeat(p, in[c], e - c);
         a = e;
     }
-    return static_cast<std::int32_t>(p - out);
+    return static_cast<std::int32_t>(p.at - out);
 }
 
 namespace {
@@ -94,31 +148,60 @@ struct HexPairs {
         }
     }
 };
+
+#if defined(__SSE2__)
+// The 32 digits of 16 bytes: nibbles side by side, then '0' + n, and 7 more
+// past '9'.
+inline void PutHex16(const std::uint8_t* b, char* q) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i low4 = _mm_set1_epi8(0x0F);
+    const __m128i hi = _mm_and_si128(_mm_srli_epi16(v, 4), low4);
+    const __m128i lo = _mm_and_si128(v, low4);
+    const auto digits = [](__m128i n) {
+        const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(n, _mm_set1_epi8(9)), _mm_set1_epi8(7));
+        return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')), letter);
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), digits(_mm_unpacklo_epi8(hi, lo)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 16), digits(_mm_unpackhi_epi8(hi, lo)));
+}
+#endif
+
+// The 2 k digits of k bytes at q; returns their end.
+char* PutHexDigits(const std::uint8_t* b, std::int32_t k, char* q) {
+    static const HexPairs kPairs;
+    std::int32_t j = 0;
+#if defined(__SSE2__)
+    for (; j + 16 <= k; j += 16, q += 32)
+        PutHex16(b + j, q);
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; j + 4 <= k; j += 4, q += 8) { // four bytes, eight digits, one store
+            const std::uint64_t d = std::uint64_t(kPairs.digits[b[j]]) |
+                                    std::uint64_t(kPairs.digits[b[j + 1]]) << 16 |
+                                    std::uint64_t(kPairs.digits[b[j + 2]]) << 32 |
+                                    std::uint64_t(kPairs.digits[b[j + 3]]) << 48;
+            std::memcpy(q, &d, 8);
+        }
+    }
+    for (; j < k; ++j, q += 2)
+        std::memcpy(q, &kPairs.digits[b[j]], 2);
+    return q;
+}
 } // namespace
 
+char* PutHexLines(const std::uint8_t* bytes, std::int32_t count, char* out) {
+    for (std::int32_t i = 0; i < count; i += 100) {
+        out = PutHexDigits(bytes + i, count - i < 100 ? count - i : 100, out);
+        *out++ = '\n';
+    }
+    return out;
+}
+
 bool WriteHexData(std::FILE* file, const std::uint8_t* bytes, std::int32_t count, char* hexLine) {
-    static const HexPairs kPairs;
-    for (std::int32_t i = 0; i < count;) {
+    for (std::int32_t i = 0; i < count; i += 100) {
         const std::int32_t k = count - i < 100 ? count - i : 100;
-        char* q = hexLine;
-        const std::uint8_t* b = bytes + i;
-        std::int32_t j = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            for (; j + 4 <= k; j += 4, q += 8) { // four bytes, eight digits, one store
-                const std::uint64_t d = std::uint64_t(kPairs.digits[b[j]]) |
-                                        std::uint64_t(kPairs.digits[b[j + 1]]) << 16 |
-                                        std::uint64_t(kPairs.digits[b[j + 2]]) << 32 |
-                                        std::uint64_t(kPairs.digits[b[j + 3]]) << 48;
-                std::memcpy(q, &d, 8);
-            }
-        }
-        for (; j < k; ++j, q += 2)
-            std::memcpy(q, &kPairs.digits[b[j]], 2);
-        *q++ = '\n';
-        *q = '\0';
-        const std::size_t len = std::size_t(q - hexLine);
+        const std::size_t len = std::size_t(PutHexLines(bytes + i, k, hexLine) - hexLine);
         if (std::fwrite(hexLine, 1, len, file) != len) return false;
-        i += k;
     }
     return true;
 }
