@@ -130,26 +130,53 @@ struct IndexTables {
     }
 };
 
+// The image text of many rows, written in one piece once a chunk is full: a
+// stream's own buffer is a few KiB, and a write call for every few KiB costs
+// more than all the packing.
+class ImageText {
+  public:
+    static constexpr std::size_t kChunk = std::size_t(1) << 17;
+    // Room for a chunk and the longest row after it.
+    bool Allocate(std::size_t rowLimit) {
+        size_ = kChunk + rowLimit;
+        text_.reset(new (std::nothrow) char[size_]);
+        return bool(text_);
+    }
+    char* End() { return text_.get() + used_; }
+    void SetEnd(char* end) { used_ = std::size_t(end - text_.get()); }
+    // Writes the text once a chunk is full, or at once when all is true.
+    bool Flush(std::FILE* f, bool all) {
+        if (used_ == 0 || (used_ < kChunk && !all)) return true;
+        const bool ok = std::fwrite(text_.get(), 1, used_, f) == used_;
+        used_ = 0;
+        return ok;
+    }
+
+  private:
+    std::unique_ptr<char[]> text_;
+    std::size_t size_ = 0, used_ = 0;
+};
+
 struct Buffers {
-    std::unique_ptr<char[]> hex;
+    ImageText text;
     std::unique_ptr<std::uint8_t[]> plane, packed;
     std::unique_ptr<IndexTables> tables;
     bool Allocate(std::int32_t w) {
-        hex.reset(new (std::nothrow) char[kHexLineChars]);
         plane.reset(new (std::nothrow) std::uint8_t[3 * std::size_t(w)]); // room for three planes
         packed.reset(new (std::nothrow) std::uint8_t[PackedLimit(w)]);
         tables.reset(new (std::nothrow) IndexTables);
-        return hex && plane && packed && tables;
+        // Three packed planes, or w pels unpacked and an empty line.
+        const std::size_t rowLimit = 3 * HexTextLimit(PackedLimit(w)) + 1;
+        return text.Allocate(rowLimit) && plane && packed && tables;
     }
 };
 
-bool WritePacked(std::FILE* f, Buffers& b, const std::uint8_t* plane, std::int32_t w) {
-    return WriteHexData(f, b.packed.get(), PackRunLength(plane, w, b.packed.get()), b.hex.get());
+void PutPacked(Buffers& b, const std::uint8_t* plane, std::int32_t w) {
+    b.text.SetEnd(PutHexLines(b.packed.get(), PackRunLength(plane, w, b.packed.get()), b.text.End()));
 }
 
-// One image row in the file's form; false when a line is not written.
-bool WriteRow(std::FILE* f, Mode mode, const std::uint8_t* src, bool rgb, std::int32_t w,
-              Buffers& b) {
+// One image row in the file's form, added to the image text.
+void PutRow(Mode mode, const std::uint8_t* src, bool rgb, std::int32_t w, Buffers& b) {
     std::uint8_t* plane = b.plane.get();
     const IndexTables& t = *b.tables;
     switch (mode) {
@@ -164,8 +191,10 @@ bool WriteRow(std::FILE* f, Mode mode, const std::uint8_t* src, bool rgb, std::i
             LookUpPlane(src, w, t.green, green);
             LookUpPlane(src, w, t.blue, blue);
         }
-        return WritePacked(f, b, red, w) && WritePacked(f, b, green, w) &&
-               WritePacked(f, b, blue, w);
+        PutPacked(b, red, w);
+        PutPacked(b, green, w);
+        PutPacked(b, blue, w);
+        return;
     }
     case Mode::Grey:
     case Mode::Squares:
@@ -178,12 +207,13 @@ bool WriteRow(std::FILE* f, Mode mode, const std::uint8_t* src, bool rgb, std::i
             for (std::int32_t x = 0; x < w; ++x)
                 plane[x] = src[x];
         }
-        if (mode == Mode::Grey) return WritePacked(f, b, plane, w);
+        if (mode == Mode::Grey) return PutPacked(b, plane, w);
         // Unpacked; a row always ends with its own newline.
-        return WriteHexData(f, plane, w, b.hex.get()) &&
-               (w % 100 != 0 || std::fputc('\n', f) != EOF);
+        char* end = PutHexLines(plane, w, b.text.End());
+        if (w % 100 == 0) *end++ = '\n';
+        b.text.SetEnd(end);
+        return;
     }
-    return false;
 }
 
 bool WritePS(const char* fileName, const CaptureView& view, double scale, bool fit,
@@ -220,10 +250,12 @@ bool WritePS(const char* fileName, const CaptureView& view, double scale, bool f
     std::fprintf(f, "%s dup scale\n\n", place.scaleText);
     WriteImageHeader(f, mode, w, h);
 
+    ImageText& text = buffers.text;
     for (std::int32_t k = 0; k < h; ++k) {
-        if (!WriteRow(f, mode, reader.Row(y0 + k), rgb, w, buffers) || !out.Good())
-            return out.Fail();
-        if (progress.RowDone(k, h)) return out.Finish();
+        PutRow(mode, reader.Row(y0 + k), rgb, w, buffers);
+        const bool stop = progress.RowDone(k, h);
+        if (!text.Flush(f, stop || k == h - 1) || !out.Good()) return out.Fail();
+        if (stop) return out.Finish();
     }
     std::fputs("%End of Image Data\n\n%%EndPage\n", f);
     if (format == kPsFormatPS) std::fputs("showpage\n", f);
