@@ -3,15 +3,46 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 constexpr std::uint64_t Byte(std::uint64_t v, int i) {
     return v >> (8 * i) & 0xFF;
 }
 } // namespace
 
+#if defined(__SSE2__)
+namespace {
+// 32 pels from six vectors of blue-green-red bytes to two vectors of each
+// plane. Interleaving vector i with vector i + 3, five times over, sorts the
+// bytes by plane: without a byte shuffle (SSSE3) this is the short way.
+void Split32(const std::uint8_t* bgr, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
+    __m128i v[6];
+    for (int i = 0; i < 6; ++i)
+        v[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 16 * i));
+    for (int round = 0; round < 5; ++round) {
+        const __m128i t[6] = {_mm_unpacklo_epi8(v[0], v[3]), _mm_unpackhi_epi8(v[0], v[3]),
+                              _mm_unpacklo_epi8(v[1], v[4]), _mm_unpackhi_epi8(v[1], v[4]),
+                              _mm_unpacklo_epi8(v[2], v[5]), _mm_unpackhi_epi8(v[2], v[5])};
+        for (int i = 0; i < 6; ++i)
+            v[i] = t[i];
+    }
+    std::uint8_t* const planes[3] = {blue, green, red};
+    for (int i = 0; i < 6; ++i)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[i / 2] + 16 * (i % 2)), v[i]);
+}
+} // namespace
+#endif
+
 void SplitPlanes(const std::uint8_t* bgr, std::int32_t w, std::uint8_t* red, std::uint8_t* green,
                  std::uint8_t* blue) {
     std::int32_t x = 0;
+#if defined(__SSE2__)
+    for (; x + 32 <= w; x += 32, bgr += 96)
+        Split32(bgr, red + x, green + x, blue + x);
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         // Eight pels (24 bytes) at a time through three words: byte stores are
         // what a plain loop spends its time on.
