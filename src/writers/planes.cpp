@@ -98,3 +98,47 @@ void LookUpPlane(const std::uint8_t* index, std::int32_t w, const std::uint8_t t
     for (; x < w; ++x)
         out[x] = table[index[x]];
 }
+
+#if defined(__SSE2__)
+namespace {
+// The colours of 16 indices, four to a vector.
+void Gather16(const std::uint8_t* index, const std::uint32_t* colours, __m128i q[4]) {
+    for (int j = 0; j < 4; ++j, index += 4)
+        q[j] = _mm_setr_epi32(int(colours[index[0]]), int(colours[index[1]]),
+                              int(colours[index[2]]), int(colours[index[3]]));
+}
+
+// The byte at shift of 16 colours, narrowed to 16 bytes: the values fit, so the
+// saturating packs keep them.
+void StorePlane(const __m128i q[4], int shift, std::uint8_t* out) {
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i s = _mm_cvtsi32_si128(shift);
+    __m128i b[4];
+    for (int j = 0; j < 4; ++j)
+        b[j] = _mm_and_si128(_mm_srl_epi32(q[j], s), low);
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_packs_epi32(b[0], b[1]), _mm_packs_epi32(b[2], b[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+}
+} // namespace
+#endif
+
+void LookUpPlanes(const std::uint8_t* index, std::int32_t w, const std::uint32_t colours[256],
+                  std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
+    std::int32_t x = 0;
+#if defined(__SSE2__)
+    // One look-up a pel for all three planes, and one store for 16 pels.
+    for (__m128i q[4]; x + 16 <= w; x += 16) {
+        Gather16(index + x, colours, q);
+        StorePlane(q, 16, red + x);
+        StorePlane(q, 8, green + x);
+        StorePlane(q, 0, blue + x);
+    }
+#endif
+    for (; x < w; ++x) {
+        const std::uint32_t c = colours[index[x]];
+        red[x] = std::uint8_t(c >> 16);
+        green[x] = std::uint8_t(c >> 8);
+        blue[x] = std::uint8_t(c);
+    }
+}

@@ -9,3 +9,7 @@ void SplitPlanes(const std::uint8_t* bgr, std::int32_t w, std::uint8_t* red, std
 // out[x] = table[index[x]] for the w pels of a row.
 void LookUpPlane(const std::uint8_t* index, std::int32_t w, const std::uint8_t table[256],
                  std::uint8_t* out);
+
+// The colour planes of the w indices of a row, from a table of 0x00RRGGBB.
+void LookUpPlanes(const std::uint8_t* index, std::int32_t w, const std::uint32_t colours[256],
+                  std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue);

@@ -118,13 +118,12 @@ void WriteImageHeader(std::FILE* f, Mode mode, std::int32_t w, std::int32_t h) {
 // Per-index planes and greys of an 8-bit fetch, taken once from the colour
 // table the row query returns.
 struct IndexTables {
-    std::uint8_t red[256], green[256], blue[256], grey[256];
+    std::uint32_t rgb[256];
+    std::uint8_t grey[256];
     void Fill(const RegionReader& reader) {
         for (int i = 0; i < 256; ++i) {
             const host::Rgb c = reader.Colour(i);
-            red[i] = RedOf(c);
-            green[i] = GreenOf(c);
-            blue[i] = BlueOf(c);
+            rgb[i] = std::uint32_t(RedOf(c)) << 16 | std::uint32_t(GreenOf(c)) << 8 | BlueOf(c);
             grey[i] = std::uint8_t(RedOf(c) / 4 + GreenOf(c) / 2 + BlueOf(c) / 4);
         }
     }
@@ -187,9 +186,7 @@ void PutRow(Mode mode, const std::uint8_t* src, bool rgb, std::int32_t w, Buffer
         if (rgb) {
             SplitPlanes(src, w, red, green, blue);
         } else {
-            LookUpPlane(src, w, t.red, red);
-            LookUpPlane(src, w, t.green, green);
-            LookUpPlane(src, w, t.blue, blue);
+            LookUpPlanes(src, w, t.rgb, red, green, blue);
         }
         PutPacked(b, red, w);
         PutPacked(b, green, w);
