@@ -31,11 +31,16 @@ bool RegionReader::Open(const CaptureView& view, std::int32_t fetchBits, std::in
     x0_ = x0;
     w_ = w;
     regionBytes_ = host::ScanLineBytes(fetchBits, w);
+    lineBytes_ = host::ScanLineBytes(fetchBits, view.Width()); // as a query lays rows out
+    const std::size_t planes = std::size_t(std::max(view.Planes(), 1));
+    // Every query also hands out the whole colour table, which at 8 bits costs
+    // as much as the row: rows come in batches of up to 64 KiB.
+    batch_ = planes == 1 ? std::int32_t(std::clamp<std::size_t>((1u << 16) / lineBytes_, 1, 16))
+                         : 1;
     // Spare bytes: the bit shift reads one byte past the last pel, and a region
     // handed out of the line itself may end its padded row past the line's.
-    const std::size_t lineBytes =
-        host::ScanLineBytes(fetchBits, view.Width()) * std::size_t(view.Planes()) + 4;
-    line_.reset(new (std::nothrow) std::uint8_t[lineBytes]());
+    const std::size_t lines = std::max(planes, std::size_t(batch_));
+    line_.reset(new (std::nothrow) std::uint8_t[lineBytes_ * lines + 4]());
     region_.reset(new (std::nothrow) std::uint8_t[regionBytes_]());
     if (view.info) {
         block_.reset(new (std::nothrow) host::BitmapInfo{});
@@ -47,7 +52,7 @@ bool RegionReader::Open(const CaptureView& view, std::int32_t fetchBits, std::in
     if (!line_ || !region_ || (!block_ && !block12_)) return false;
     // A capture that cannot be read is no picture of black pels; this also
     // fills the block's colour table before any row of the region is fetched.
-    if (!Query(0)) return false;
+    if (!Query(0, 1)) return false;
     const std::int32_t colours = std::min(view.PaletteSize(), 256);
     for (std::int32_t i = 1; i < colours; ++i)
         if (Brightness(view.Colour(i)) < Brightness(view.Colour(black_))) black_ = std::uint8_t(i);
@@ -58,17 +63,32 @@ host::Rgb RegionReader::Colour(std::int32_t i) const {
     return block_ ? host::ToRgb(block_->colours[i]) : host::ToRgb(block12_->colours[i]);
 }
 
-bool RegionReader::Query(std::int32_t y) {
+// Fetches rows y to y + lines - 1 (those of the bitmap) into the line buffer.
+bool RegionReader::Query(std::int32_t y, std::int32_t lines) {
+    std::int32_t got = 0;
     if (block_) {
         block_->header.length = 64;
         block_->header.planes = 1;
         block_->header.bitCount = static_cast<std::uint16_t>(bits_);
-        return host::QueryScanLines(view_.hps, y, 1, line_.get(), *block_) == 1;
+        got = host::QueryScanLines(view_.hps, y, lines, line_.get(), *block_);
+    } else {
+        block12_->header.length = 12;
+        block12_->header.planes = 1;
+        block12_->header.bitCount = static_cast<std::uint16_t>(bits_);
+        got = host::QueryScanLines(view_.hps, y, lines, line_.get(), *block12_);
     }
-    block12_->header.length = 12;
-    block12_->header.planes = 1;
-    block12_->header.bitCount = static_cast<std::uint16_t>(bits_);
-    return host::QueryScanLines(view_.hps, y, 1, line_.get(), *block12_) == 1;
+    first_ = y;
+    held_ = got > 0 ? got : 0;
+    return got > 0;
+}
+
+const std::uint8_t* RegionReader::Line(std::int32_t y) {
+    if (y < first_ || y >= first_ + held_) {
+        // The batch reaches the way the rows are asked for: up, or down the page.
+        const std::int32_t from = y < first_ ? std::max(y - batch_ + 1, 0) : y;
+        if (!Query(from, batch_) || y >= first_ + held_) return nullptr;
+    }
+    return line_.get() + lineBytes_ * std::size_t(y - first_);
 }
 
 void RegionReader::FillBlack(std::int32_t from, std::int32_t to) {
@@ -89,18 +109,19 @@ const std::uint8_t* RegionReader::Row(std::int32_t y) {
     const std::int32_t last = std::min<std::int64_t>(std::int64_t(x0_) + w_, view_.Width());
     // A whole-pel region inside the bitmap needs no copy: it is part of the line.
     if (bits_ >= 8 && first == x0_ && last - first == w_ && y >= 0 && y < view_.Height()) {
-        if (!Query(y)) {
+        const std::uint8_t* line = Line(y);
+        if (!line) {
             FillBlack(0, w_);
             return out;
         }
-        return line_.get() + std::size_t(x0_) * std::size_t(bits_ / 8);
+        return line + std::size_t(x0_) * std::size_t(bits_ / 8);
     }
-    if (y < 0 || y >= view_.Height() || first >= last || !Query(y)) {
+    const std::uint8_t* in = y < 0 || y >= view_.Height() || first >= last ? nullptr : Line(y);
+    if (!in) {
         FillBlack(0, w_);
     } else {
         const std::int32_t at = first - x0_; // region column of the first visible pel
         const std::int32_t count = last - first;
-        const std::uint8_t* in = line_.get();
         if (bits_ >= 8) {
             const std::int32_t bytes = bits_ / 8;
             std::memcpy(out + at * bytes, in + first * bytes, std::size_t(count) * bytes);

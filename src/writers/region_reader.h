@@ -27,11 +27,15 @@ class RegionReader {
 
   private:
     void FillBlack(std::int32_t from, std::int32_t to);
-    bool Query(std::int32_t y);
+    bool Query(std::int32_t y, std::int32_t lines);
+    // Capture row y, fetched with the rows after it; null when it cannot be read.
+    const std::uint8_t* Line(std::int32_t y);
 
     CaptureView view_;
     std::int32_t bits_ = 0, x0_ = 0, w_ = 0;
     std::size_t regionBytes_ = 0;
+    std::size_t lineBytes_ = 0;                     // one fetched row
+    std::int32_t batch_ = 1, first_ = 0, held_ = 0; // rows a query, and the rows held
     std::unique_ptr<std::uint8_t[]> line_, region_;
     std::unique_ptr<host::BitmapInfo> block_;
     std::unique_ptr<host::BitmapInfo12> block12_;
