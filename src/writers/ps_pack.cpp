@@ -33,7 +33,7 @@ void PutLiteral(PackedOut& out, const std::uint8_t* from, std::int32_t n) {
 void PutShortLiteral(PackedOut& out, const std::uint8_t* from, std::int32_t n) {
     out.at[0] = std::uint8_t(n);
     std::memcpy(out.at + 1, from, 16);
-    out.at += n == 0 ? 0 : n + 1;
+    out.at += n + (n != 0); // no count byte for none
 }
 
 void PutRepeat(PackedOut& out, std::uint8_t v, std::int32_t n) {
@@ -54,82 +54,95 @@ void PutRepeat(PackedOut& out, std::uint8_t v, std::int32_t n) {
 class RunMarks {
   public:
     RunMarks(const std::uint8_t* in, std::int32_t n);
-    // The start of the next run, or n after the last.
-    std::int32_t NextStart();
-    // The last byte of the run NextStart gave.
-    std::int32_t NextLast();
+    std::int32_t Words() const { return words_; }
+    // Bit i: bytes i to i + 3 are equal and byte i - 1 is not the same.
+    std::uint64_t StartsIn(std::int32_t k) const;
+    // Bit i: byte i is the last of four or more equal bytes.
+    std::uint64_t LastsIn(std::int32_t k) const;
 
   private:
     // Word k of the equal bits; words -1 and past the row are zero.
     std::uint64_t Equal(std::int32_t k) const { return equal_[k + 1]; }
-    std::uint64_t StartsIn(std::int32_t k) const;
-    std::uint64_t LastsIn(std::int32_t k) const;
 
     static constexpr std::int32_t kWords = (0xFFFF + 63) / 64 + 2;
     std::uint64_t equal_[kWords];
-    std::int32_t n_, words_, startWord_ = -1, lastWord_ = -1;
-    std::uint64_t starts_ = 0, lasts_ = 0; // of the current words, those not handed out
+    std::int32_t words_;
 };
 
-RunMarks::RunMarks(const std::uint8_t* in, std::int32_t n) : n_(n), words_((n + 63) / 64) {
+#if defined(__SSE2__)
+// Bit j: byte j equals byte j + 1, for j of 0 to 15.
+std::uint64_t EqualNext16(const std::uint8_t* p) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    return std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))));
+}
+#endif
+
+RunMarks::RunMarks(const std::uint8_t* in, std::int32_t n) : words_((n + 63) / 64) {
     std::memset(equal_, 0, sizeof(std::uint64_t) * std::size_t(words_ + 2));
     std::uint64_t* const bits = equal_ + 1;
     std::int32_t i = 0;
 #if defined(__SSE2__)
-    for (; i + 17 <= n; i += 16) { // 16 neighbours a compare; i is a multiple of 16
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 1));
-        const auto eq = std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b))));
-        bits[i / 64] |= eq << (i % 64);
-    }
+    for (; i + 65 <= n; i += 64) // a word from four compares, stored once
+        bits[i / 64] = EqualNext16(in + i) | EqualNext16(in + i + 16) << 16 |
+                       EqualNext16(in + i + 32) << 32 | EqualNext16(in + i + 48) << 48;
 #endif
     for (; i + 1 < n; ++i)
         bits[i / 64] |= std::uint64_t(in[i] == in[i + 1]) << (i % 64);
 }
 
-// Bit i: bytes i to i + 3 are equal and byte i - 1 is not the same.
 std::uint64_t RunMarks::StartsIn(std::int32_t k) const {
     const std::uint64_t before = Equal(k - 1), e = Equal(k), after = Equal(k + 1);
     const std::uint64_t four = e & (e >> 1 | after << 63) & (e >> 2 | after << 62);
     return four & ~(e << 1 | before >> 63);
 }
 
-// Bit i: byte i is the last of four or more equal bytes.
 std::uint64_t RunMarks::LastsIn(std::int32_t k) const {
     const std::uint64_t before = Equal(k - 1), e = Equal(k);
     return ~e & (e << 1 | before >> 63) & (e << 2 | before >> 62) & (e << 3 | before >> 61);
 }
 
-std::int32_t RunMarks::NextStart() {
-    while (starts_ == 0) {
-        if (++startWord_ >= words_) return n_;
-        starts_ = StartsIn(startWord_);
+// The set bits of one kind of mark, lowest first. Kept apart from the marks'
+// array so that the compiler holds it in registers.
+struct MarkCursor {
+    std::int32_t word = -1;
+    std::uint64_t left = 0; // bits of the word not handed out
+    std::int32_t Take() {
+        const std::int32_t at = 64 * word + std::countr_zero(left);
+        left &= left - 1;
+        return at;
     }
-    const std::int32_t at = 64 * startWord_ + std::countr_zero(starts_);
-    starts_ &= starts_ - 1;
-    return at;
+};
+
+// The start of the next run, or n after the last.
+std::int32_t NextStart(const RunMarks& marks, MarkCursor& c, std::int32_t n) {
+    while (c.left == 0) {
+        if (++c.word >= marks.Words()) return n;
+        c.left = marks.StartsIn(c.word);
+    }
+    return c.Take();
 }
 
-std::int32_t RunMarks::NextLast() {
-    while (lasts_ == 0) // a run has its last byte in the row
-        lasts_ = LastsIn(++lastWord_);
-    const std::int32_t at = 64 * lastWord_ + std::countr_zero(lasts_);
-    lasts_ &= lasts_ - 1;
-    return at;
+// The last byte of the run NextStart gave.
+std::int32_t NextLast(const RunMarks& marks, MarkCursor& c) {
+    while (c.left == 0) // a run has its last byte in the row
+        c.left = marks.LastsIn(++c.word);
+    return c.Take();
 }
 } // namespace
 
 std::int32_t PackRunLength(const std::uint8_t* in, std::int32_t n, std::uint8_t* out) {
-    RunMarks runs(in, n);
+    const RunMarks marks(in, n);
+    MarkCursor starts, lasts;
     PackedOut p{out, out + PackedLimit(n)};
     for (std::int32_t a = 0;;) { // a: start of the pending literal
-        const std::int32_t c = runs.NextStart();
+        const std::int32_t c = NextStart(marks, starts, n);
         if (c - a <= 16 && a + 16 <= n && p.at + 17 <= p.end)
             PutShortLiteral(p, in + a, c - a);
         else
             PutLiteral(p, in + a, c - a);
         if (c == n) break;
-        const std::int32_t e = runs.NextLast() + 1;
+        const std::int32_t e = NextLast(marks, lasts) + 1;
         PutRepeat(p, in[c], e - c);
         a = e;
     }
