@@ -86,6 +86,8 @@ RunMarks::RunMarks(const std::uint8_t* in, std::int32_t n) : words_((n + 63) / 6
     for (; i + 65 <= n; i += 64) // a word from four compares, stored once
         bits[i / 64] = EqualNext16(in + i) | EqualNext16(in + i + 16) << 16 |
                        EqualNext16(in + i + 32) << 32 | EqualNext16(in + i + 48) << 48;
+    for (; i + 17 <= n; i += 16)
+        bits[i / 64] |= EqualNext16(in + i) << (i % 64);
 #endif
     for (; i + 1 < n; ++i)
         bits[i / 64] |= std::uint64_t(in[i] == in[i + 1]) << (i % 64);
