@@ -34,8 +34,8 @@ bool RegionReader::Open(const CaptureView& view, std::int32_t fetchBits, std::in
     lineBytes_ = host::ScanLineBytes(fetchBits, view.Width()); // as a query lays rows out
     const std::size_t planes = std::size_t(std::max(view.Planes(), 1));
     // Every query also hands out the whole colour table, which at 8 bits costs
-    // as much as the row: rows come in batches of up to 64 KiB.
-    batch_ = planes == 1 ? std::int32_t(std::clamp<std::size_t>((1u << 16) / lineBytes_, 1, 16))
+    // as much as the row: rows come in batches of up to 16 KiB.
+    batch_ = planes == 1 ? std::int32_t(std::clamp<std::size_t>((1u << 14) / lineBytes_, 1, 16))
                          : 1;
     // Spare bytes: the bit shift reads one byte past the last pel, and a region
     // handed out of the line itself may end its padded row past the line's.
