@@ -37,6 +37,12 @@ void PutShortLiteral(PackedOut& out, const std::uint8_t* from, std::int32_t n) {
 }
 
 void PutRepeat(PackedOut& out, std::uint8_t v, std::int32_t n) {
+    if (n <= 127) { // the usual run: one record
+        out.at[0] = std::uint8_t(0x80 + n);
+        out.at[1] = v;
+        out.at += 2;
+        return;
+    }
     while (n > 0) {
         const std::int32_t k = n > 127 ? 127 : n;
         *out.at++ = std::uint8_t(0x80 + k);
