@@ -1,15 +1,19 @@
 #include "writers/out_file.h"
 
+#include <new>
+
 OutFile::~OutFile() {
     if (file_) Fail();
 }
 
 bool OutFile::Create(const char* name, const char* mode) {
     if (!name || !*name) return false;
+    if (!buffer_) buffer_.reset(new (std::nothrow) char[kBufferSize]);
+    if (!buffer_) return false;
     file_ = std::fopen(name, mode);
     if (!file_) return false;
     name_ = name;
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
     return true;
 }
 

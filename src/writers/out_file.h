@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 class OutFile {
@@ -27,4 +28,8 @@ class OutFile {
   private:
     std::FILE* file_ = nullptr;
     std::string name_;
+    // The stream's buffer: glibc takes the size given with a null buffer as a
+    // hint only and writes 4 KiB at a time.
+    static constexpr std::size_t kBufferSize = 1 << 16;
+    std::unique_ptr<char[]> buffer_;
 };
