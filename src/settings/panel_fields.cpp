@@ -10,7 +10,6 @@
 void SetOwnField(host::Hwnd hwnd, std::uint16_t id, const char* text, std::uint32_t& ignore) {
     ignore = 1;
     host::SetItemText(hwnd, id, text);
-    ignore = 0;
 }
 
 void WriteNameDigits() {

@@ -5,9 +5,8 @@
 #include <cstdint>
 
 // Puts text into an entry field with the field's ignore flag set for the
-// change notification that follows. The flag is cleared again afterwards, in
-// case the host sent no notification (it sends none when the text is unchanged),
-// so that it never swallows the user's next change.
+// change notification that follows. The host sends that notification before
+// SetItemText returns, changed text or not, so the handler always consumes it.
 void SetOwnField(host::Hwnd hwnd, std::uint16_t id, const char* text, std::uint32_t& ignore);
 
 // Characters 7 and 8 of szOutName become sFileNbr as two digits.
