@@ -1,5 +1,8 @@
 #include "host/bitmap.h"
 
+#include "host/bitmap_store.h"
+#include "host/clipboard.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -9,60 +12,35 @@
 #include <vector>
 
 namespace host {
-namespace {
 
-struct MemoryBitmap {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t bitCount = 0;
-    std::size_t lineBytes = 0;
-    std::vector<std::uint8_t> pels; // bottom-up lines of lineBytes each
-    Hps selectedInto = kNoPs;
-};
+using store::MemoryBitmap;
+using store::MemoryPs;
 
-struct MemoryPs {
-    Hdc dc = 0;
-    std::int32_t cx = 0, cy = 0;
-    Hbm bitmap = 0;
-    std::array<Rgb, 256> colours{};
-};
+namespace store {
 
-// Handles of this module live in a range of their own, so they never meet
-// the handles of window presentation spaces.
-constexpr std::uintptr_t kHandleBase = 0x4D420000;
-
-std::mutex gMutex;
-std::uintptr_t gNextHandle = kHandleBase;
-std::map<Hdc, int> gDcs; // open memory device contexts, with their space count
-std::map<Hps, MemoryPs> gSpaces;
-std::map<Hbm, std::unique_ptr<MemoryBitmap>> gBitmaps;
-
-bool SupportedDepth(std::int32_t bits) {
-    return bits == 1 || bits == 4 || bits == 8 || bits == 24;
+std::mutex& Mutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
-// The bitmap selected into ps, or nullptr. Called with gMutex held.
-MemoryBitmap* SelectedBitmap(Hps ps, MemoryPs** space) {
+namespace {
+std::map<Hps, MemoryPs> gSpaces;
+std::map<Hbm, std::unique_ptr<MemoryBitmap>> gBitmaps;
+} // namespace
+
+MemoryBitmap* Selected(Hps ps, MemoryPs** space) {
     auto s = gSpaces.find(ps);
     if (s == gSpaces.end() || !s->second.bitmap) return nullptr;
     if (space) *space = &s->second;
     return gBitmaps.at(s->second.bitmap).get();
 }
 
-Hbm NewBitmap(Hps ps, std::int64_t width, std::int64_t height, std::int32_t bits,
-              std::int32_t planes) {
-    if (!SupportedDepth(bits) || planes != 1 || width <= 0 || height <= 0) return 0;
-    std::lock_guard lock(gMutex);
-    if (!gSpaces.count(ps)) return 0;
-    auto bm = std::make_unique<MemoryBitmap>();
-    bm->width = static_cast<std::int32_t>(width);
-    bm->height = static_cast<std::int32_t>(height);
-    bm->bitCount = bits;
-    bm->lineBytes = ScanLineBytes(bits, width);
-    bm->pels.assign(bm->lineBytes * static_cast<std::size_t>(height), 0);
-    Hbm handle = ++gNextHandle;
-    gBitmaps.emplace(handle, std::move(bm));
-    return handle;
+void MemoryBitmap::UseOwnStorage() {
+    if (!own.empty()) return;
+    own.assign(lineBytes * static_cast<std::size_t>(height), 0);
+    bottom = own.data();
+    stride = static_cast<std::ptrdiff_t>(lineBytes);
+    pelBytes = bitCount >= 8 ? bitCount / 8 : 0;
 }
 
 std::uint8_t IndexAt(const std::uint8_t* line, std::int32_t bits, std::int32_t x) {
@@ -71,12 +49,106 @@ std::uint8_t IndexAt(const std::uint8_t* line, std::int32_t bits, std::int32_t x
     return (line[x >> 3] >> (7 - (x & 7))) & 1;
 }
 
+void SetIndex(std::uint8_t* line, std::int32_t bits, std::int32_t x, std::uint8_t index) {
+    if (bits == 8) {
+        line[x] = index;
+    } else if (bits == 4) {
+        std::uint8_t& b = line[x >> 1];
+        b = (x & 1) ? std::uint8_t((b & 0xF0) | (index & 0x0F))
+                    : std::uint8_t((b & 0x0F) | (index << 4));
+    } else {
+        const std::uint8_t bit = std::uint8_t(0x80 >> (x & 7));
+        line[x >> 3] = (index & 1) ? std::uint8_t(line[x >> 3] | bit) : std::uint8_t(line[x >> 3] & ~bit);
+    }
+}
+
+std::uint8_t NearestIndex(const std::array<Rgb, 256>& table, std::int32_t count, Rgb c) {
+    std::int32_t best = 0;
+    std::int64_t bestDistance = INT64_MAX;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const auto d = [&](int shift) {
+            const std::int64_t a = (c >> shift) & 0xFF, b = (table[std::size_t(i)] >> shift) & 0xFF;
+            return (a - b) * (a - b);
+        };
+        const std::int64_t distance = d(16) + d(8) + d(0);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return static_cast<std::uint8_t>(best);
+}
+
+} // namespace store
+
+namespace {
+
+using store::gBitmaps;
+using store::gSpaces;
+using store::IndexAt;
+
+// Handles of this module live in a range of their own, so they never meet
+// the handles of window presentation spaces.
+constexpr std::uintptr_t kHandleBase = 0x4D420000;
+std::uintptr_t gNextHandle = kHandleBase;
+std::map<Hdc, int> gDcs; // open memory device contexts, with their space count
+
+bool SupportedDepth(std::int32_t bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 24;
+}
+
+Hbm NewBitmap(Hps ps, std::int64_t width, std::int64_t height, std::int32_t bits,
+              std::int32_t planes) {
+    if (!SupportedDepth(bits) || planes != 1 || width <= 0 || height <= 0) return 0;
+    std::lock_guard lock(store::Mutex());
+    if (!gSpaces.count(ps)) return 0;
+    auto bm = std::make_unique<MemoryBitmap>();
+    bm->width = static_cast<std::int32_t>(width);
+    bm->height = static_cast<std::int32_t>(height);
+    bm->bitCount = bits;
+    bm->lineBytes = ScanLineBytes(bits, width);
+    bm->UseOwnStorage();
+    Hbm handle = ++gNextHandle;
+    gBitmaps.emplace(handle, std::move(bm));
+    return handle;
+}
+
+// Blue, green, red of the w pels of a 24-bit line held at `pelBytes` a pel.
+void PackBgr(const std::uint8_t* src, std::int32_t pelBytes, std::int32_t w, std::uint8_t* dst) {
+    if (pelBytes == 3) {
+        std::memcpy(dst, src, std::size_t(w) * 3);
+        return;
+    }
+    for (std::int32_t x = 0; x < w; ++x, src += 4, dst += 3) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+    }
+}
+
+void UnpackBgr(const std::uint8_t* src, std::int32_t pelBytes, std::int32_t w, std::uint8_t* dst) {
+    if (pelBytes == 3) {
+        std::memcpy(dst, src, std::size_t(w) * 3);
+        return;
+    }
+    for (std::int32_t x = 0; x < w; ++x, src += 3, dst += 4) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+    }
+}
+
 // Converts one line of the bitmap to outBits; false when the pair is refused.
 bool ConvertLine(const MemoryBitmap& bm, const MemoryPs& space, const std::uint8_t* src,
                  std::uint8_t* dst, std::int32_t outBits) {
     const std::size_t outBytes = ScanLineBytes(outBits, bm.width);
     if (outBits == bm.bitCount) {
-        std::memcpy(dst, src, outBytes);
+        if (outBits == 24) {
+            PackBgr(src, bm.pelBytes, bm.width, dst);
+            std::memset(dst + std::size_t(bm.width) * 3, 0, outBytes - std::size_t(bm.width) * 3);
+        } else {
+            std::memcpy(dst, src, outBytes);
+        }
         return true;
     }
     if (outBits == 8 && bm.bitCount < 8) {
@@ -104,16 +176,15 @@ template <class SetColour>
 std::int32_t Query(Hps ps, std::int32_t firstLine, std::int32_t lineCount, std::uint8_t* buffer,
                    std::int32_t outBits, SetColour setColour) {
     if (!buffer || lineCount <= 0 || firstLine < 0 || !SupportedDepth(outBits)) return 0;
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(store::Mutex());
     MemoryPs* space = nullptr;
-    const MemoryBitmap* bm = SelectedBitmap(ps, &space);
+    const MemoryBitmap* bm = store::Selected(ps, &space);
     if (!bm || firstLine >= bm->height) return 0;
     if (outBits != bm->bitCount && outBits != 24 && !(outBits == 8 && bm->bitCount < 8)) return 0;
     const std::int32_t lines = std::min(lineCount, bm->height - firstLine);
     const std::size_t outBytes = ScanLineBytes(outBits, bm->width);
     for (std::int32_t i = 0; i < lines; ++i) {
-        const std::uint8_t* src =
-            bm->pels.data() + bm->lineBytes * static_cast<std::size_t>(firstLine + i);
+        const std::uint8_t* src = bm->Line(firstLine + i);
         ConvertLine(*bm, *space, src, buffer + outBytes * static_cast<std::size_t>(i), outBits);
     }
     if (outBits <= 8) {
@@ -127,14 +198,14 @@ std::int32_t Query(Hps ps, std::int32_t firstLine, std::int32_t lineCount, std::
 } // namespace
 
 Hdc OpenMemoryDc() {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(store::Mutex());
     Hdc dc = ++gNextHandle;
     gDcs.emplace(dc, 0);
     return dc;
 }
 
 bool CloseDc(Hdc dc) {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(store::Mutex());
     auto it = gDcs.find(dc);
     if (it == gDcs.end() || it->second != 0) return false;
     gDcs.erase(it);
@@ -142,7 +213,7 @@ bool CloseDc(Hdc dc) {
 }
 
 Hps CreateMemoryPs(Hdc dc, std::int32_t cx, std::int32_t cy) {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(store::Mutex());
     auto it = gDcs.find(dc);
     if (it == gDcs.end() || cx <= 0 || cy <= 0) return kNoPs;
     ++it->second;
@@ -156,7 +227,7 @@ Hps CreateMemoryPs(Hdc dc, std::int32_t cx, std::int32_t cy) {
 }
 
 bool DestroyPs(Hps ps) {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(store::Mutex());
     auto it = gSpaces.find(ps);
     if (it == gSpaces.end()) return false;
     if (it->second.bitmap) gBitmaps.at(it->second.bitmap)->selectedInto = kNoPs;
@@ -175,8 +246,43 @@ Hbm CreateBitmap(Hps ps, const BitmapHeader12& header) {
     return NewBitmap(ps, header.width, header.height, header.bitCount, header.planes);
 }
 
+Hbm CreateBitmap(Hps ps, const BitmapInfo& info) {
+    const Hbm bm = CreateBitmap(ps, info.header);
+    if (!bm) return 0;
+    std::lock_guard lock(store::Mutex());
+    std::array<Rgb, 256>& colours = gBitmaps.at(bm)->colours;
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = ToRgb(info.colours[i]);
+    return bm;
+}
+
+bool store::TakeUnselected(Hbm bitmap, ClipboardPicture* out) {
+    std::lock_guard lock(store::Mutex());
+    auto it = gBitmaps.find(bitmap);
+    if (it == gBitmaps.end() || it->second->selectedInto != kNoPs) return false;
+    const MemoryBitmap& bm = *it->second;
+    out->width = bm.width;
+    out->height = bm.height;
+    out->bitCount = bm.bitCount;
+    const std::int32_t bits = bm.bitCount == 24 ? 24 : 8;
+    out->colours.clear();
+    if (bm.bitCount < 24) out->colours.assign(bm.colours.begin(), bm.colours.begin() + (1 << bm.bitCount));
+    const std::size_t lineBytes = ScanLineBytes(bits, bm.width);
+    out->lines.assign(lineBytes * std::size_t(bm.height), 0);
+    for (std::int32_t y = 0; y < bm.height; ++y) {
+        std::uint8_t* dst = out->lines.data() + lineBytes * std::size_t(y);
+        const std::uint8_t* src = bm.Line(y);
+        if (bits == 24)
+            PackBgr(src, bm.pelBytes, bm.width, dst);
+        else
+            for (std::int32_t x = 0; x < bm.width; ++x)
+                dst[x] = IndexAt(src, bm.bitCount, x);
+    }
+    return true;
+}
+
 bool DeleteBitmap(Hbm bm) {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(store::Mutex());
     auto it = gBitmaps.find(bm);
     if (it == gBitmaps.end() || it->second->selectedInto != kNoPs) return false;
     gBitmaps.erase(it);
@@ -184,7 +290,7 @@ bool DeleteBitmap(Hbm bm) {
 }
 
 Hbm SelectBitmap(Hps ps, Hbm bm) {
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(store::Mutex());
     auto s = gSpaces.find(ps);
     if (s == gSpaces.end()) return 0;
     if (bm) {
@@ -202,7 +308,7 @@ Hbm SelectBitmap(Hps ps, Hbm bm) {
 
 bool LoadColourTable(Hps ps, std::int32_t start, std::int32_t count, const Rgb* colours) {
     if (start < 0 || count < 0 || start + count > 256 || (count && !colours)) return false;
-    std::lock_guard lock(gMutex);
+    std::lock_guard lock(store::Mutex());
     auto s = gSpaces.find(ps);
     if (s == gSpaces.end()) return false;
     for (std::int32_t i = 0; i < count; ++i)
@@ -230,13 +336,96 @@ std::int32_t QueryScanLines(Hps ps, std::int32_t firstLine, std::int32_t lineCou
 std::int32_t SetScanLines(Hps ps, std::int32_t firstLine, std::int32_t lineCount,
                           const std::uint8_t* buffer, const BitmapHeader& header) {
     if (!buffer || lineCount <= 0 || firstLine < 0) return 0;
-    std::lock_guard lock(gMutex);
-    MemoryBitmap* bm = SelectedBitmap(ps, nullptr);
+    std::lock_guard lock(store::Mutex());
+    MemoryBitmap* bm = store::Selected(ps);
     if (!bm || firstLine >= bm->height || header.bitCount != bm->bitCount) return 0;
     const std::int32_t lines = std::min(lineCount, bm->height - firstLine);
-    std::memcpy(bm->pels.data() + bm->lineBytes * static_cast<std::size_t>(firstLine), buffer,
-                bm->lineBytes * static_cast<std::size_t>(lines));
+    for (std::int32_t i = 0; i < lines; ++i) {
+        const std::uint8_t* src = buffer + bm->lineBytes * static_cast<std::size_t>(i);
+        if (bm->bitCount == 24)
+            UnpackBgr(src, bm->pelBytes, bm->width, bm->Line(firstLine + i));
+        else
+            std::memcpy(bm->Line(firstLine + i), src, bm->lineBytes);
+    }
     return lines;
+}
+
+} // namespace host
+
+namespace host {
+namespace {
+
+// The index that shows black in a space: its darkest colour (the least sum
+// of red, green and blue, the first of equals), as the writers choose it.
+std::uint8_t DarkestIndex(const MemoryPs& space, std::int32_t bits) {
+    const auto sum = [](Rgb c) { return (c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF); };
+    std::int32_t best = 0;
+    for (std::int32_t i = 1; i < (1 << bits); ++i)
+        if (sum(space.colours[std::size_t(i)]) < sum(space.colours[std::size_t(best)])) best = i;
+    return static_cast<std::uint8_t>(best);
+}
+
+// Pels x0 to x0 + n - 1 of a source line into dst from pel `at` on.
+void CopyPels(const MemoryBitmap& from, const std::uint8_t* src, std::int32_t x0, std::int32_t n,
+              const MemoryBitmap& to, std::uint8_t* dst, std::int32_t at) {
+    if (from.bitCount == 24) {
+        const std::int32_t fb = from.pelBytes, tb = to.pelBytes;
+        if (fb == tb) {
+            std::memcpy(dst + std::size_t(at) * tb, src + std::size_t(x0) * fb, std::size_t(n) * fb);
+        } else {
+            for (std::int32_t i = 0; i < n; ++i)
+                std::memcpy(dst + std::size_t(at + i) * tb, src + std::size_t(x0 + i) * fb, 3);
+        }
+    } else if (from.bitCount == 8) {
+        std::memcpy(dst + at, src + x0, std::size_t(n));
+    } else {
+        for (std::int32_t i = 0; i < n; ++i)
+            store::SetIndex(dst, to.bitCount, at + i, IndexAt(src, from.bitCount, x0 + i));
+    }
+}
+
+void FillBlack(const MemoryBitmap& to, std::uint8_t* dst, std::int32_t at, std::int32_t n,
+               std::uint8_t black) {
+    if (to.bitCount == 24) {
+        for (std::int32_t i = 0; i < n; ++i)
+            std::memset(dst + std::size_t(at + i) * to.pelBytes, 0, 3);
+    } else if (to.bitCount == 8) {
+        std::memset(dst + at, black, std::size_t(n));
+    } else {
+        for (std::int32_t i = 0; i < n; ++i)
+            store::SetIndex(dst, to.bitCount, at + i, black);
+    }
+}
+
+} // namespace
+
+bool CopyBits(Hps target, Hps source, Point from, std::int32_t cx, std::int32_t cy) {
+    std::lock_guard lock(store::Mutex());
+    MemoryPs* fromSpace = nullptr;
+    MemoryBitmap* src = store::Selected(source, &fromSpace);
+    MemoryBitmap* dst = store::Selected(target);
+    if (!src || !dst || src == dst || src->bitCount != dst->bitCount || cx <= 0 || cy <= 0)
+        return false;
+    cx = std::min(cx, dst->width);
+    cy = std::min(cy, dst->height);
+    const std::uint8_t black = src->bitCount < 24 ? DarkestIndex(*fromSpace, src->bitCount) : 0;
+    // The columns of the target that the source covers.
+    const std::int64_t left = std::clamp<std::int64_t>(-std::int64_t(from.x), 0, cx);
+    const std::int64_t right = std::clamp<std::int64_t>(std::int64_t(src->width) - from.x, left, cx);
+    for (std::int32_t y = 0; y < cy; ++y) {
+        std::uint8_t* line = dst->Line(y);
+        const std::int64_t sy = std::int64_t(from.y) + y;
+        if (sy < 0 || sy >= src->height) {
+            FillBlack(*dst, line, 0, cx, black);
+            continue;
+        }
+        FillBlack(*dst, line, 0, std::int32_t(left), black);
+        if (right > left)
+            CopyPels(*src, src->Line(std::int32_t(sy)), std::int32_t(from.x + left),
+                     std::int32_t(right - left), *dst, line, std::int32_t(left));
+        FillBlack(*dst, line, std::int32_t(right), std::int32_t(cx - right), black);
+    }
+    return true;
 }
 
 } // namespace host

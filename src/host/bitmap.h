@@ -2,6 +2,7 @@
 // them, bitmaps of 1, 4, 8 or 24 bits per pel selected into those, and the
 // scan-line read and write that move bottom-up padded rows in and out.
 #pragma once
+#include "host/desktop.h"
 #include "host/types.h"
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +78,8 @@ bool DestroyPs(Hps ps); // dissociates it from its device context too
 // pels undefined (zero here). 0 when the header asks for something else.
 Hbm CreateBitmap(Hps ps, const BitmapHeader& header);
 Hbm CreateBitmap(Hps ps, const BitmapHeader12& header);
+// The same, keeping the block's colour table with the bitmap (for the clipboard).
+Hbm CreateBitmap(Hps ps, const BitmapInfo& info);
 bool DeleteBitmap(Hbm bm); // refused while selected
 // Selects a bitmap (0 for none) into a memory presentation space; returns the
 // one selected before, or 0.
@@ -104,5 +107,24 @@ std::int32_t QueryScanLines(Hps ps, std::int32_t firstLine, std::int32_t lineCou
 // must equal it). Returns the number of lines stored.
 std::int32_t SetScanLines(Hps ps, std::int32_t firstLine, std::int32_t lineCount,
                           const std::uint8_t* buffer, const BitmapHeader& header);
+
+// A bit-block copy, source copy, between two memory spaces of the same depth:
+// cx by cy pels from `from` (the lower-left pel in the source) on into the
+// target from (0, 0). Source pels that lie outside its bitmap give black. False
+// when either space holds no bitmap or the depths differ.
+bool CopyBits(Hps target, Hps source, Point from, std::int32_t cx, std::int32_t cy);
+
+// Copies the whole screen into the bitmap selected into ps (a bitmap of the
+// screen's size), converted to the bitmap's depth; index pictures keep their
+// indices, or give the colours of the space's table at 24 bits. False when
+// the desktop cannot be read or its picture does not fit the bitmap; the
+// bitmap then keeps the pels it had.
+bool CopyScreenToBitmap(Hps ps);
+
+// Draws the pointer image into the bitmap with its lower-left corner at `at`:
+// blended by its alpha at 24 bits, and at fewer bits each pel that is at least
+// half opaque as the nearest colour of the space's table. Pels outside the
+// bitmap are left out.
+bool DrawPointerImage(Hps ps, const PointerImage& image, Point at);
 
 } // namespace host

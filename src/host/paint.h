@@ -13,6 +13,12 @@ void FillRect(Hps ps, const Rect& rect, Rgb colour);
 using FillRectHandler = std::function<void(Hps, const Rect&, Rgb)>;
 void SetFillRectHandler(FillRectHandler handler);
 
+// Draws a full circle of the radius around centre, outlined and filled.
+void FillCircle(Hps ps, Point centre, std::int32_t radius, Rgb colour);
+
+using FillCircleHandler = std::function<void(Hps, Point, std::int32_t, Rgb)>;
+void SetFillCircleHandler(FillCircleHandler handler);
+
 // Presentation spaces of windows (provided by the windowing backend).
 // Inside Msg::Paint: BeginPaint/EndPaint. Outside it, GetWindowPs/ReleasePs:
 // what is drawn shows on the window at once and stays until its next paint

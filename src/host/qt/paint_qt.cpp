@@ -83,6 +83,14 @@ void ClearDirect(WindowRec* frame) {
 
 void InstallPainter() {
     SetFillRectHandler(Fill);
+    SetFillCircleHandler([](Hps ps, Point centre, std::int32_t radius, Rgb colour) {
+        DrawOn(ps, [&](QPainter& p, int height) {
+            const QColor c = QColor::fromRgb(0xFF000000u | colour);
+            p.setPen(c);
+            p.setBrush(c);
+            p.drawEllipse(QPoint(centre.x, height - centre.y), radius, radius);
+        });
+    });
 }
 
 void ForgetPresentationSpaces(Hwnd window) {

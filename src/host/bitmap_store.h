@@ -1,0 +1,68 @@
+// Inside the memory bitmaps: how a bitmap holds its pels, shared by the
+// bitmap calls (bitmap.cpp) and the screen and pointer drawing
+// (bitmap_screen.cpp). Not for the program.
+#pragma once
+#include "host/bitmap.h"
+#include "host/desktop.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace host {
+struct ClipboardPicture;
+}
+
+namespace host::store {
+
+// Lines bottom-up, line y at bottom + y * stride. A bitmap holds its pels
+// packed at its depth in `own`, or, after a screen copy whose form it can
+// take, in the screen buffer itself: then a 24-bit bitmap has four bytes a
+// pel (blue, green, red, unused).
+struct MemoryBitmap {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t bitCount = 0;
+    std::size_t lineBytes = 0; // a packed line at bitCount
+    std::int32_t pelBytes = 0; // bytes a pel at 8 and 24 bits: 1, 3 or 4; 0 below 8 bits
+    std::vector<std::uint8_t> own;
+    std::unique_ptr<ScreenBuffer> screen;
+    std::uint8_t* bottom = nullptr;
+    std::ptrdiff_t stride = 0;
+    Hps selectedInto = kNoPs;
+    std::array<Rgb, 256> colours{}; // from the information block it was made from
+
+    std::uint8_t* Line(std::int32_t y) const { return bottom + stride * y; }
+    bool InScreenBuffer() const { return own.empty() && screen; }
+    // Back to packed pels of its own (their content undefined).
+    void UseOwnStorage();
+};
+
+struct MemoryPs {
+    Hdc dc = 0;
+    std::int32_t cx = 0, cy = 0;
+    Hbm bitmap = 0;
+    std::array<Rgb, 256> colours{};
+};
+
+// Everything below is guarded by Mutex().
+std::mutex& Mutex();
+// The bitmap selected into ps, or nullptr; with its space in *space when asked.
+MemoryBitmap* Selected(Hps ps, MemoryPs** space = nullptr);
+
+// The pels and colours of a bitmap that no space holds, for the clipboard;
+// false when there is no such bitmap or it is selected. Takes the lock.
+bool TakeUnselected(Hbm bitmap, ClipboardPicture* out);
+
+// Index of pel x of a line of 1, 4 or 8 bits, and setting it.
+std::uint8_t IndexAt(const std::uint8_t* line, std::int32_t bits, std::int32_t x);
+void SetIndex(std::uint8_t* line, std::int32_t bits, std::int32_t x, std::uint8_t index);
+
+// The index of the colour nearest to c among the first `count` of the table.
+std::uint8_t NearestIndex(const std::array<Rgb, 256>& table, std::int32_t count, Rgb c);
+
+} // namespace host::store

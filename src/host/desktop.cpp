@@ -1,0 +1,47 @@
+#include "host/desktop.h"
+
+#include "host/handler_slot.h"
+
+namespace host {
+namespace {
+HandlerSlot<std::shared_ptr<const DesktopServices>> gDesktop;
+
+template <class F> bool Ask(F DesktopServices::*service, auto&&... args) {
+    const std::shared_ptr<const DesktopServices> d = gDesktop.Get();
+    return d && (*d).*service && ((*d).*service)(args...);
+}
+} // namespace
+
+void SetDesktopServices(std::shared_ptr<const DesktopServices> services) {
+    gDesktop.Set(std::move(services));
+}
+
+bool QueryScreenSize(std::int32_t* cx, std::int32_t* cy) {
+    *cx = *cy = 0;
+    if (Ask(&DesktopServices::screenSize, cx, cy) && *cx > 0 && *cy > 0) return true;
+    *cx = *cy = 0;
+    return false;
+}
+
+std::unique_ptr<ScreenBuffer> OpenScreenBuffer() {
+    const std::shared_ptr<const DesktopServices> d = gDesktop.Get();
+    return d && d->openScreenBuffer ? d->openScreenBuffer() : nullptr;
+}
+
+bool QueryPointerImage(PointerImage* out) {
+    *out = PointerImage{};
+    return Ask(&DesktopServices::pointerImage, out) && out->width > 0 && out->height > 0 &&
+           out->argb.size() == std::size_t(out->width) * std::size_t(out->height);
+}
+
+bool QueryDesktopPointerPos(Point* out) {
+    *out = Point{};
+    return Ask(&DesktopServices::pointerPos, out);
+}
+
+bool QueryActiveWindowFrame(Rect* out) {
+    *out = Rect{};
+    return Ask(&DesktopServices::activeWindowFrame, out);
+}
+
+} // namespace host

@@ -1,0 +1,83 @@
+// The desktop itself: its size, a picture of the whole screen, the pointer and
+// the window the user works in. The desktop backend (X11, or the simulated
+// desktop in tests) installs the services; without them the desktop has no
+// size and nothing can be read from it.
+//
+// Coordinates are the program's: origin at the screen's lower-left corner, y
+// upward, in device pels (all monitors together, unscaled).
+#pragma once
+#include "host/types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace host {
+
+// Where the pels of a screen picture are, and what they mean. Row 0 is the
+// bottom row; row y starts at bottom + y * stride (stride is negative for a
+// picture held top-down). Writable: a capture bitmap that holds its pels in
+// the buffer draws the pointer into them.
+struct ScreenPicture {
+    std::uint8_t* bottom = nullptr;
+    std::ptrdiff_t stride = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t bitsPerPel = 0; // 8, 16, 24 or 32 (24: three bytes a pel)
+    // Masks of a true-colour pel value; all 0 when pel values are colour
+    // indices (1 byte a pel, of the display's real colours).
+    std::uint32_t redMask = 0, greenMask = 0, blueMask = 0;
+    bool msbFirst = false; // multi-byte pel values stored most significant byte first
+};
+
+// A buffer that the desktop copies the whole screen into, in one transfer. A
+// capture bitmap keeps one for its life and, where its form allows, holds its
+// pels in it, so that a screen copy moves every pel exactly once.
+class ScreenBuffer {
+  public:
+    virtual ~ScreenBuffer() = default;
+    // Copies the whole screen into the buffer now; false when nothing was read.
+    virtual bool Fill() = 0;
+    // The pels of the last Fill (stable until the next Fill).
+    virtual ScreenPicture Picture() const = 0;
+};
+
+// The pointer shown on the desktop: width x height pels, rows bottom-up,
+// 0xAARRGGBB with the colour premultiplied by alpha; the hot spot counted
+// from the image's lower-left corner.
+struct PointerImage {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t hotX = 0;
+    std::int32_t hotY = 0;
+    std::vector<std::uint32_t> argb;
+};
+
+struct DesktopServices {
+    // The whole screen's size in device pels.
+    std::function<bool(std::int32_t* cx, std::int32_t* cy)> screenSize;
+    // A new buffer for screen copies; null when the screen cannot be read.
+    std::function<std::unique_ptr<ScreenBuffer>()> openScreenBuffer;
+    // The pointer image currently shown; false when there is none to read.
+    std::function<bool(PointerImage* out)> pointerImage;
+    // The pointer's position on the screen.
+    std::function<bool(Point* out)> pointerPos;
+    // The frame rectangle of the window the user works in (right and top
+    // exclusive, not clipped to the screen); false when there is none.
+    std::function<bool(Rect* out)> activeWindowFrame;
+};
+
+// Installs the services (null: none); callable from any thread.
+void SetDesktopServices(std::shared_ptr<const DesktopServices> services);
+
+// The calls the program makes. Each answers "nothing" (false, a null buffer,
+// a size of 0 by 0) where no service is installed or the service fails.
+bool QueryScreenSize(std::int32_t* cx, std::int32_t* cy);
+std::unique_ptr<ScreenBuffer> OpenScreenBuffer();
+bool QueryPointerImage(PointerImage* out);
+bool QueryDesktopPointerPos(Point* out);
+bool QueryActiveWindowFrame(Rect* out);
+
+} // namespace host
