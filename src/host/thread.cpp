@@ -1,0 +1,79 @@
+#include "host/thread.h"
+
+#include "host/handler_slot.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace host {
+namespace {
+
+struct ThreadRec {
+    pthread_t thread{};
+    void (*proc)(void*) = nullptr;
+    void* arg = nullptr;
+    std::atomic<bool> running{true};
+};
+
+struct WaitPump {
+    std::function<void()> pump, wake;
+};
+HandlerSlot<std::shared_ptr<const WaitPump>> gPump;
+
+void* Trampoline(void* p) {
+    auto* rec = static_cast<ThreadRec*>(p);
+    rec->proc(rec->arg);
+    rec->running = false;
+    if (const auto pump = gPump.Get(); pump && pump->wake) pump->wake();
+    return nullptr;
+}
+
+} // namespace
+
+void SetThreadWaitPump(std::function<void()> pump, std::function<void()> wake) {
+    gPump.Set(pump ? std::make_shared<const WaitPump>(WaitPump{std::move(pump), std::move(wake)})
+                   : nullptr);
+}
+
+Htid StartThread(void (*proc)(void*), void* arg, std::size_t stackBytes) {
+    if (!proc) return kNoThread;
+    auto rec = std::make_unique<ThreadRec>();
+    rec->proc = proc;
+    rec->arg = arg;
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return kNoThread;
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE) > 0 ? sysconf(_SC_PAGESIZE) : 4096);
+    std::size_t stack = std::max(stackBytes, kMinThreadStack);
+    stack = (stack + page - 1) / page * page;
+    const bool started = pthread_attr_setstacksize(&attr, stack) == 0 &&
+                         pthread_create(&rec->thread, &attr, Trampoline, rec.get()) == 0;
+    pthread_attr_destroy(&attr);
+    return started ? reinterpret_cast<Htid>(rec.release()) : kNoThread;
+}
+
+bool ThreadRunning(Htid thread) {
+    return thread != kNoThread && reinterpret_cast<ThreadRec*>(thread)->running.load();
+}
+
+void WaitThread(Htid thread) {
+    if (thread == kNoThread) return;
+    auto* rec = reinterpret_cast<ThreadRec*>(thread);
+    if (const auto pump = gPump.Get(); pump && pump->pump)
+        while (rec->running.load())
+            pump->pump();
+    pthread_join(rec->thread, nullptr);
+    delete rec;
+}
+
+bool LowerThreadPriority() {
+    // Linux keeps a nice value per thread: this one only.
+    return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19) == 0;
+}
+
+} // namespace host

@@ -1,0 +1,38 @@
+// Threads of the program's own: started with a stack of a chosen size, waited
+// for, and lowered in priority.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+namespace host {
+
+using Htid = std::uintptr_t;
+inline constexpr Htid kNoThread = 0;
+
+// The least stack a thread is given, whatever is asked: small figures that
+// served other systems do not hold the calls a thread makes here.
+inline constexpr std::size_t kMinThreadStack = 256 * 1024;
+
+// Starts proc(arg) on a new thread with at least `stackBytes` of stack;
+// kNoThread when the thread cannot be started.
+Htid StartThread(void (*proc)(void*), void* arg, std::size_t stackBytes);
+
+// True until the thread's procedure has returned.
+bool ThreadRunning(Htid thread);
+
+// Waits until the thread has ended and forgets it. On the thread that owns
+// the windows the desktop's events go on being processed meanwhile, so the
+// calls the waited-for thread makes into windows (a box, a control) are
+// served and cannot hang the wait.
+void WaitThread(Htid thread);
+
+// Lowers the calling thread to the lowest priority of the regular class (on
+// Linux the nicest value, 19), for work that runs beside the user's.
+bool LowerThreadPriority();
+
+// The windowing backend's side of WaitThread: pump processes the desktop's
+// events once, waiting until there are some; wake makes a waiting pump return.
+void SetThreadWaitPump(std::function<void()> pump, std::function<void()> wake);
+
+} // namespace host
