@@ -1,0 +1,286 @@
+#include "host/x11/desktop_x11.h"
+
+#include "host/x11/error_trap.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xfixes.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace host::x11 {
+namespace {
+
+// One connection shared by the services and the buffers they open; every
+// request on it is made under its lock.
+struct Connection {
+    std::mutex mutex;
+    Display* display = nullptr;
+    int screen = 0;
+    Window root = 0;
+    bool fixes = false;
+    Atom activeWindow = 0, frameExtents = 0, wmCheck = 0;
+
+    ~Connection() {
+        if (display) XCloseDisplay(display);
+    }
+    std::int32_t Height() const { return DisplayHeight(display, screen); }
+};
+
+bool EnvSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+// The screen in one buffer of the root's size and format. With MIT-SHM the
+// server writes straight into memory we share with it; otherwise each Fill
+// takes a new image from the reply.
+class RootBuffer final : public ScreenBuffer {
+  public:
+    explicit RootBuffer(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+
+    ~RootBuffer() override {
+        std::lock_guard lock(c_->mutex);
+        if (attached_) {
+            XShmDetach(c_->display, &shm_);
+            XSync(c_->display, False);
+        }
+        if (image_) {
+            // The pels are ours to free, not the image's, when they are shared.
+            if (shm_.shmaddr) image_->data = nullptr;
+            XDestroyImage(image_);
+        }
+        if (shm_.shmaddr) shmdt(shm_.shmaddr);
+    }
+
+    // Under the connection's lock: sets up shared memory where it really works.
+    void TryShm() {
+        Display* d = c_->display;
+        if (EnvSet("GLIM_NO_SHM") || !XShmQueryExtension(d)) return;
+        Visual* visual = DefaultVisual(d, c_->screen);
+        const auto width = unsigned(DisplayWidth(d, c_->screen));
+        const auto height = unsigned(DisplayHeight(d, c_->screen));
+        image_ = XShmCreateImage(d, visual, unsigned(DefaultDepth(d, c_->screen)), ZPixmap,
+                                 nullptr, &shm_, width, height);
+        if (!image_) return;
+        shm_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * height,
+                            IPC_CREAT | 0600);
+        if (shm_.shmid >= 0) {
+            void* at = shmat(shm_.shmid, nullptr, 0);
+            if (at != reinterpret_cast<void*>(-1)) {
+                shm_.shmaddr = image_->data = static_cast<char*>(at);
+                shm_.readOnly = False;
+                // A server on another machine (or one that cannot check our
+                // rights) refuses the attach with an error, not a status.
+                ErrorTrap trap(d);
+                attached_ = XShmAttach(d, &shm_) && !trap.Sync();
+            }
+            // Gone from the system as soon as both sides have let go of it.
+            shmctl(shm_.shmid, IPC_RMID, nullptr);
+        }
+        if (attached_) return;
+        image_->data = nullptr;
+        XDestroyImage(image_);
+        image_ = nullptr;
+        if (shm_.shmaddr) shmdt(shm_.shmaddr);
+        shm_ = XShmSegmentInfo{};
+    }
+
+    bool Fill() override {
+        std::lock_guard lock(c_->mutex);
+        Display* d = c_->display;
+        // A root that has changed its size since the buffer was made fails
+        // here with an error that must not end the program.
+        ErrorTrap trap(d);
+        if (attached_) {
+            filled_ = XShmGetImage(d, c_->root, image_, 0, 0, AllPlanes) && !trap.Failed();
+            return filled_;
+        }
+        if (image_) XDestroyImage(image_);
+        image_ = XGetImage(d, c_->root, 0, 0, unsigned(DisplayWidth(d, c_->screen)),
+                           unsigned(DisplayHeight(d, c_->screen)), AllPlanes, ZPixmap);
+        if (image_ && trap.Failed()) {
+            XDestroyImage(image_);
+            image_ = nullptr;
+        }
+        filled_ = image_ != nullptr;
+        return filled_;
+    }
+
+    ScreenPicture Picture() const override {
+        ScreenPicture p;
+        if (!filled_) return p;
+        std::lock_guard lock(c_->mutex);
+        p.bottom = reinterpret_cast<std::uint8_t*>(image_->data) +
+                   std::ptrdiff_t(image_->height - 1) * image_->bytes_per_line;
+        p.stride = -std::ptrdiff_t(image_->bytes_per_line);
+        p.width = image_->width;
+        p.height = image_->height;
+        p.bitsPerPel = image_->bits_per_pixel;
+        const Visual* visual = DefaultVisual(c_->display, c_->screen);
+        if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
+            p.redMask = std::uint32_t(visual->red_mask);
+            p.greenMask = std::uint32_t(visual->green_mask);
+            p.blueMask = std::uint32_t(visual->blue_mask);
+        }
+        p.msbFirst = image_->byte_order == MSBFirst;
+        return p;
+    }
+
+  private:
+    std::shared_ptr<Connection> c_;
+    XImage* image_ = nullptr;
+    XShmSegmentInfo shm_{};
+    bool attached_ = false;
+    bool filled_ = false;
+};
+
+// An X rectangle (top-left origin) in the program's coordinates.
+Rect FromX(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t height) {
+    return Rect{x, height - (y + h), x + w, height - y};
+}
+
+// One CARDINAL or WINDOW list property; empty when absent or of another form.
+std::vector<unsigned long> Property(Display* d, Window w, Atom name, Atom type, long count) {
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(d, w, name, 0, count, False, type, &actualType, &format, &items,
+                           &after, &data) == Success &&
+        actualType == type && format == 32 && data) {
+        // Format 32 comes as longs, whatever their size.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        out.assign(values, values + items);
+    }
+    if (data) XFree(data);
+    return out;
+}
+
+// The active client through the window manager's own record, framed.
+bool ManagedFrame(const Connection& c, Window client, Rect* out) {
+    Display* d = c.display;
+    Window root = 0, child = 0;
+    int x = 0, y = 0, rx = 0, ry = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (!XGetGeometry(d, client, &root, &x, &y, &w, &h, &border, &depth)) return false;
+    if (!XTranslateCoordinates(d, client, c.root, 0, 0, &rx, &ry, &child)) return false;
+    std::vector<unsigned long> extents = Property(d, client, c.frameExtents, XA_CARDINAL, 4);
+    if (extents.size() != 4) extents.assign(4, 0);
+    const auto left = std::int32_t(extents[0]), right = std::int32_t(extents[1]),
+               top = std::int32_t(extents[2]), bottom = std::int32_t(extents[3]);
+    *out = FromX(rx - left, ry - top, std::int32_t(w) + left + right,
+                 std::int32_t(h) + top + bottom, c.Height());
+    return true;
+}
+
+// Without a window manager: the top-level window that holds the focus.
+bool FocusFrame(const Connection& c, Rect* out) {
+    Display* d = c.display;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == c.root) return false;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(d, focus, &root, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == c.root || parent == None) break;
+        focus = parent;
+    }
+    // A window manager's own helper window (where focus goes when no client
+    // has it) and unmapped windows are nobody's work.
+    const std::vector<unsigned long> check = Property(d, c.root, c.wmCheck, XA_WINDOW, 1);
+    if (!check.empty() && check[0] == focus) return false;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(d, focus, &a) || a.map_state != IsViewable) return false;
+    const std::int32_t b2 = 2 * a.border_width;
+    *out = FromX(a.x, a.y, a.width + b2, a.height + b2, c.Height());
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<const DesktopServices> OpenDesktopServices() {
+    auto c = std::make_shared<Connection>();
+    c->display = XOpenDisplay(nullptr);
+    if (!c->display) return nullptr;
+    Display* d = c->display;
+    c->screen = DefaultScreen(d);
+    c->root = RootWindow(d, c->screen);
+    int event = 0, error = 0, major = 0, minor = 0;
+    // The version must be asked before any other request of the extension.
+    c->fixes = XFixesQueryExtension(d, &event, &error) && XFixesQueryVersion(d, &major, &minor);
+    c->activeWindow = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+    c->frameExtents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    c->wmCheck = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+
+    auto s = std::make_shared<DesktopServices>();
+    s->screenSize = [c](std::int32_t* cx, std::int32_t* cy) {
+        std::lock_guard lock(c->mutex);
+        *cx = DisplayWidth(c->display, c->screen);
+        *cy = DisplayHeight(c->display, c->screen);
+        return true;
+    };
+    s->openScreenBuffer = [c]() -> std::unique_ptr<ScreenBuffer> {
+        auto buffer = std::make_unique<RootBuffer>(c);
+        std::lock_guard lock(c->mutex);
+        buffer->TryShm();
+        return buffer;
+    };
+    s->pointerImage = [c](PointerImage* out) {
+        std::lock_guard lock(c->mutex);
+        if (!c->fixes) return false;
+        XFixesCursorImage* image = XFixesGetCursorImage(c->display);
+        if (!image) return false;
+        out->width = image->width;
+        out->height = image->height;
+        out->hotX = image->xhot;
+        out->hotY = image->height - 1 - image->yhot;
+        out->argb.resize(std::size_t(image->width) * image->height);
+        for (int y = 0; y < image->height; ++y) {
+            const unsigned long* row = image->pixels + std::size_t(image->height - 1 - y) * image->width;
+            std::uint32_t* to = out->argb.data() + std::size_t(y) * image->width;
+            for (int x = 0; x < image->width; ++x)
+                to[x] = std::uint32_t(row[x]);
+        }
+        XFree(image);
+        return true;
+    };
+    s->pointerPos = [c](Point* out) {
+        std::lock_guard lock(c->mutex);
+        Window root = 0, child = 0;
+        int rx = 0, ry = 0, wx = 0, wy = 0;
+        unsigned mask = 0;
+        // False: the pointer is on another screen of the display.
+        if (!XQueryPointer(c->display, c->root, &root, &child, &rx, &ry, &wx, &wy, &mask))
+            return false;
+        *out = Point{rx, c->Height() - 1 - ry};
+        return true;
+    };
+    s->activeWindowFrame = [c](Rect* out) {
+        std::lock_guard lock(c->mutex);
+        // The windows asked about may vanish between two requests.
+        ErrorTrap trap(c->display);
+        const std::vector<unsigned long> active =
+            Property(c->display, c->root, c->activeWindow, XA_WINDOW, 1);
+        Rect frame;
+        const bool found = !active.empty() && active[0] != None
+                               ? ManagedFrame(*c, Window(active[0]), &frame)
+                               : FocusFrame(*c, &frame);
+        if (!found || trap.Failed()) return false;
+        *out = frame;
+        return true;
+    };
+    return s;
+}
+
+} // namespace host::x11
