@@ -132,8 +132,6 @@ void PopupWindowMenu(WindowRec* frame, QPoint globalPos);
 // True when the key matched an accelerator of the frame (its command is posted).
 bool TranslateAccelerator(WindowRec* frame, int qtKey, Qt::KeyboardModifiers mods,
                           const QString& text);
-// Maps a Qt key to a VirtualKey (kVkNone for character keys).
-std::uint16_t VirtualKeyOf(int qtKey);
 
 // F1 in a frame: shows the help for the control or menu item (help.cpp).
 void HelpForItem(WindowRec* frame, std::uint16_t item);
@@ -147,7 +145,10 @@ void ClearOverlay(WindowRec* frame);
 void ClearDirect(WindowRec* frame);
 void InstallPainter();
 void InstallBoxes();
-void InstallBeep();
+void InstallDesktop(bool onX11); // desktop_qt.cpp
+// The whole desktop's size in Qt's units (device pels over the scale factor):
+// what window placement and coordinate conversion go by.
+QSize DesktopSizeInQtUnits();
 void ForgetPresentationSpaces(Hwnd window);
 
 } // namespace host::qt

@@ -3,6 +3,7 @@
 #include "host/qt/frame.h"
 
 #include "host/qt/core.h"
+#include "host/qt/key_table.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -223,8 +224,7 @@ Hwnd CreateDialogWindow(Hwnd parent, Hwnd owner, WindowProc proc, const DialogTe
     CreateControls(rec, dialog);
 
     // Place the frame: (x, y) is its lower-left corner, from the pointer or the screen.
-    QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                    : QRect(0, 0, 800, 600);
+    const QRect screen(QPoint(0, 0), DesktopSizeInQtUnits());
     int total = DuY(dialog.cy);
     int left = DuX(dialog.x);
     int bottom = DuY(dialog.y);

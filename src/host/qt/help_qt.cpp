@@ -99,9 +99,7 @@ void EnsureWindow(Hhelp h, HelpInstance* help) {
     layout->addWidget(help->browser);
     w->resize(520, 420);
     // Beside the window it helps with, else in the middle of the screen.
-    QRect screen = QGuiApplication::primaryScreen()
-                       ? QGuiApplication::primaryScreen()->availableGeometry()
-                       : QRect(0, 0, 800, 600);
+    const QRect screen(QPoint(0, 0), DesktopSizeInQtUnits());
     QPoint at = screen.center() - QPoint(260, 210);
     if (WindowRec* frame = Find(help->associated); frame && frame->widget) {
         QRect f = frame->widget->frameGeometry();

@@ -1,5 +1,6 @@
 // Menus from templates, the window menu, and accelerators.
 #include "host/qt/core.h"
+#include "host/qt/key_table.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -169,58 +170,6 @@ void CreateWindowMenu(WindowRec* frame) {
 
 void PopupWindowMenu(WindowRec* frame, QPoint globalPos) {
     if (frame->windowMenu) frame->windowMenu->popup(globalPos);
-}
-
-std::uint16_t VirtualKeyOf(int key) {
-    switch (key) {
-    case Qt::Key_Backspace:
-        return kVkBackspace;
-    case Qt::Key_Tab:
-        return kVkTab;
-    case Qt::Key_Backtab:
-        return kVkBacktab;
-    case Qt::Key_Return:
-        return kVkNewline;
-    case Qt::Key_Enter:
-        return kVkEnter;
-    case Qt::Key_Shift:
-        return kVkShift;
-    case Qt::Key_Control:
-        return kVkCtrl;
-    case Qt::Key_Alt:
-        return kVkAlt;
-    case Qt::Key_Escape:
-        return kVkEsc;
-    case Qt::Key_Space:
-        return kVkSpace;
-    case Qt::Key_PageUp:
-        return kVkPageUp;
-    case Qt::Key_PageDown:
-        return kVkPageDown;
-    case Qt::Key_End:
-        return kVkEnd;
-    case Qt::Key_Home:
-        return kVkHome;
-    case Qt::Key_Left:
-        return kVkLeft;
-    case Qt::Key_Up:
-        return kVkUp;
-    case Qt::Key_Right:
-        return kVkRight;
-    case Qt::Key_Down:
-        return kVkDown;
-    case Qt::Key_Print:
-        return kVkPrintScreen;
-    case Qt::Key_Insert:
-        return kVkInsert;
-    case Qt::Key_Delete:
-        return kVkDelete;
-    default:
-        break;
-    }
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return static_cast<std::uint16_t>(kVkF1 + (key - Qt::Key_F1));
-    return kVkNone;
 }
 
 bool TranslateAccelerator(WindowRec* frame, int key, Qt::KeyboardModifiers mods,

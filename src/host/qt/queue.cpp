@@ -107,6 +107,7 @@ Hab Initialize() {
     static std::once_flag once;
     static bool started = false;
     std::call_once(once, [] {
+        bool onX11 = false;
         if (!qApp) {
             // The program works with an X11 desktop (its screen, its input); in a
             // Wayland session it runs through the session's X server.
@@ -131,6 +132,7 @@ Hab Initialize() {
             // On a real display the capture takes its depth and colours from it;
             // elsewhere (offscreen tests) whoever set the display format keeps it.
             if (probe) {
+                onX11 = true;
                 x11::InstallDisplayFormat();
                 GuardUnpaintableDisplay();
             }
@@ -138,7 +140,7 @@ Hab Initialize() {
         StartJobRunner();
         InstallPainter();
         InstallBoxes();
-        InstallBeep();
+        InstallDesktop(onX11);
         started = true;
     });
     // Without a desktop nothing registers: the caller's queue cannot be made.

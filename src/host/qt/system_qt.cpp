@@ -1,6 +1,7 @@
 // System values from the X screen, the host's own switches, the task list and
 // the broadcast, and the beep.
 #include "host/qt/core.h"
+#include "host/desktop.h"
 #include "host/system.h"
 
 #include <QGuiApplication>
@@ -15,16 +16,24 @@ namespace {
 std::once_flag gPrintScreenOnce;
 std::atomic<std::int32_t> gPrintScreen{1};
 
-QRect ScreenGeometry() {
-    QScreen* s = qApp ? QGuiApplication::primaryScreen() : nullptr;
-    return s ? s->geometry() : QRect(0, 0, 800, 600);
+// The whole desktop in device pels, as the desktop reports it; Qt's primary
+// screen (one monitor, in scaled units) only where no desktop is installed.
+QSize ScreenSize() {
+    std::int32_t cx = 0, cy = 0;
+    if (QueryScreenSize(&cx, &cy)) return QSize(cx, cy);
+    return OnGui([] {
+        QScreen* s = qApp ? QGuiApplication::primaryScreen() : nullptr;
+        return s ? s->geometry().size() : QSize(800, 600);
+    });
 }
 
 } // namespace
 
-// X11 rings its bell at its own pitch; the frequency and length are not ours to choose.
-void InstallBeep() {
-    SetBeepHandler([](std::uint32_t, std::uint32_t) { OnGui([] { QApplication::beep(); }); });
+QSize DesktopSizeInQtUnits() {
+    const QSize device = ScreenSize();
+    QScreen* s = qApp ? QGuiApplication::primaryScreen() : nullptr;
+    const qreal ratio = s && s->devicePixelRatio() > 0 ? s->devicePixelRatio() : 1.0;
+    return QSize(int(device.width() / ratio), int(device.height() / ratio));
 }
 
 } // namespace host::qt
@@ -36,9 +45,9 @@ using namespace host::qt;
 std::int32_t QuerySystemValue(SystemValue value) {
     switch (value) {
     case SystemValue::ScreenWidth:
-        return OnGui([] { return ScreenGeometry().width(); });
+        return ScreenSize().width();
     case SystemValue::ScreenHeight:
-        return OnGui([] { return ScreenGeometry().height(); });
+        return ScreenSize().height();
     case SystemValue::ColourBits:
         return OnGui([] {
             QScreen* s = qApp ? QGuiApplication::primaryScreen() : nullptr;

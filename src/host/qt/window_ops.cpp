@@ -1,5 +1,6 @@
 // Window text, visibility, enabling, position, frame state, repainting, timers.
 #include "host/qt/core.h"
+#include "host/desktop.h"
 #include "host/qt/picture.h"
 
 #include <QAbstractButton>
@@ -17,8 +18,7 @@ namespace host::qt {
 namespace {
 
 int ScreenHeight() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry().height() : 600;
+    return DesktopSizeInQtUnits().height();
 }
 
 // The text a control shows, with "~" for its mnemonic as the program wrote it.
@@ -318,6 +318,8 @@ bool StopTimer(Hwnd window, std::uint16_t id) {
 }
 
 Point QueryPointerPos() {
+    Point desktop;
+    if (QueryDesktopPointerPos(&desktop)) return desktop;
     return OnGui([&] {
         QPoint p = QCursor::pos();
         return Point{p.x(), ScreenHeight() - 1 - p.y()};

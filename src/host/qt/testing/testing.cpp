@@ -1,6 +1,7 @@
 #include "host/qt/testing/testing.h"
 
 #include "host/qt/core.h"
+#include "host/qt/key_table.h"
 #include "host/system.h"
 
 #include <QAction>
@@ -42,51 +43,6 @@ std::uint32_t Record(const BoxRequest& box) {
 QWidget* ControlWidget(Hwnd dialog, std::uint16_t id) {
     WindowRec* c = Control(dialog, id);
     return c ? c->widget.data() : nullptr;
-}
-
-Qt::Key QtKey(VirtualKey key) {
-    switch (key) {
-    case kVkBackspace:
-        return Qt::Key_Backspace;
-    case kVkTab:
-        return Qt::Key_Tab;
-    case kVkBacktab:
-        return Qt::Key_Backtab;
-    case kVkNewline:
-        return Qt::Key_Return;
-    case kVkEnter:
-        return Qt::Key_Enter;
-    case kVkEsc:
-        return Qt::Key_Escape;
-    case kVkSpace:
-        return Qt::Key_Space;
-    case kVkPageUp:
-        return Qt::Key_PageUp;
-    case kVkPageDown:
-        return Qt::Key_PageDown;
-    case kVkEnd:
-        return Qt::Key_End;
-    case kVkHome:
-        return Qt::Key_Home;
-    case kVkLeft:
-        return Qt::Key_Left;
-    case kVkUp:
-        return Qt::Key_Up;
-    case kVkRight:
-        return Qt::Key_Right;
-    case kVkDown:
-        return Qt::Key_Down;
-    case kVkPrintScreen:
-        return Qt::Key_Print;
-    case kVkInsert:
-        return Qt::Key_Insert;
-    case kVkDelete:
-        return Qt::Key_Delete;
-    default:
-        break;
-    }
-    if (key >= kVkF1 && key <= kVkF12) return static_cast<Qt::Key>(Qt::Key_F1 + (key - kVkF1));
-    return Qt::Key_unknown;
 }
 
 Qt::KeyboardModifiers Modifiers(std::uint16_t m) {
@@ -257,7 +213,7 @@ void UserKey(Hwnd window, VirtualKey key, char ch, std::uint16_t modifiers) {
     if (rec->kind == RecKind::Frame && rec->widget->focusWidget())
         target = rec->widget->focusWidget();
     if (key != kVkNone)
-        QTest::keyClick(target, QtKey(key), Modifiers(modifiers));
+        QTest::keyClick(target, QtKeyOf(key), Modifiers(modifiers));
     else
         QTest::keyClick(target, ch, Modifiers(modifiers));
     Pump();
