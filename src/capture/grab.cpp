@@ -1,12 +1,72 @@
-// The grab's first checks. The screen copy, the region and the save start come
-// with the screen-grab work; until then a request that passes the checks is
-// dropped, leaving the program ready.
+// The screen grab: GrabRequest copies the whole screen at once, draws the
+// pointer into the copy and chooses the region; GrabReady starts the save.
 #include "capture/grab.h"
 
+#include "capture/capture_bitmap.h"
 #include "capture/progress.h"
+#include "capture/save_worker.h"
+#include "capture/select.h"
+#include "hook/messages.h"
+#include "host/bitmap.h"
+#include "host/desktop.h"
 #include "host/msgbox.h"
+#include "host/paint.h"
+#include "host/system.h"
 #include "resources/edition.h"
+#include "resources/ids.h"
+#include "settings/panel.h"
 #include "settings/settings.h"
+#include "shell/window_state.h"
+
+#include <algorithm>
+
+namespace {
+
+void DrawPointer() {
+    host::PointerImage pointer;
+    host::Point at;
+    if (!host::QueryPointerImage(&pointer) || !host::QueryDesktopPointerPos(&at)) return;
+    const auto x = static_cast<std::int16_t>(at.x), y = static_cast<std::int16_t>(at.y);
+    host::DrawPointerImage(CaptureBitmap.hpsMemory, pointer, {x - pointer.hotX, y - pointer.hotY});
+}
+
+void WholeScreen() {
+    const std::int16_t cx = CaptureBitmap.cxScreen, cy = CaptureBitmap.cyScreen;
+    CaptureRegion = {0, 0, cx - 1, cy - 1, cx, cy};
+}
+
+// The active window's frame clipped to the screen; false when no pel of it
+// is on the screen (or there is no active window).
+bool ActiveWindow() {
+    host::Rect frame;
+    if (!host::QueryActiveWindowFrame(&frame)) return false;
+    const std::int32_t left = std::max(frame.left, 0), bottom = std::max(frame.bottom, 0);
+    const std::int32_t right = std::min<std::int32_t>(frame.right, CaptureBitmap.cxScreen);
+    const std::int32_t top = std::min<std::int32_t>(frame.top, CaptureBitmap.cyScreen);
+    if (right <= left || top <= bottom) return false;
+    CaptureRegion = {left,
+                     bottom,
+                     right - 1,
+                     top - 1,
+                     static_cast<std::int16_t>(right - left),
+                     static_cast<std::int16_t>(top - bottom)};
+    return true;
+}
+
+void FlashIcon(host::Hwnd hwndMain) {
+    const host::Hps hps = host::GetWindowPs(hwndMain);
+    host::Rect all;
+    host::QueryWindowRect(hwndMain, &all);
+    const std::int32_t w = all.right - all.left, h = all.top - all.bottom;
+    const std::int32_t r = std::max(w / 10, 1);
+    for (std::int32_t k = 1; k <= 10; ++k)
+        host::FillCircle(hps, {w / 2, h / 2}, k * r, host::kYellow);
+    host::FillRect(hps, all, host::QuerySystemColour(host::SystemColour::DesktopBackground));
+    if (hptrIcon) host::DrawPicture(hps, *hptrIcon, {0, 0});
+    host::ReleasePs(hps);
+}
+
+} // namespace
 
 void HandleGrabRequest(host::Hwnd hwndMain) {
     const Settings& s = CaptureSettings;
@@ -17,6 +77,37 @@ void HandleGrabRequest(host::Hwnd hwndMain) {
         return;
     }
     if (bReady == 0) return;
+    bReady = 0;
+    if (bMinimized == 0) ReadPanel(hwndMain);
+
+    host::CopyScreenToBitmap(CaptureBitmap.hpsMemory);
+    // A click outside the screen, which the selection swallows as its first press.
+    const host::MsgParam outside = host::MakeParam(static_cast<std::uint16_t>(-10),
+                                                   static_cast<std::uint16_t>(-10));
+    host::PostMessage(host::kDesktop, host::Msg::Button1Down, outside, 0);
+    host::PostMessage(host::kDesktop, host::Msg::Button1Up, outside, 0);
+    if (s.MousePtr) DrawPointer();
+
+    switch (s.Partial) {
+    case kIdPartialScreen:
+        SelectRegion(hwndMain);
+        return;
+    case kIdActiveWindow:
+        // Nothing of an active window on the screen, or none at all: no save.
+        if (!ActiveWindow()) {
+            bReady = 1;
+            return;
+        }
+        break;
+    default:
+        WholeScreen();
+        break;
+    }
+    host::PostMessage(hwndMain, GrabReady, 0, 0);
 }
 
-void HandleGrabReady(host::Hwnd) {}
+void HandleGrabReady(host::Hwnd hwndMain) {
+    if (bMinimized == 1) FlashIcon(hwndMain);
+    if (CaptureSettings.Sound) host::Beep(800, 500);
+    StartSaveWorker(hwndMain);
+}

@@ -5,6 +5,7 @@
 #include "capture/capture_bitmap.h"
 #include "capture/grab.h"
 #include "capture/progress.h"
+#include "capture/save_worker.h"
 #include "hook/messages.h"
 #include "host/menu.h"
 #include "host/msgbox.h"
@@ -228,13 +229,11 @@ void Paint(host::Hwnd hwnd) {
     host::EndPaint(hps);
 }
 
-// A save that still runs reads the capture bitmap: it is told to stop and the
-// bitmap is left to the end of the process instead of being freed under it.
+// A save that still runs reads the capture bitmap: it is stopped and waited
+// for before the bitmap goes.
 void Close(host::Hwnd hwnd) {
-    if (bReady == 1)
-        DestroyCaptureBitmap();
-    else
-        bStopSaving = 1;
+    StopSaveWorker();
+    DestroyCaptureBitmap();
     if (CurrentEdition().savesPrintScreen)
         host::SetSystemValue(host::SystemValue::PrintScreen, lSavedPrintScreen);
     host::PostMessage(hwnd, host::Msg::Quit, 0, 0);
@@ -290,6 +289,10 @@ host::MsgResult MAINWINDOWPROC(host::Hwnd hwnd, std::uint32_t msg, host::MsgPara
         }
         if (msg == GrabReady) {
             HandleGrabReady(hwnd);
+            return 0;
+        }
+        if (msg == SaveWorkerRequest) {
+            HandleSaveWorkerRequest(hwnd, mp1);
             return 0;
         }
         return host::DefDialogProc(hwnd, msg, mp1, mp2);

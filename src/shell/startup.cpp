@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "capture/capture_bitmap.h"
+#include "capture/save_worker.h"
 #include "hook/hook.h"
 #include "host/help.h"
 #include "host/input_hook.h"
@@ -135,6 +137,9 @@ void RunMessageLoop() {
 }
 
 int ShutDown() {
+    // The quit message may end the loop while a save still runs.
+    StopSaveWorker();
+    DestroyCaptureBitmap();
     if (hwndHelp != host::kNoHelp) {
         host::DestroyHelpInstance(hwndHelp);
         hwndHelp = host::kNoHelp;
