@@ -89,6 +89,9 @@ void GuardUnpaintableDisplay();
 // travels through a queue of our own, guarded by a standard mutex, and the GUI
 // thread is woken by an event; so the thread checker sees every hand-over.
 void RunOnGui(const std::function<void()>& job);
+// Queues a job for the GUI thread without waiting for it; it runs in order
+// with the jobs of RunOnGui.
+void PostOnGui(std::function<void()> job);
 // Sets the GUI thread's side up (Initialize calls it on the GUI thread).
 void StartJobRunner();
 

@@ -43,11 +43,14 @@ Hps Make(Hwnd window, bool painting) {
     });
 }
 
-// Draws on the overlay of the PS's window (GUI thread).
-template <class Draw> void DrawOn(Hps ps, Draw&& draw) {
+// Draws on the overlay of the PS's window, on the GUI thread. A drawing from
+// another thread outside a paint (the progress strip, row by row) is queued
+// without waiting: it shows just as soon, and the worker is not held up by a
+// round trip per row.
+template <class Draw> void DrawOn(Hps ps, Draw draw) {
     PsRec info;
     if (!Lookup(ps, &info)) return;
-    OnGui([&] {
+    auto run = [info, draw] {
         WindowRec* frame = Find(info.window);
         if (!frame || !frame->client) return;
         QSize size = frame->client->size();
@@ -61,11 +64,15 @@ template <class Draw> void DrawOn(Hps ps, Draw&& draw) {
             draw(painter, size.height());
         }
         if (!info.painting) frame->client->update();
-    });
+    };
+    if (!info.painting && qApp && !OnGuiThread())
+        PostOnGui(run);
+    else
+        OnGui(run);
 }
 
 void Fill(Hps ps, const Rect& r, Rgb colour) {
-    DrawOn(ps, [&](QPainter& p, int height) {
+    DrawOn(ps, [r, colour](QPainter& p, int height) {
         p.fillRect(QRect(r.left, height - r.top, r.right - r.left, r.top - r.bottom),
                    QColor::fromRgb(0xFF000000u | colour));
     });
@@ -84,7 +91,7 @@ void ClearDirect(WindowRec* frame) {
 void InstallPainter() {
     SetFillRectHandler(Fill);
     SetFillCircleHandler([](Hps ps, Point centre, std::int32_t radius, Rgb colour) {
-        DrawOn(ps, [&](QPainter& p, int height) {
+        DrawOn(ps, [centre, radius, colour](QPainter& p, int height) {
             const QColor c = QColor::fromRgb(0xFF000000u | colour);
             p.setPen(c);
             p.setBrush(c);
@@ -123,7 +130,7 @@ void ReleasePs(Hps ps) {
 void DrawPicture(Hps ps, const Picture& picture, Point at) {
     QImage image = ToImage(picture);
     if (image.isNull()) return;
-    DrawOn(ps, [&](QPainter& p, int height) {
+    DrawOn(ps, [image, at](QPainter& p, int height) {
         p.drawImage(at.x, height - at.y - image.height(), image);
     });
 }

@@ -83,6 +83,8 @@ namespace {
 struct Job {
     const std::function<void()>* run = nullptr;
     bool done = false;
+    // A posted job owns its function and itself; nobody waits for it.
+    std::unique_ptr<std::function<void()>> owned;
 };
 std::mutex gJobMutex;
 std::condition_variable gJobDone;
@@ -99,6 +101,10 @@ void RunJobs() {
             gJobs.pop_front();
         }
         (*job->run)();
+        if (job->owned) {
+            delete job;
+            continue;
+        }
         {
             std::lock_guard lock(gJobMutex);
             job->done = true;
@@ -107,11 +113,17 @@ void RunJobs() {
     }
 }
 
+void Wake() {
+    std::uint64_t one = 1;
+    if (write(gWakeFd, &one, sizeof one) < 0) { /* the counter is full: a wake is pending */
+    }
+}
+
 } // namespace
 
 // The GUI thread is woken through an eventfd that a socket notifier watches:
-// it fires in whatever event loop the GUI thread is in (modal ones included),
-// and nothing allocated by one thread is freed by the other.
+// it fires in whatever event loop the GUI thread is in (modal ones included).
+// Waited-for and posted jobs share one queue, so they run in the order given.
 void StartJobRunner() {
     if (gWakeFd >= 0) return;
     gWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -125,20 +137,34 @@ void StartJobRunner() {
     });
 }
 
+void PostOnGui(std::function<void()> run) {
+    if (gWakeFd < 0) {
+        QMetaObject::invokeMethod(qApp, std::move(run), Qt::QueuedConnection);
+        return;
+    }
+    auto* job = new Job;
+    job->owned = std::make_unique<std::function<void()>>(std::move(run));
+    job->run = job->owned.get();
+    {
+        std::lock_guard lock(gJobMutex);
+        gJobs.push_back(job);
+    }
+    Wake();
+}
+
 void RunOnGui(const std::function<void()>& run) {
     if (gWakeFd < 0) {
         QMetaObject::invokeMethod(
             qApp, [&] { run(); }, Qt::BlockingQueuedConnection);
         return;
     }
-    Job job{&run, false};
+    Job job;
+    job.run = &run;
     {
         std::lock_guard lock(gJobMutex);
         gJobs.push_back(&job);
     }
-    std::uint64_t one = 1;
-    if (write(gWakeFd, &one, sizeof one) < 0) { /* the counter is full: a wake is pending */
-    }
+    Wake();
     std::unique_lock lock(gJobMutex);
     gJobDone.wait(lock, [&] { return job.done; });
 }
