@@ -7,10 +7,13 @@ BIN=$(cd "${1:?usage: $0 <build/bin>}" && pwd)
 WORK=$(mktemp -d /tmp/glim-e2e.XXXXXX)
 PIDS=()
 
+MOUNTS=()
+
 cleanup() {
-    local p
+    local p m
     for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
     wait 2>/dev/null || true
+    for m in "${MOUNTS[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -28,10 +31,11 @@ fail() {
 # scripts running side by side never share one. -noreset: a server resets when
 # its last client leaves (the readiness probe, a program that ended) and
 # refuses connections while it does.
+# start_display [<depth> [<width>x<height>]]: 24 bits and 1024x768 unless told.
 start_display() {
-    local depth=${1:-24}
+    local depth=${1:-24} size=${2:-1024x768}
     rm -f "$WORK/display" # the redirection below truncates it only once Xvfb's shell runs
-    Xvfb -displayfd 3 -screen 0 1024x768x"$depth" -nolisten tcp -noreset 3>"$WORK/display" \
+    Xvfb -displayfd 3 -screen 0 "$size"x"$depth" -nolisten tcp -noreset 3>"$WORK/display" \
         >"$WORK/xvfb.log" 2>&1 &
     XVFB=$!
     PIDS+=($XVFB)
@@ -119,4 +123,88 @@ program_copy() {
     cp "$BIN/glimsnap" "$BIN/GLIMSNAP.HLP" "$dir/"
     [ -n "$lib" ] && cp "$lib" "$dir/GLIMSNAP.so"
     echo "$dir"
+}
+
+# small_disk <dir> <size>: a file system of that size (tmpfs, "64k") mounted
+# on the new directory <dir>, unmounted when the script ends.
+small_disk() {
+    mkdir -p "$1"
+    mount -t tmpfs -o size="$2",mode=0755 tmpfs "$1" ||
+        fail "cannot mount a tmpfs on $1 (the test needs root)"
+    MOUNTS+=("$1")
+}
+
+# The whole screen as xwd gives it, taken again until two copies in a row are
+# equal, so that nothing still being drawn gets into the reference.
+steady_root() {
+    local i
+    xwd -root -silent >"$1.prev" || fail "xwd failed"
+    for i in $(seq 20); do
+        xwd -root -silent >"$1" || fail "xwd failed"
+        cmp -s "$1" "$1.prev" && { rm -f "$1.prev"; return 0; }
+        mv "$1" "$1.prev"
+        sleep 0.2
+    done
+    fail "the screen does not keep still"
+}
+
+# bmp_complete <file>: the file is there with as many bytes as its BMP header
+# says the file has.
+bmp_complete() {
+    [ -f "$1" ] || return 1
+    local declared
+    declared=$(od -An -t u4 --endian=little -j 2 -N 4 "$1" 2>/dev/null | tr -d ' ')
+    [ -n "$declared" ] && [ "$(stat -c %s "$1")" = "$declared" ]
+}
+
+# bmp_bits <file>: bits per pel in a BMP's header (OS/2 and Windows headers alike).
+bmp_bits() {
+    local size
+    size=$(od -An -t u4 --endian=little -j 14 -N 4 "$1" | tr -d ' ')
+    if [ "$size" = 12 ]; then
+        od -An -t u2 --endian=little -j 24 -N 2 "$1" | tr -d ' '
+    else
+        od -An -t u2 --endian=little -j 28 -N 2 "$1" | tr -d ' '
+    fi
+}
+
+# picture_size <file>: "<width>x<height>" as ImageMagick reads it.
+picture_size() { /usr/bin/identify-im6.q16 -format '%wx%h' "$1[0]"; }
+
+# differing_pels <a> <b>: how many pels of two pictures of one size differ in
+# colour, as ImageMagick decodes them; status 2 with the reason when it cannot
+# compare them (pictures of two sizes, among others).
+differing_pels() {
+    local out status=0
+    out=$(/usr/bin/compare-im6.q16 -metric AE "$1" "$2" null: 2>&1) || status=$?
+    [ "$status" -le 1 ] || { echo "cannot compare $1 with $2: $out"; return 2; }
+    echo "$out"
+}
+
+# crop <picture> <width>x<height>+<x>+<y> <out>: that rectangle of the picture.
+crop() { /usr/bin/convert-im6.q16 "$1" -crop "$2" +repage "$3"; }
+
+# start_glimsnap <log name> <option...>: the program, run in $WORK with its
+# output in $WORK/<log name>.log. GLIM is its process id once its window is up.
+start_glimsnap() {
+    local name=$1
+    shift
+    (cd "$WORK" && exec "$BIN/glimsnap" "$@" >"$WORK/$name.log" 2>&1) &
+    GLIM=$!
+    PIDS+=("$GLIM")
+    wait_for 20 has_window "$GLIM" || fail "glimsnap $* shows no window"
+    sleep 0.5
+}
+
+stop_glimsnap() {
+    kill "$GLIM" 2>/dev/null || true
+    wait "$GLIM" 2>/dev/null || true
+}
+
+# grab <bmp>: Print Screen, then waits until the program has written the file
+# whole, and a little more for the rest of its save (the panel, the command).
+grab() {
+    xdotool key Print
+    wait_for 20 bmp_complete "$1" || fail "Print Screen wrote no complete $1"
+    sleep 0.5
 }
