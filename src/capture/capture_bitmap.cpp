@@ -42,7 +42,11 @@ void CreateCaptureBitmap() {
     h.bitCount = static_cast<std::uint16_t>(c.cBitCount);
     c.hbmCapture = host::CreateBitmap(c.hpsMemory, h);
     if (c.hbmCapture) host::SelectBitmap(c.hpsMemory, c.hbmCapture);
+    LoadCaptureColours();
+}
 
+void LoadCaptureColours() {
+    CaptureBitmapRecord& c = CaptureBitmap;
     host::Rgb real[256] = {};
     const std::int32_t n = host::QueryRealColours(0, 256, real);
     host::LoadColourTable(c.hpsMemory, 0, n, real);

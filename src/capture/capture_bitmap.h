@@ -38,3 +38,8 @@ const char* CaptureTitleSuffix(); // kDepthSuffix for a 24-bit capture, else ""
 // step leaves its handle 0; nothing is reported.
 void CreateCaptureBitmap();
 void DestroyCaptureBitmap();
+
+// Loads the display's real colours as they are now into the colour table and
+// bmiCapture: an indexed display's colours change as programs allocate them,
+// so each grab takes them afresh before it copies the screen.
+void LoadCaptureColours();

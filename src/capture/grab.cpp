@@ -80,6 +80,7 @@ void HandleGrabRequest(host::Hwnd hwndMain) {
     bReady = 0;
     if (bMinimized == 0) ReadPanel(hwndMain);
 
+    LoadCaptureColours();
     host::CopyScreenToBitmap(CaptureBitmap.hpsMemory);
     // A click outside the screen, which the selection swallows as its first press.
     const host::MsgParam outside = host::MakeParam(static_cast<std::uint16_t>(-10),
