@@ -30,13 +30,25 @@ fail() {
 # An Xvfb on a display number it picks itself among the free ones, so that
 # scripts running side by side never share one. -noreset: a server resets when
 # its last client leaves (the readiness probe, a program that ended) and
-# refuses connections while it does.
+# refuses connections while it does. Servers started so take no lock file, and
+# one that finds another's socket not yet listening replaces it as stale: they
+# are started one at a time, under the lock the x11 unit tests take too.
 # start_display [<depth> [<width>x<height>]]: 24 bits and 1024x768 unless told.
+XVFB_START_LOCK=/tmp/glim-xvfb-start.lock
 start_display() {
-    local depth=${1:-24} size=${2:-1024x768}
+    local depth=${1:-24} size=${2:-1024x768} lock=
+    if [ ! -e "$XVFB_START_LOCK" ] || [ -w "$XVFB_START_LOCK" ]; then
+        exec {lock}>>"$XVFB_START_LOCK"
+        flock "$lock"
+    fi
     rm -f "$WORK/display" # the redirection below truncates it only once Xvfb's shell runs
-    Xvfb -displayfd 3 -screen 0 "$size"x"$depth" -nolisten tcp -noreset 3>"$WORK/display" \
-        >"$WORK/xvfb.log" 2>&1 &
+    if [ -n "$lock" ]; then
+        Xvfb -displayfd 3 -screen 0 "$size"x"$depth" -nolisten tcp -noreset 3>"$WORK/display" \
+            >"$WORK/xvfb.log" 2>&1 {lock}>&- &
+    else
+        Xvfb -displayfd 3 -screen 0 "$size"x"$depth" -nolisten tcp -noreset 3>"$WORK/display" \
+            >"$WORK/xvfb.log" 2>&1 &
+    fi
     XVFB=$!
     PIDS+=($XVFB)
     wait_for 10 test -s "$WORK/display" || fail "Xvfb picked no display"
@@ -47,6 +59,7 @@ start_display() {
         sleep 0.1
     done
     xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start on $DISPLAY"
+    [ -n "$lock" ] && exec {lock}>&-
     mkdir -p "$WORK/config" "$WORK/run"
     chmod 700 "$WORK/run"
     export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"

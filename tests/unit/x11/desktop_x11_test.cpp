@@ -1,0 +1,269 @@
+// The X11 desktop services against a real X server: the screen copy checked
+// pel for pel against xwd's dump of the same screen, the pointer, the window
+// the user works in, and keys watched on the whole display.
+#include "host/bitmap.h"
+#include "host/desktop.h"
+#include "host/x11/desktop_x11.h"
+#include "virtual_display.h"
+#include "xwd.h"
+
+#include <gtest/gtest.h>
+// After the test framework: Xlib's macros (None, Bool) would break its templates.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using x11test::VirtualDisplay;
+
+constexpr int kWidth = 64, kHeight = 48;
+
+// Sets DISPLAY (and the copy path) for one case and undoes it after.
+struct Env {
+    Env(const std::string& display, bool noShm) {
+        ::setenv("DISPLAY", display.c_str(), 1);
+        if (noShm)
+            ::setenv("GLIM_NO_SHM", "1", 1);
+        else
+            ::unsetenv("GLIM_NO_SHM");
+    }
+    ~Env() {
+        ::unsetenv("GLIM_NO_SHM");
+        ::unsetenv("GLIM_NO_XINPUT2");
+    }
+};
+
+// Gives the root a background of varied pel values (every value differs from
+// its neighbours), so that a shifted, mirrored or mis-masked copy shows.
+void PaintRoot(Display* d, int depth) {
+    const int screen = DefaultScreen(d);
+    const Window root = RootWindow(d, screen);
+    const Pixmap pixmap = XCreatePixmap(d, root, kWidth, kHeight, unsigned(depth));
+    XImage* image = XCreateImage(d, DefaultVisual(d, screen), unsigned(depth), ZPixmap, 0, nullptr,
+                                 kWidth, kHeight, 32, 0);
+    image->data = static_cast<char*>(std::calloc(std::size_t(image->bytes_per_line), kHeight));
+    const unsigned long top = depth >= 32 ? 0xFFFFFFFFul : (1ul << depth) - 1;
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            XPutPixel(image, x, y, (seed >> 8) & top);
+        }
+    const GC gc = XCreateGC(d, pixmap, 0, nullptr);
+    XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, kWidth, kHeight);
+    XSetWindowBackgroundPixmap(d, root, pixmap);
+    XClearWindow(d, root);
+    XFreeGC(d, gc);
+    XDestroyImage(image);
+    XFreePixmap(d, pixmap);
+    XSync(d, False);
+}
+
+// The capture of the whole screen at `bitCount`, as bottom-up padded lines.
+std::vector<std::uint8_t> Capture(int bitCount, const std::vector<std::uint32_t>& colours) {
+    std::vector<std::uint8_t> lines;
+    const host::Hdc dc = host::OpenMemoryDc();
+    const host::Hps ps = host::CreateMemoryPs(dc, kWidth, kHeight);
+    host::BitmapHeader h;
+    h.width = kWidth;
+    h.height = kHeight;
+    h.bitCount = std::uint16_t(bitCount);
+    const host::Hbm bm = host::CreateBitmap(ps, h);
+    host::SelectBitmap(ps, bm);
+    if (!colours.empty())
+        host::LoadColourTable(ps, 0, std::int32_t(colours.size()), colours.data());
+    if (host::CopyScreenToBitmap(ps)) {
+        lines.resize(host::ScanLineBytes(bitCount, kWidth) * kHeight);
+        host::BitmapInfo info;
+        info.header.bitCount = std::uint16_t(bitCount);
+        if (host::QueryScanLines(ps, 0, kHeight, lines.data(), info) != kHeight) lines.clear();
+    }
+    host::SelectBitmap(ps, 0);
+    host::DeleteBitmap(bm);
+    host::DestroyPs(ps);
+    host::CloseDc(dc);
+    return lines;
+}
+
+TEST(ScreenCopy, EqualsXwdAtEveryDepthWithAndWithoutSharedMemory) {
+    const struct {
+        int depth;
+        int bitCount; // of the capture
+    } cases[] = {{24, 24}, {16, 24}, {8, 8}, {8, 24}};
+    for (const auto& c : cases) {
+        VirtualDisplay xvfb(c.depth);
+        ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb at depth " << c.depth;
+        for (bool noShm : {false, true}) {
+            SCOPED_TRACE("depth " + std::to_string(c.depth) + " into " +
+                         std::to_string(c.bitCount) + (noShm ? " by XGetImage" : " by MIT-SHM"));
+            Env env(xvfb.Name(), noShm);
+            Display* d = XOpenDisplay(nullptr);
+            ASSERT_NE(d, nullptr);
+            PaintRoot(d, c.depth);
+            const x11test::XwdDump xwd = x11test::ReadXwd(xvfb.Name());
+            ASSERT_TRUE(xwd.Ok());
+            ASSERT_EQ(xwd.width, std::uint32_t(kWidth));
+
+            host::SetDesktopServices(host::x11::OpenDesktopServices());
+            std::int32_t cx = 0, cy = 0;
+            ASSERT_TRUE(host::QueryScreenSize(&cx, &cy));
+            EXPECT_EQ(cx, kWidth);
+            EXPECT_EQ(cy, kHeight);
+            const std::vector<std::uint8_t> lines =
+                Capture(c.bitCount, c.depth == 8 ? xwd.colours : std::vector<std::uint32_t>{});
+            host::SetDesktopServices(nullptr);
+            ASSERT_FALSE(lines.empty());
+
+            const std::size_t lineBytes = host::ScanLineBytes(c.bitCount, kWidth);
+            int wrong = 0;
+            for (int y = 0; y < kHeight; ++y) {
+                const std::uint8_t* line = lines.data() + std::size_t(kHeight - 1 - y) * lineBytes;
+                for (int x = 0; x < kWidth; ++x) {
+                    const std::uint32_t pel = xwd.Pel(std::uint32_t(x), std::uint32_t(y));
+                    std::uint32_t want = 0, got = 0;
+                    if (c.bitCount == 8) {
+                        want = pel;
+                        got = line[x];
+                    } else {
+                        want = c.depth == 8 ? xwd.colours[pel]
+                                            : x11test::TrueColour(pel, xwd.redMask, xwd.greenMask,
+                                                                  xwd.blueMask);
+                        const std::uint8_t* p = line + 3 * x;
+                        got = std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+                    }
+                    if (got != want && wrong++ < 3)
+                        ADD_FAILURE() << "pel (" << x << ", " << y << " from the top): " << std::hex
+                                      << got << " not " << want;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            XCloseDisplay(d);
+        }
+    }
+}
+
+TEST(ScreenCopy, NothingWithoutADisplay) {
+    ::setenv("DISPLAY", ":9999", 1);
+    EXPECT_EQ(host::x11::OpenDesktopServices(), nullptr);
+    host::SetDesktopServices(nullptr);
+    std::int32_t cx = 7, cy = 7;
+    EXPECT_FALSE(host::QueryScreenSize(&cx, &cy));
+    EXPECT_EQ(host::OpenScreenBuffer(), nullptr);
+}
+
+// The pointer in the program's coordinates (lower-left origin), and its image
+// turned bottom-up with the hot spot on the same pel.
+TEST(Pointer, PositionAndImageWithHotSpot) {
+    VirtualDisplay xvfb(24);
+    ASSERT_FALSE(xvfb.Name().empty());
+    Env env(xvfb.Name(), false);
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window root = DefaultRootWindow(d);
+    XDefineCursor(d, root, XCreateFontCursor(d, XC_top_left_arrow));
+    XWarpPointer(d, None, root, 0, 0, 0, 0, 10, 5);
+    XSync(d, False);
+    auto services = host::x11::OpenDesktopServices();
+    ASSERT_NE(services, nullptr);
+
+    host::Point at;
+    ASSERT_TRUE(services->pointerPos(&at));
+    EXPECT_EQ(at.x, 10);
+    EXPECT_EQ(at.y, kHeight - 1 - 5);
+
+    host::PointerImage image;
+    ASSERT_TRUE(services->pointerImage(&image));
+    ASSERT_GT(image.width, 0);
+    ASSERT_GT(image.height, 0);
+    ASSERT_EQ(image.argb.size(), std::size_t(image.width * image.height));
+    ASSERT_GE(image.hotX, 0);
+    ASSERT_LT(image.hotX, image.width);
+    ASSERT_GE(image.hotY, 0);
+    ASSERT_LT(image.hotY, image.height);
+    // The arrow's tip is its hot spot: that pel is drawn, and the arrow
+    // spreads down from it (its outline rises a pel or two above).
+    EXPECT_GT(image.argb[std::size_t(image.hotY * image.width + image.hotX)] >> 24, 0u);
+    int above = 0, rest = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.argb[std::size_t(y * image.width + x)] >> 24) ++(y > image.hotY ? above : rest);
+    EXPECT_LT(above * 4, rest) << "most of the arrow above its tip: the image is upside down";
+    // Premultiplied: no colour channel above its alpha.
+    for (std::uint32_t v : image.argb)
+        for (int shift : {0, 8, 16})
+            ASSERT_LE((v >> shift) & 0xFF, v >> 24);
+    XCloseDisplay(d);
+}
+
+// Without a window manager the window that has the focus, with its border,
+// in the program's coordinates; none when the focus is on the root.
+TEST(ActiveWindow, FocusTopLevelWithoutWindowManager) {
+    VirtualDisplay xvfb(24);
+    ASSERT_FALSE(xvfb.Name().empty());
+    Env env(xvfb.Name(), false);
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const Window root = DefaultRootWindow(d);
+    auto services = host::x11::OpenDesktopServices();
+    ASSERT_NE(services, nullptr);
+    host::Rect frame;
+
+    XSetInputFocus(d, PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+    EXPECT_FALSE(services->activeWindowFrame(&frame));
+
+    const Window top = XCreateSimpleWindow(d, root, 5, 6, 20, 10, 1, 0, 0);
+    const Window inner = XCreateSimpleWindow(d, top, 2, 2, 4, 4, 0, 0, 0);
+    XMapWindow(d, inner);
+    XMapWindow(d, top);
+    XSync(d, False);
+    XSetInputFocus(d, inner, RevertToParent, CurrentTime);
+    XSync(d, False);
+    ASSERT_TRUE(services->activeWindowFrame(&frame));
+    // 22 by 12 with the border, its top-left corner at (5, 6) from the top.
+    EXPECT_EQ(frame.left, 5);
+    EXPECT_EQ(frame.right, 27);
+    EXPECT_EQ(frame.top, kHeight - 6);
+    EXPECT_EQ(frame.bottom, kHeight - 6 - 12);
+
+    // Unmapped, the focus goes back to the root: nobody's work.
+    XUnmapWindow(d, top);
+    XSync(d, False);
+    EXPECT_FALSE(services->activeWindowFrame(&frame));
+    XCloseDisplay(d);
+}
+
+// Keys pressed anywhere reach the watcher, by XInput2 and by the passive grab.
+TEST(KeyWatcher, SeesPrintScreenPressedAnywhere) {
+    for (bool noXi2 : {false, true}) {
+        SCOPED_TRACE(noXi2 ? "passive grab" : "XInput2");
+        VirtualDisplay xvfb(24);
+        ASSERT_FALSE(xvfb.Name().empty());
+        Env env(xvfb.Name(), false);
+        if (noXi2) ::setenv("GLIM_NO_XINPUT2", "1", 1);
+        auto keys = host::x11::KeyWatcher::Open({XK_Print});
+        ASSERT_NE(keys, nullptr);
+        std::vector<std::pair<std::uint32_t, bool>> seen;
+        keys->Drain([&](std::uint32_t sym, bool down) { seen.emplace_back(sym, down); });
+        seen.clear();
+        x11test::Run("DISPLAY=" + xvfb.Name() + " xdotool key a Print");
+        for (int i = 0; i < 50 && seen.size() < (noXi2 ? 2u : 4u); ++i) {
+            pollfd p{keys->Fd(), POLLIN, 0};
+            ::poll(&p, 1, 100);
+            keys->Drain([&](std::uint32_t sym, bool down) { seen.emplace_back(sym, down); });
+        }
+        std::vector<std::pair<std::uint32_t, bool>> want = {{XK_Print, true}, {XK_Print, false}};
+        if (!noXi2) want.insert(want.begin(), {{XK_a, true}, {XK_a, false}});
+        EXPECT_EQ(seen, want);
+    }
+}
+
+} // namespace
