@@ -81,7 +81,16 @@ void HandleGrabRequest(host::Hwnd hwndMain) {
     if (bMinimized == 0) ReadPanel(hwndMain);
 
     LoadCaptureColours();
-    host::CopyScreenToBitmap(CaptureBitmap.hpsMemory);
+    // A screen that cannot be read (its size changed since the start, the
+    // display went away) would save an old picture as if it were new.
+    if (!host::CopyScreenToBitmap(CaptureBitmap.hpsMemory)) {
+        host::MessageBox(host::kDesktop, hwndMain,
+                         "The screen could not be read; nothing was grabbed!",
+                         "Glimmet Grab ERROR", 0,
+                         host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
+        bReady = 1;
+        return;
+    }
     // A click outside the screen, which the selection swallows as its first press.
     const host::MsgParam outside = host::MakeParam(static_cast<std::uint16_t>(-10),
                                                    static_cast<std::uint16_t>(-10));
