@@ -174,7 +174,7 @@ TEST_F(GrabAndSave, ClosingWhileASaveRunsStopsItAndWaitsForTheWorker) {
 
 // Disabled: Close does not drop the GrabReady already queued, so a save
 // starts on the destroyed capture bitmap and ends in an error box.
-TEST_F(GrabAndSave, DISABLED_CloseRightAfterTheGrabRequestStartsNoSave) {
+TEST_F(GrabAndSave, CloseRightAfterTheGrabRequestStartsNoSave) {
     Select(true, true, false, false);
     Create();
     host::testing::ClearBoxes();

@@ -118,7 +118,7 @@ TEST_F(GrabAndSave, EachOutputGetsTheShareOfItsWeight) {
 // Disabled: the strip is rescaled to the icon and back in whole pels, so
 // after a restore its unit is about half what it was (17 pels become 9 in a
 // window 300 pels wide) and the save ends with most of the strip red.
-TEST_F(GrabAndSave, DISABLED_MinimisingAndRestoringDuringASaveKeepsTheStrip) {
+TEST_F(GrabAndSave, MinimisingAndRestoringDuringASaveKeepsTheStrip) {
     HoldInClipboard();
     Select(true, true, true, true);
     Create();
