@@ -183,3 +183,40 @@ TEST_F(GrabAndSave, ActiveWindowIsClippedToTheScreenAndNothingOfItMeansNoSave) {
 }
 
 } // namespace
+
+namespace {
+
+// A screen that cannot be read gives a box and no save, instead of saving
+// whatever the bitmap held from before.
+TEST_F(GrabAndSave, ScreenThatCannotBeReadSavesNothing) {
+    const struct {
+        const char* what;
+        void (*spoil)();
+    } cases[] = {
+        {"no desktop to read", [] { host::sim::RemoveDesktop(); }},
+        {"the screen changed its size",
+         [] {
+             host::sim::InstallDisplay(kWidth + 8, kHeight, 24, {});
+             host::sim::InstallDesktop();
+         }},
+    };
+    Select(false, true, false, false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DropWindow();
+        UseDisplay(24);
+        Create();
+        c.spoil();
+        host::testing::ClearBoxes();
+        ChooseGrab();
+        WaitForSave();
+        ASSERT_EQ(host::testing::Boxes().size(), 1u);
+        EXPECT_NE(host::testing::Boxes()[0].text.find("The screen could not be read"),
+                  std::string::npos);
+        EXPECT_FALSE(Exists(File("GLSHOT00.BMP")));
+        EXPECT_EQ(host::testing::TextOf(hwnd, kIdFileNbr), "0");
+        EXPECT_EQ(bReady, 1u);
+    }
+}
+
+} // namespace
