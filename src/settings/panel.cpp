@@ -6,6 +6,7 @@
 #include "resources/ids.h"
 #include "settings/panel_fields.h"
 #include "settings/settings.h"
+#include "settings/texts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -94,15 +95,18 @@ void ShowSettings(host::Hwnd hwnd) {
     PutFileNbr(hwnd);
     host::EnableItem(hwnd, kIdFileNbr, s.bNbrFiles != 0);
     host::EnableItem(hwnd, kIdFileNbrBar, s.bNbrFiles != 0);
-    host::SetItemText(hwnd, kIdPath, s.szOutPath);
+    ShowText(hwnd, kIdPath, s.szOutPath);
     if (s.bNbrFiles) WriteNameDigits();
-    host::SetItemText(hwnd, kIdName, s.szOutName);
+    ShowText(hwnd, kIdName, s.szOutName);
 }
 
 void ReadPanel(host::Hwnd hwnd) {
     Settings& s = CaptureSettings;
-    host::GetItemText(hwnd, kIdPath, s.szOutPath, kOutPathSize);
-    host::GetItemText(hwnd, kIdName, s.szOutName, kOutNameSize);
+    // A typed directory that does not fit is refused: the record keeps its
+    // text and the field shows it again.
+    if (!TakeWhole(s.szOutPath, kOutPathSize, FieldText(hwnd, kIdPath)))
+        ShowText(hwnd, kIdPath, s.szOutPath);
+    TakeName(s.szOutName, FieldText(hwnd, kIdName));
     char number[16];
     host::GetItemText(hwnd, kIdFileNbr, number, sizeof number);
     ReadFileNbr(number, &s.sFileNbr);

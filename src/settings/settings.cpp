@@ -4,10 +4,12 @@
 #include "host/profile.h"
 #include "resources/edition.h"
 #include "settings/numbers.h"
+#include "settings/texts.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <variant>
 
 Settings CaptureSettings;
@@ -83,20 +85,19 @@ void Format(const Key& key, char* text) {
                key.field);
 }
 
-void Parse(const Key& key, const char* text) {
+// value is the whole stored text. Numbers read what a 256-byte buffer holds.
+void Parse(const Key& key, const std::string& value) {
     Settings& s = CaptureSettings;
+    char text[kValueSize];
+    std::snprintf(text, sizeof text, "%s", value.c_str());
     std::visit(Overload{
                    [&](Flag f) { s.*f = static_cast<std::uint32_t>(ReadInteger(text)); },
                    [&](Unsigned16 f) { s.*f = static_cast<std::uint16_t>(ReadInteger(text)); },
                    [&](Signed16 f) { s.*f = static_cast<std::int16_t>(ReadInteger(text)); },
                    [&](Double f) { s.*f = ReadDouble(text); },
-                   [&](PathText f) {
-                       std::snprintf(s.*f.field, kOutPathSize, "%.*s", kOutPathSize - 1, text);
-                   },
-                   // The name is cut to its 8 characters.
-                   [&](NameText f) {
-                       std::snprintf(s.*f.field, kOutNameSize, "%.*s", kOutNameSize - 1, text);
-                   },
+                   // A directory that does not fit is refused; a name is cut.
+                   [&](PathText f) { TakeWhole(s.*f.field, kOutPathSize, value); },
+                   [&](NameText f) { TakeName(s.*f.field, value); },
                },
                key.field);
 }
@@ -128,10 +129,9 @@ void ResetSettings() {
 void LoadSettings() {
     host::Profile profile;
     host::OpenProfile(profile, kProfileFile);
-    char text[kValueSize];
+    std::string value;
     for (const Key& key : kKeys)
-        if (host::QueryProfileString(profile, kProfileApp, KeyName(key), text, sizeof text))
-            Parse(key, text);
+        if (host::QueryProfileText(profile, kProfileApp, KeyName(key), value)) Parse(key, value);
 }
 
 void SaveSettings() {
