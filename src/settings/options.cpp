@@ -40,10 +40,11 @@ void SetScale(double& field, const char* arg) {
 }
 
 // "/FILE=": the name, a number found in it, and with numbering on six
-// characters of name padded with "0" and the number as two digits.
+// characters of name padded with "0" and the number as two digits. A name that
+// is refused changes nothing.
 void SetFileName(const char* name) {
     Settings& s = CaptureSettings;
-    TakeName(s.szOutName, name);
+    if (!TakeName(s.szOutName, name)) return;
     const char* digit = std::strpbrk(s.szOutName, "0123456789");
     if (digit) {
         int number = 0;

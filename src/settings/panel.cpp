@@ -102,11 +102,11 @@ void ShowSettings(host::Hwnd hwnd) {
 
 void ReadPanel(host::Hwnd hwnd) {
     Settings& s = CaptureSettings;
-    // A typed directory that does not fit is refused: the record keeps its
-    // text and the field shows it again.
+    // A typed directory that does not fit, or a name holding "/", is refused:
+    // the record keeps its text and the field shows it again.
     if (!TakeWhole(s.szOutPath, kOutPathSize, FieldText(hwnd, kIdPath)))
         ShowText(hwnd, kIdPath, s.szOutPath);
-    TakeName(s.szOutName, FieldText(hwnd, kIdName));
+    if (!TakeName(s.szOutName, FieldText(hwnd, kIdName))) ShowText(hwnd, kIdName, s.szOutName);
     char number[16];
     host::GetItemText(hwnd, kIdFileNbr, number, sizeof number);
     ReadFileNbr(number, &s.sFileNbr);

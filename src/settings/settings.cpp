@@ -95,7 +95,7 @@ void Parse(const Key& key, const std::string& value) {
                    [&](Unsigned16 f) { s.*f = static_cast<std::uint16_t>(ReadInteger(text)); },
                    [&](Signed16 f) { s.*f = static_cast<std::int16_t>(ReadInteger(text)); },
                    [&](Double f) { s.*f = ReadDouble(text); },
-                   // A directory that does not fit is refused; a name is cut.
+                   // A directory that does not fit, or a name holding "/", is refused.
                    [&](PathText f) { TakeWhole(s.*f.field, kOutPathSize, value); },
                    [&](NameText f) { TakeName(s.*f.field, value); },
                },

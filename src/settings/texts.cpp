@@ -38,8 +38,10 @@ bool TakeWhole(char* field, std::size_t size, std::string_view text) {
     return true;
 }
 
-void TakeName(char* field, std::string_view text) {
+bool TakeName(char* field, std::string_view text) {
+    if (text.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) return false;
     const std::size_t n = FitLength(text, kOutNameSize - 1);
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
+    return true;
 }

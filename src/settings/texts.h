@@ -14,5 +14,6 @@ std::size_t FitLength(std::string_view text, std::size_t max);
 bool TakeWhole(char* field, std::size_t size, std::string_view text);
 
 // A base name into szOutName's kOutNameSize bytes: its first 8 bytes, fewer
-// rather than part of a character.
-void TakeName(char* field, std::string_view text);
+// rather than part of a character. A name holding "/" or a zero byte would put
+// the files in another directory: false, with the field untouched.
+bool TakeName(char* field, std::string_view text);

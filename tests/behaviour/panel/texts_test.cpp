@@ -1,4 +1,5 @@
-// The path and name fields: bytes kept, characters never cut.
+// The path and name fields: bytes kept, characters never cut, names that stay
+// in the output directory.
 #include "panel_fixture.h"
 
 #include <cstring>
@@ -41,9 +42,9 @@ TEST_F(Panel, TextsTheUserDidNotEditKeepTheirBytes) {
 }
 
 // A typed directory that does not fit 255 bytes is refused whole, whatever its
-// number of characters: the record keeps its own, and the field shows it again.
-// A typed name is cut between characters.
-TEST_F(Panel, TypedTextsAreNeverCutInsideACharacter) {
+// number of characters; a typed name is cut between characters, and one holding
+// "/" is refused. What is refused leaves the record, and the field shows it again.
+TEST_F(Panel, TypedTextsAreNeverCutInsideACharacterNorLeaveTheirDirectory) {
     const std::string p253 = "/" + std::string(253, 'p');
     const std::string e = "\u00e9";
     const struct {
@@ -59,6 +60,9 @@ TEST_F(Panel, TypedTextsAreNeverCutInsideACharacter) {
         {261, "a" + e + e + e + e, "/tmp", "a" + e + e + "_00", "a" + e + e + e + e},
         {261, e + e + e + e + e + e + e + e, "/tmp", e + e + e + "00",
          e + e + e + e + e + e + e + e},
+        {261, "a/b", "/tmp", "GLSHOT00", "GLSHOT00"},
+        {261, "/", "/tmp", "GLSHOT00", "GLSHOT00"},
+        {261, "..", "/tmp", "..____00", ".."},
     };
     for (const auto& c : cases) {
         std::strcpy(CaptureSettings.szOutPath, "/tmp");

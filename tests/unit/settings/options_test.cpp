@@ -238,8 +238,8 @@ TEST(ParseOptions, EdgeCasesOfValues) {
 }
 
 // Texts are never cut inside a character; a directory or a command that does not
-// fit is refused whole.
-TEST(ParseOptions, TextsAreNeverCutInsideACharacter) {
+// fit is refused whole, and so is a name holding "/", with its number.
+TEST(ParseOptions, TextsAreNeverCutInsideACharacterNorLeaveTheirDirectory) {
     Check(kGlimsnapEdition,
           {
               // 9 bytes: cut to 8 between characters; numbering keeps 6 bytes or fewer.
@@ -257,6 +257,10 @@ TEST(ParseOptions, TextsAreNeverCutInsideACharacter) {
                    std::strcpy(s.szOutName, "\377\376700007");
                    s.sFileNbr = 7;
                }},
+              {{"/FILE=../../ab"}, Nothing},
+              {{"/FILE=a/b12"}, Nothing},
+              {{"/FILE=ABCDEFGH/"}, Nothing},
+              {{"/NONBR", "/FILE=x/"}, [](Settings& s) { s.bNbrFiles = 0; }},
               {{"/PATH=/" + std::string(252, 'p') + "\u00e9"}, // 255 bytes
                [](Settings& s) {
                    std::strcpy(s.szOutPath, ("/" + std::string(252, 'p') + "\u00e9").c_str());

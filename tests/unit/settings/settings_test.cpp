@@ -214,8 +214,9 @@ TEST_F(SettingsTest, StoredTextsLoadByTheReadRules) {
 }
 
 // Stored texts keep their bytes; a directory that does not fit is refused whole,
-// and a name is cut to 8 bytes between characters.
-TEST_F(SettingsTest, StoredTextsAreNeverCutInsideACharacter) {
+// a name is cut to 8 bytes between characters, and a name holding "/" or a zero
+// byte, which would put the files in another directory, is refused.
+TEST_F(SettingsTest, StoredTextsAreNeverCutInsideACharacterNorLeaveTheirDirectory) {
     const std::string p252 = "/" + std::string(252, 'p');
     struct Row {
         const char* key;
@@ -235,6 +236,11 @@ TEST_F(SettingsTest, StoredTextsAreNeverCutInsideACharacter) {
         {"szOutName", "abcd\U0001F600z", "abcd\U0001F600"},
         {"szOutName", "abcdefg\251\251", "abcdefg\251"}, // stray bytes count one each
         {"szOutName", "\377\376\u00e9", "\377\376\u00e9"},
+        {"szOutName", "a/b", "PRIOR000"},
+        {"szOutName", "../../ab", "PRIOR000"},
+        {"szOutName", "ABCDEFGH/x", "PRIOR000"},
+        {"szOutName", "/", "PRIOR000"},
+        {"szOutName", "ab\0cd"s, "PRIOR000"},
     };
     for (const Row& row : rows) {
         WriteProfile("[GLIMMET]\n" + std::string(row.key) + "=" + row.text + "\n");
