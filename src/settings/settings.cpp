@@ -136,7 +136,7 @@ void LoadSettings() {
             Parse(key, text);
 }
 
-void SaveSettings() {
+bool SaveSettings(SaveFailure* failure) {
     host::Profile profile;
     host::OpenProfile(profile, kProfileFile);
     char text[kDoubleTextSize];
@@ -144,5 +144,7 @@ void SaveSettings() {
         Format(key, text);
         host::WriteProfileString(profile, kProfileApp, KeyName(key), text);
     }
-    host::CloseProfile(profile);
+    if (host::CloseProfile(profile)) return true;
+    if (failure) *failure = {profile.failedFile, profile.failure};
+    return false;
 }
