@@ -16,8 +16,8 @@ bool FileExists(const std::string& path) {
 }
 
 // The directories the dynamic loader searches, in its order, for a name
-// without a slash that this program opens. Its cache lists only names that
-// begin with "lib", which module names do not.
+// without a slash that this program opens. Its cache is left out: ldconfig
+// lists only files named "lib...", and module files are not.
 std::vector<std::string> LoaderSearchPath() {
     std::vector<std::string> dirs;
     void* self = ::dlopen(nullptr, RTLD_NOW);
