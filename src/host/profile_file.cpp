@@ -118,8 +118,10 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 void RemoveStaleTemporaries(const std::string& dir, const std::string& target) {
     const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) return;
-    DIR* listing = fdopendir(dup(dirFd));
+    const int listFd = dup(dirFd);
+    DIR* listing = listFd >= 0 ? fdopendir(listFd) : nullptr;
     if (listing == nullptr) {
+        if (listFd >= 0) close(listFd);
         close(dirFd);
         return;
     }
@@ -147,10 +149,11 @@ int CreateTemporary(const std::string& dir, const std::string& target, std::stri
         *temp = dir + "/" + TempPrefix(target) + "XXXXXX";
         const int fd = mkostemp(temp->data(), O_CLOEXEC);
         if (fd < 0) return -1;
-        // Another save's clean-up may have taken the file before the lock.
+        // Another save's clean-up may have taken the file before the lock;
+        // then it also removes it.
         struct stat held, named;
-        if (flock(fd, LOCK_EX) == 0 && fstat(fd, &held) == 0 && lstat(temp->c_str(), &named) == 0 &&
-            SameFile(held, named))
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+            lstat(temp->c_str(), &named) == 0 && SameFile(held, named))
             return fd;
         close(fd);
     }
