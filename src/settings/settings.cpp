@@ -134,7 +134,7 @@ void LoadSettings() {
         if (host::QueryProfileText(profile, kProfileApp, KeyName(key), value)) Parse(key, value);
 }
 
-void SaveSettings() {
+bool SaveSettings(SaveFailure* failure) {
     host::Profile profile;
     host::OpenProfile(profile, kProfileFile);
     char text[kDoubleTextSize];
@@ -142,5 +142,7 @@ void SaveSettings() {
         Format(key, text);
         host::WriteProfileString(profile, kProfileApp, KeyName(key), text);
     }
-    host::CloseProfile(profile);
+    if (host::CloseProfile(profile)) return true;
+    if (failure) *failure = {profile.failedFile, profile.failure};
+    return false;
 }
