@@ -216,8 +216,20 @@ stop_glimsnap() {
 
 # grab <bmp>: Print Screen, then waits until the program has written the file
 # whole, and a little more for the rest of its save (the panel, the command).
+# A press that comes while the last save is still ending is ignored, as it
+# should be: so the press is repeated until a save starts (one that started
+# shows its file at once, and a repeat meanwhile is ignored as busy).
 grab() {
-    xdotool key Print
-    wait_for 20 bmp_complete "$1" || fail "Print Screen wrote no complete $1"
+    press_print_until bmp_complete "$1" || fail "Print Screen wrote no complete $1"
     sleep 0.5
+}
+
+# press_print_until <command...>: Print Screen until the command succeeds.
+press_print_until() {
+    local try
+    for try in 1 2 3 4 5 6; do
+        xdotool key Print
+        wait_for 8 "$@" && return 0
+    done
+    return 1
 }
