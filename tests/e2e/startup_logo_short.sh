@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# A logo of 1 ms is gone before the desktop has even put it on the screen:
+# the main window must still get the keyboard, under a window manager and
+# without one. The keys are typed wherever the focus is, never aimed at the
+# window, so only the program's own handing of the focus gets them there.
+. "$(dirname "$0")/lib/common.bash"
+start_display 24
+
+printf '[ControlPanel]\nLogoDisplayTime=1\n' >"$XDG_CONFIG_HOME/glimmet-host.ini"
+cd "$WORK"
+
+main_window() { xdotool search --onlyvisible --pid "$1" --name '^Glimmet' 2>/dev/null | head -n1; }
+focus_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+visible_count() { windows_of "$1" | wc -l; }
+more_windows_than() { [ "$(visible_count "$1")" -gt "$2" ]; }
+no_more_windows_than() { [ "$(visible_count "$1")" -le "$2" ]; }
+ended() { ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" 2>/dev/null)" = Z ]; }
+
+# One start: Alt+O opens the Options menu, Esc closes it, F3 ends the program.
+start_and_type() {
+    local what=$1 pid w before
+    "$BIN/glimsnap" >"$WORK/short.log" 2>&1 &
+    pid=$!
+    PIDS+=($pid)
+    wait_for 20 sh -c "xdotool search --onlyvisible --pid $pid --name '^Glimmet' | grep -q ." ||
+        fail "$what: no main window"
+    w=$(main_window "$pid")
+    # The logo must be gone for good before its own window could take the focus.
+    wait_for 10 sh -c "! xdotool search --onlyvisible --name 'Product Information' | grep -q ." ||
+        fail "$what: the logo stays on the screen"
+    wait_for 10 focus_is "$w" || fail "$what: the focus is on $(xdotool getwindowfocus), not on $w"
+    before=$(visible_count "$pid")
+    xdotool key alt+o
+    wait_for 10 more_windows_than "$pid" "$before" || fail "$what: Alt+O opened no menu"
+    xdotool key Escape
+    wait_for 10 no_more_windows_than "$pid" "$before" || fail "$what: Esc left the menu open"
+    xdotool key F3
+    wait_for 10 ended "$pid" || fail "$what: F3 did not end the program"
+    wait_exit "$pid" 5
+    [ "$STATUS" = 0 ] || fail "$what: ended with status $STATUS"
+}
+
+for i in 1 2 3 4; do start_and_type "without a window manager, start $i"; done
+
+openbox >"$WORK/openbox.log" 2>&1 &
+PIDS+=($!)
+wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start"
+for i in 1 2 3 4 5 6 7 8; do start_and_type "under openbox, start $i"; done
+echo "ok"
