@@ -14,7 +14,6 @@ focus_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 visible_count() { windows_of "$1" | wc -l; }
 more_windows_than() { [ "$(visible_count "$1")" -gt "$2" ]; }
 no_more_windows_than() { [ "$(visible_count "$1")" -le "$2" ]; }
-ended() { ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" 2>/dev/null)" = Z ]; }
 
 # One start: Alt+O opens the Options menu, Esc closes it, F3 ends the program.
 start_and_type() {
