@@ -9,12 +9,18 @@ printf '[ControlPanel]\nLogoDisplayTime=1500\n' >"$XDG_CONFIG_HOME/glimmet-host.
 
 logo_up() { xdotool search --onlyvisible --name "Glimmet - Product Information"; }
 logo_gone() { ! logo_up; }
+# Sets w to the window of the process; asked again while a search comes back
+# empty, as it can while the logo's window goes away.
+main_found() {
+    w=$(windows_of "$1" | head -n1)
+    [ -n "$w" ]
+}
+
 # f3_ends <pid> <when>: with the logo gone, F3 typed into the main window ends
 # the program with status 0.
 f3_ends() {
     local w
-    w=$(windows_of "$1" | head -n1)
-    [ -n "$w" ] || fail "$2: no main window"
+    wait_for 10 main_found "$1" || fail "$2: no main window"
     press_key "$w" F3
     wait_for 10 ended "$1" || fail "$2: F3 did not end the program"
     wait_exit "$1" 5

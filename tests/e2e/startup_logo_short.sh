@@ -9,30 +9,45 @@ start_display 24
 printf '[ControlPanel]\nLogoDisplayTime=1\n' >"$XDG_CONFIG_HOME/glimmet-host.ini"
 cd "$WORK"
 
-main_window() { xdotool search --onlyvisible --pid "$1" --name '^Glimmet' 2>/dev/null | head -n1; }
+# The main window by its title, not the logo's "Glimmet - Product Information".
+main_window() {
+    xdotool search --onlyvisible --pid "$1" --name '^Glimmet(  \(24 bit RGB\))?$' 2>/dev/null |
+        head -n1 || true
+}
+# Sets w. A search can come back empty while some other window goes away, so
+# it is asked again until it answers.
+main_found() {
+    w=$(main_window "$1")
+    [ -n "$w" ]
+}
 focus_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-visible_count() { windows_of "$1" | wc -l; }
-more_windows_than() { [ "$(visible_count "$1")" -gt "$2" ]; }
-no_more_windows_than() { [ "$(visible_count "$1")" -le "$2" ]; }
+# menu_is <pid> <main window> open|closed: whether the program shows a window
+# beside its main window; "closed" only when the main window is found alone.
+menu_is() {
+    local shown
+    shown=$(windows_of "$1")
+    case $3 in
+    open) grep -vqx "$2" <<<"$shown" ;;
+    closed) [ "$shown" = "$2" ] ;;
+    esac
+}
 
 # One start: Alt+O opens the Options menu, Esc closes it, F3 ends the program.
 start_and_type() {
-    local what=$1 pid w before
+    local what=$1 pid w
     "$BIN/glimsnap" >"$WORK/short.log" 2>&1 &
     pid=$!
     PIDS+=($pid)
-    wait_for 20 sh -c "xdotool search --onlyvisible --pid $pid --name '^Glimmet' | grep -q ." ||
-        fail "$what: no main window"
-    w=$(main_window "$pid")
+    wait_for 20 main_found "$pid" || fail "$what: no main window"
     # The logo must be gone for good before its own window could take the focus.
     wait_for 10 sh -c "! xdotool search --onlyvisible --name 'Product Information' | grep -q ." ||
         fail "$what: the logo stays on the screen"
     wait_for 10 focus_is "$w" || fail "$what: the focus is on $(xdotool getwindowfocus), not on $w"
-    before=$(visible_count "$pid")
+    wait_for 10 menu_is "$pid" "$w" closed || fail "$what: more than the main window on the screen"
     xdotool key alt+o
-    wait_for 10 more_windows_than "$pid" "$before" || fail "$what: Alt+O opened no menu"
+    wait_for 10 menu_is "$pid" "$w" open || fail "$what: Alt+O opened no menu"
     xdotool key Escape
-    wait_for 10 no_more_windows_than "$pid" "$before" || fail "$what: Esc left the menu open"
+    wait_for 10 menu_is "$pid" "$w" closed || fail "$what: Esc left the menu open"
     xdotool key F3
     wait_for 10 ended "$pid" || fail "$what: F3 did not end the program"
     wait_exit "$pid" 5
