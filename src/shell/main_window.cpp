@@ -39,8 +39,8 @@ void ShowProductInformation(host::Hwnd hwnd, host::MsgParam createParam) {
 void AdaptWindowMenu(host::Hwnd hwnd) {
     const host::Hmenu menu = host::WindowMenu(hwnd);
     if (menu == host::kNoMenu) return;
-    host::DeleteMenuItemAt(menu, 2);
-    host::DeleteMenuItemAt(menu, 3);
+    host::DeleteMenuItem(menu, host::kWindowCmdSize);
+    host::DeleteMenuItem(menu, host::kWindowCmdMaximise);
     host::AppendMenuSeparator(menu);
     host::AppendMenuItem(menu, kCmdGrab, "~Grab\t<PrintScreen>");
     host::AppendMenuItem(menu, kCmdStopSaving, "~Stop Grabbing");
