@@ -1,4 +1,5 @@
-# GLIMSNAP.so, the hot-key library of the main edition, beside the programs.
+# GLIMSNAP.so and GLIMMET.so, the hot-key libraries of the two editions, beside
+# the programs.
 # It links only the small part of the host it needs (the instance claim); it
 # posts to the program's windows through the function the host hands its hook.
 # glim_hook_library(target output version claim): the library file <output>.so
@@ -15,17 +16,24 @@ function(glim_hook_library target output version claim)
 endfunction()
 
 glim_hook_library(glimsnap_hook GLIMSNAP 209 GLIMSNAP)
+glim_hook_library(glimmet_hook GLIMMET 130 GLIMMET)
 
 if(GLIM_TESTS)
   # For the tests: a copy beside the test programs, and a library of another
   # version under its own module name.
+  # The earlier edition takes every version from its own on.
+  set(_glim_test_hooks glimsnap_hook_v210 glimmet_hook_v135 glimmet_hook_v129)
   glim_hook_library(glimsnap_hook_v210 GLIMV210 210 GLIMSNAP)
-  set_target_properties(glimsnap_hook_v210 PROPERTIES LIBRARY_OUTPUT_DIRECTORY
+  glim_hook_library(glimmet_hook_v135 GLIMV135 135 GLIMMET)
+  glim_hook_library(glimmet_hook_v129 GLIMV129 129 GLIMMET)
+  set_target_properties(${_glim_test_hooks} PROPERTIES LIBRARY_OUTPUT_DIRECTORY
                         ${CMAKE_BINARY_DIR}/tests)
-  add_custom_command(TARGET glimsnap_hook POST_BUILD
-                     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tests
-                     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:glimsnap_hook>
-                             ${CMAKE_BINARY_DIR}/tests/)
+  foreach(_lib glimsnap_hook glimmet_hook)
+    add_custom_command(TARGET ${_lib} POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/tests
+                       COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${_lib}>
+                               ${CMAKE_BINARY_DIR}/tests/)
+  endforeach()
 endif()
 
 # Test programs load the libraries at run time, so they depend on them without
@@ -33,10 +41,12 @@ endif()
 function(glim_hook_test_deps)
   foreach(t unit_hook_tests behaviour_shell_tests behaviour_panel_tests behaviour_grab_tests)
     if(TARGET ${t})
-      add_dependencies(${t} glimsnap_hook)
-      if(TARGET glimsnap_hook_v210)
-        add_dependencies(${t} glimsnap_hook_v210)
-      endif()
+      add_dependencies(${t} glimsnap_hook glimmet_hook)
+      foreach(_lib glimsnap_hook_v210 glimmet_hook_v135 glimmet_hook_v129)
+        if(TARGET ${_lib})
+          add_dependencies(${t} ${_lib})
+        endif()
+      endforeach()
     endif()
   endforeach()
 endfunction()

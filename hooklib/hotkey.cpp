@@ -100,6 +100,10 @@ HOOK_EXPORT std::int32_t HOTINPUTHOOKPROC(const host::InputEvent* event, host::P
     return 1;
 }
 
+// The earlier edition's program installs this beside the input hook. Nothing
+// the program sends to its own windows concerns the library.
+HOOK_EXPORT void HOTSENDMSGHOOKPROC(const host::SentMessage*) {}
+
 } // extern "C"
 
 // The program binds these by name; their types must be the ones it calls through.
@@ -109,3 +113,4 @@ static_assert(std::is_same_v<decltype(&HOTKEYCODE), HotKeyCodeFn>);
 static_assert(std::is_same_v<decltype(&HOTWNDHANDLE), HotWndHandleFn>);
 static_assert(std::is_same_v<decltype(&HOTPARTIALSCREEN), HotPartialScreenFn>);
 static_assert(std::is_same_v<decltype(&HOTINPUTHOOKPROC), HotInputHookProcFn>);
+static_assert(std::is_same_v<decltype(&HOTSENDMSGHOOKPROC), HotSendMsgHookProcFn>);

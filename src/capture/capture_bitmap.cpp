@@ -40,6 +40,11 @@ void CreateCaptureBitmap() {
     h.width = static_cast<std::uint32_t>(std::max<std::int16_t>(c.cxScreen, 0));
     h.height = static_cast<std::uint32_t>(std::max<std::int16_t>(c.cyScreen, 0));
     h.bitCount = static_cast<std::uint16_t>(c.cBitCount);
+    host::BitmapHeader12& h12 = c.bmiCapture12.header;
+    h12 = host::BitmapHeader12{};
+    h12.width = static_cast<std::uint16_t>(h.width);
+    h12.height = static_cast<std::uint16_t>(h.height);
+    h12.bitCount = h.bitCount;
     c.hbmCapture = host::CreateBitmap(c.hpsMemory, h);
     if (c.hbmCapture) host::SelectBitmap(c.hpsMemory, c.hbmCapture);
     LoadCaptureColours();
@@ -52,8 +57,10 @@ void LoadCaptureColours() {
     host::LoadColourTable(c.hpsMemory, 0, n, real);
     const std::uint32_t entries = std::min<std::uint32_t>(c.lColors, 256);
     for (std::uint32_t i = 0; i < entries; ++i) {
-        c.bmiCapture.colours[i] =
+        const host::ColourEntry e =
             host::ToColourEntry(static_cast<std::int32_t>(i) < n ? real[i] : 0);
+        c.bmiCapture.colours[i] = e;
+        c.bmiCapture12.colours[i] = {e.blue, e.green, e.red};
     }
 }
 

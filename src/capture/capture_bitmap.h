@@ -13,6 +13,9 @@ struct CaptureBitmapRecord {
     host::Hps hpsMemory = host::kNoPs; // what writers are given
     host::Hbm hbmCapture = 0;
     host::BitmapInfo bmiCapture{};
+    // The same block in the older layout, 12-byte header and 3-byte entries,
+    // for the edition whose writers are given that one.
+    host::BitmapInfo12 bmiCapture12{};
 };
 extern CaptureBitmapRecord CaptureBitmap;
 

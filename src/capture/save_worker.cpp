@@ -3,6 +3,7 @@
 #include "capture/capture_bitmap.h"
 #include "capture/error_box.h"
 #include "capture/progress.h"
+#include "host/clipboard.h"
 #include "host/msgbox.h"
 #include "host/paint.h"
 #include "host/process.h"
@@ -15,6 +16,7 @@
 #include "writers/clip.h"
 #include "writers/ps.h"
 #include "writers/pseg.h"
+#include "writers/writer_edition.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,36 +56,55 @@ constexpr char kNoDisk[] = "Saving Terminated; probably not enough disk space!";
 
 SaveProgressRecord& P() { return SaveProgress; }
 
+// The capture's block in the layout this edition's writers are given.
+template <typename Write> bool WithCaptureInfo(Write write) {
+    if (CurrentEdition().oldBitmapInfo) return write(CaptureBitmap.bmiCapture12);
+    return write(CaptureBitmap.bmiCapture);
+}
+
+const WriterEdition& Writers() {
+    const Edition& ed = CurrentEdition();
+    return ed.writers ? *ed.writers : kMainWriters;
+}
+
 bool WriteClip(const SaveJob& job, const char*) {
     const CaptureRegionRecord& r = CaptureRegion;
-    return SaveClip(job.hab, CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, r.xLeft,
-                    r.yBottom, r.cxRegion, r.cyRegion, P().rclRemaining, P().rclDone,
-                    P().lShare, P().lDone, job.hpsWindow);
+    return WithCaptureInfo([&](const auto& bmi) {
+        return SaveClip(job.hab, CaptureBitmap.hpsMemory, bmi, r.xLeft, r.yBottom, r.cxRegion,
+                        r.cyRegion, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
+                        job.hpsWindow);
+    });
 }
 
 bool WriteBmp(const SaveJob& job, const char* file) {
     const CaptureRegionRecord& r = CaptureRegion;
-    return SaveBMP(file, CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, r.xLeft, r.yBottom,
-                   r.cxRegion, r.cyRegion, P().rclRemaining, P().rclDone, P().lShare,
-                   P().lDone, job.hpsWindow);
+    return WithCaptureInfo([&](const auto& bmi) {
+        return SaveBMP(file, CaptureBitmap.hpsMemory, bmi, r.xLeft, r.yBottom, r.cxRegion,
+                       r.cyRegion, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
+                       job.hpsWindow);
+    });
 }
 
 bool WritePseg(const SaveJob& job, const char* file) {
     const CaptureRegionRecord& r = CaptureRegion;
     const Settings& s = job.settings;
-    return SavePSEG(file, CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, r.xLeft, r.yBottom,
-                    r.cxRegion, r.cyRegion, s.dPsegScale, s.sDitherSize, s.sDitherMatrix,
-                    s.bPsegInvert, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
-                    job.hpsWindow);
+    return WithCaptureInfo([&](const auto& bmi) {
+        return SavePSEG(file, CaptureBitmap.hpsMemory, bmi, r.xLeft, r.yBottom, r.cxRegion,
+                        r.cyRegion, s.dPsegScale, s.sDitherSize, s.sDitherMatrix, s.bPsegInvert,
+                        P().rclRemaining, P().rclDone, P().lShare, P().lDone, job.hpsWindow,
+                        Writers());
+    });
 }
 
 bool WritePs(const SaveJob& job, const char* file) {
     const CaptureRegionRecord& r = CaptureRegion;
     const Settings& s = job.settings;
-    return SavePS(file, CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, s.dPSScale, s.bPSFit,
-                  s.iPSFormat, s.iPSRotate, s.iPSColor, r.xLeft, r.yBottom, r.cxRegion,
-                  r.cyRegion, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
-                  job.hpsWindow);
+    return WithCaptureInfo([&](const auto& bmi) {
+        return SavePS(file, CaptureBitmap.hpsMemory, bmi, s.dPSScale, s.bPSFit, s.iPSFormat,
+                      s.iPSRotate, s.iPSColor, r.xLeft, r.yBottom, r.cxRegion, r.cyRegion,
+                      P().rclRemaining, P().rclDone, P().lShare, P().lDone, job.hpsWindow,
+                      Writers());
+    });
 }
 
 // In the order they are written.
@@ -145,6 +166,17 @@ void AddDone(std::int32_t weight) {
     P().lDone += P().lUnit * weight;
 }
 
+// What a stopped save leaves of itself in this edition: nothing. The
+// clipboard is emptied and the files it began are deleted.
+void RemoveStoppedOutputs(const SaveJob& job, const std::vector<std::string>& files) {
+    if (job.settings.bSaveClip && host::OpenClipboard()) {
+        host::EmptyClipboard();
+        host::CloseClipboard();
+    }
+    for (const std::string& file : files)
+        std::remove(file.c_str());
+}
+
 void SaveWorker(void* arg) {
     std::unique_ptr<SaveJob> job(static_cast<SaveJob*>(arg));
     const Settings& s = job->settings;
@@ -153,29 +185,44 @@ void SaveWorker(void* arg) {
     host::SendMessage(job->hwndMain, SaveWorkerRequest, kSaveDisablePanel);
     job->hpsWindow = host::GetWindowPs(job->hwndMain);
     SetUpStrip(*job);
-    if (s.iPriority == kCmdPriorityLow) host::LowerThreadPriority();
+    const Edition& ed = CurrentEdition();
+    if (s.iPriority == kCmdPriorityLow) {
+        if (ed.lowIsIdle)
+            host::IdleThreadPriority();
+        else
+            host::LowerThreadPriority();
+    }
 
     std::vector<std::string> words{job->szOutFile};
+    std::vector<std::string> begun; // the files this save has created
+    bool failed = false;
     const std::size_t extensionAt = std::strlen(job->szOutFile);
     for (const Output& o : kOutputs) {
         if (!(s.*o.selected)) continue;
         if (bStopSaving) break;
-        if (const char* ext = Extension(o, *job))
+        const char* ext = Extension(o, *job);
+        if (ext) {
             std::snprintf(job->szOutFile + extensionAt, kOutFileSize - extensionAt, "%s", ext);
+            begun.emplace_back(job->szOutFile);
+        }
         SetShare(o.weight);
-        if (o.write(*job, Extension(o, *job) ? job->szOutFile : nullptr)) {
+        if (o.write(*job, ext ? job->szOutFile : nullptr)) {
             if (&o != &kPs) AddDone(o.weight);
             words.emplace_back(Keyword(o, *job));
         } else {
+            // A failed output is told and removed by its writer in both
+            // editions; the earlier one goes on with the later outputs.
             ShowErrorBox(host::kDesktop, o.text, o.title, 1);
-            bStopSaving = 1;
+            failed = true;
+            if (ed.failureEndsSave) bStopSaving = 1;
         }
     }
     host::ReleasePs(job->hpsWindow);
+    if (bStopSaving && ed.stopRemovesOutputs) RemoveStoppedOutputs(*job, begun);
     host::InvalidateWindow(job->hwndMain);
 
     host::SendMessage(job->hwndMain, SaveWorkerRequest, kSaveEnablePanel);
-    const bool complete = bStopSaving == 0;
+    const bool complete = bStopSaving == 0 && !failed;
     if (complete) {
         host::SendMessage(job->hwndMain, SaveWorkerRequest, kSaveAdvanceNumber);
         if (s.Sound) {

@@ -1,4 +1,4 @@
-// The six entry points of the hot-key library, bound by name at start-up.
+// The entry points of the hot-key library, bound by name at start-up.
 // The library defines them as extern "C" functions with exactly these types.
 #pragma once
 #include "host/input_hook.h"
@@ -15,3 +15,4 @@ using HotKeyCodeFn = void (*)(std::uint16_t key);
 using HotWndHandleFn = void (*)(host::Hwnd window);
 using HotPartialScreenFn = void (*)(std::uint32_t on);
 using HotInputHookProcFn = host::InputHookProc;
+using HotSendMsgHookProcFn = host::SendMsgHookProc; // the earlier edition's seventh

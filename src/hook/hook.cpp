@@ -2,6 +2,7 @@
 
 host::Hmodule hmodHook = host::kNoModule;
 HotInputHookProcFn HOTINPUTHOOKPROC = nullptr;
+HotSendMsgHookProcFn HOTSENDMSGHOOKPROC = nullptr;
 HotPartialScreenFn HOTPARTIALSCREEN = nullptr;
 HotKeyCodeFn HOTKEYCODE = nullptr;
 HotWndHandleFn HOTWNDHANDLE = nullptr;
@@ -15,6 +16,7 @@ namespace {
 std::int32_t NoInputHook(const host::InputEvent*, host::PostFunction) {
     return 0;
 }
+void NoSendMsgHook(const host::SentMessage*) {}
 void NoPartialScreen(std::uint32_t) {}
 void NoKeyCode(std::uint16_t) {}
 void NoWndHandle(host::Hwnd) {}
@@ -32,6 +34,7 @@ template <typename Fn> void Bind(Fn& slot, const char* name, Fn standIn) {
 
 void Forget() {
     HOTINPUTHOOKPROC = nullptr;
+    HOTSENDMSGHOOKPROC = nullptr;
     HOTPARTIALSCREEN = nullptr;
     HOTKEYCODE = nullptr;
     HOTWNDHANDLE = nullptr;
@@ -45,8 +48,9 @@ std::uint32_t LoadHookLibrary(const char* moduleName) {
     return host::LoadModule(moduleName, &hmodHook);
 }
 
-void BindHookEntryPoints() {
+void BindHookEntryPoints(bool sendMsgHook) {
     Bind(HOTINPUTHOOKPROC, "HOTINPUTHOOKPROC", &NoInputHook);
+    if (sendMsgHook) Bind(HOTSENDMSGHOOKPROC, "HOTSENDMSGHOOKPROC", &NoSendMsgHook);
     Bind(HOTPARTIALSCREEN, "HOTPARTIALSCREEN", &NoPartialScreen);
     Bind(HOTKEYCODE, "HOTKEYCODE", &NoKeyCode);
     Bind(HOTWNDHANDLE, "HOTWNDHANDLE", &NoWndHandle);

@@ -7,6 +7,7 @@
 
 extern host::Hmodule hmodHook;
 extern HotInputHookProcFn HOTINPUTHOOKPROC;
+extern HotSendMsgHookProcFn HOTSENDMSGHOOKPROC; // bound only with the send-message hook
 extern HotPartialScreenFn HOTPARTIALSCREEN;
 extern HotKeyCodeFn HOTKEYCODE;
 extern HotWndHandleFn HOTWNDHANDLE;
@@ -16,10 +17,11 @@ extern HotDllVersionFn HOTDLLVERSION;
 // Loads the library by module name into hmodHook; the host's error code, 0 on success.
 std::uint32_t LoadHookLibrary(const char* moduleName);
 
-// Binds the six entry points by name, in the order the program has always used.
-// An entry point the library lacks is bound to a harmless stand-in, so a
-// damaged library is refused by its version or claim instead of crashing.
-void BindHookEntryPoints();
+// Binds the six entry points by name, in the order the program has always used,
+// and with sendMsgHook the send-message hook second among them. An entry point
+// the library lacks is bound to a harmless stand-in, so a damaged library is
+// refused by its version or claim instead of crashing.
+void BindHookEntryPoints(bool sendMsgHook = false);
 
 // Frees the library and forgets the entry points.
 void FreeHookLibrary();

@@ -46,4 +46,23 @@ bool ReleaseInputHook(InputHookProc proc, Hmodule module);
 // hooks with the backend's post function; true when one of them consumed it.
 bool DeliverInputEvent(const InputEvent& event, PostFunction post);
 
+// Send-message hooks: see each message sent to a window (SendMessage) before
+// its window procedure runs; they cannot change or keep it. X11 carries no
+// messages between programs, so the host sees only the messages sent inside
+// this program: installed "for every queue", a hook still watches these alone.
+struct SentMessage {
+    Hwnd window = kNoWindow;
+    std::uint32_t msg = 0;
+    MsgParam mp1 = 0;
+    MsgParam mp2 = 0;
+};
+using SendMsgHookProc = void (*)(const SentMessage* message);
+
+bool InstallSendMsgHook(SendMsgHookProc proc, Hmodule module);
+bool ReleaseSendMsgHook(SendMsgHookProc proc, Hmodule module);
+
+// Called by the backend's SendMessage: hands the message to the installed
+// send-message hooks in the order installed; returns how many saw it.
+int DeliverSentMessage(const SentMessage& message);
+
 } // namespace host

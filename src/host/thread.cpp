@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -74,6 +75,12 @@ void WaitThread(Htid thread) {
 bool LowerThreadPriority() {
     // Linux keeps a nice value per thread: this one only.
     return setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19) == 0;
+}
+
+bool IdleThreadPriority() {
+    // Linux schedules threads one by one: this one only.
+    const sched_param level{};
+    return sched_setscheduler(gettid(), SCHED_IDLE, &level) == 0;
 }
 
 } // namespace host

@@ -31,6 +31,10 @@ void WaitThread(Htid thread);
 // Linux the nicest value, 19), for work that runs beside the user's.
 bool LowerThreadPriority();
 
+// Moves the calling thread to the kernel's idle scheduling class, where it
+// runs only when nothing else wants the processor.
+bool IdleThreadPriority();
+
 // The windowing backend's side of WaitThread: pump processes the desktop's
 // events once, waiting until there are some; wake makes a waiting pump return.
 void SetThreadWaitPump(std::function<void()> pump, std::function<void()> wake);

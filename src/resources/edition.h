@@ -10,6 +10,7 @@ struct HelpTable;
 struct StringTable;
 struct Picture;
 } // namespace host
+struct WriterEdition;
 
 struct Edition {
     // Identity
@@ -50,6 +51,17 @@ struct Edition {
     const char* helpLibrary = "";   // "GLIMSNAP.HLP"
     const char* noOutputTitle = ""; // title of the no-output warning
     bool savesPrintScreen = false;  // switches the host's Print Screen action off while running
+    bool titleShowsDepth = true;    // a 24-bit capture adds "  (24 bit RGB)" to the title
+    bool hasSendMsgHook = false;    // the library's send-message hook, bound and installed too
+    // The page-segment and PostScript controls follow their output's check box.
+    bool panelFollowsOutputs = true;
+
+    // Saving
+    bool failureEndsSave = true;     // a failed output skips the later ones
+    bool stopRemovesOutputs = false; // a stopped save empties the clipboard and deletes its files
+    bool lowIsIdle = false;          // the low priority is the kernel's idle class
+    bool oldBitmapInfo = false;      // the capture's block has the 12-byte header
+    const WriterEdition* writers = nullptr; // the files' texts and rules; null: the main edition's
 
     // Windowing: resources
     const host::DialogTemplate* mainDialog = nullptr;

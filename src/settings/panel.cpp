@@ -124,8 +124,9 @@ void EnablePanel(std::uint32_t e, host::Hwnd hwnd) {
     const Edition& ed = CurrentEdition();
     const Settings& s = CaptureSettings;
     const bool on = e != 0;
-    const bool pseg = on && s.bSavePSEG;
-    const bool ps = on && s.bSavePS;
+    // In the earlier edition the options of an output stay usable while it is off.
+    const bool pseg = on && (s.bSavePSEG || !ed.panelFollowsOutputs);
+    const bool ps = on && (s.bSavePS || !ed.panelFollowsOutputs);
     const struct {
         int id;
         bool enabled;

@@ -80,12 +80,12 @@ host::MsgResult PanelControl(host::Hwnd hwnd, host::MsgParam mp1, host::MsgParam
         Toggle(s.bSaveBMP);
     } else if (id == ed.idSavePseg) {
         Toggle(s.bSavePSEG);
-        EnablePanel(1, hwnd);
+        if (ed.panelFollowsOutputs) EnablePanel(1, hwnd);
     } else if (ed.idPsegInvert != 0 && id == ed.idPsegInvert) {
         Toggle(s.bPsegInvert);
     } else if (id == ed.idSavePs) {
         Toggle(s.bSavePS);
-        EnablePanel(1, hwnd);
+        if (ed.panelFollowsOutputs) EnablePanel(1, hwnd);
     } else if (id == ed.idPsFit) {
         Toggle(s.bPSFit);
         EnablePsScale(hwnd);

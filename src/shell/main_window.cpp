@@ -56,7 +56,8 @@ void Initialise(host::Hwnd hwnd) {
         static_cast<std::int16_t>(host::QuerySystemValue(host::SystemValue::ScreenWidth)),
         static_cast<std::int16_t>(host::QuerySystemValue(host::SystemValue::ScreenHeight)),
         CaptureSettings.b24Bit);
-    std::strncat(szCaption, CaptureTitleSuffix(), kCaptionSize - 1 - std::strlen(szCaption));
+    if (ed.titleShowsDepth)
+        std::strncat(szCaption, CaptureTitleSuffix(), kCaptionSize - 1 - std::strlen(szCaption));
     host::SetWindowText(hwnd, szCaption);
 
     host::SetEntryLimit(hwnd, kIdPath, 256);

@@ -101,7 +101,7 @@ int StartProgram(int argc, char** argv) {
         host::Terminate(hab);
         return kFailed;
     }
-    BindHookEntryPoints();
+    BindHookEntryPoints(ed.hasSendMsgHook);
 
     const std::int16_t version = HOTDLLVERSION();
     if (!VersionAccepted(version)) {
@@ -134,6 +134,7 @@ int StartProgram(int argc, char** argv) {
     HOTKEYCODE(host::kVkPrintScreen);
     HOTWNDHANDLE(hwndMain);
     host::InstallInputHook(HOTINPUTHOOKPROC, hmodHook);
+    if (ed.hasSendMsgHook) host::InstallSendMsgHook(HOTSENDMSGHOOKPROC, hmodHook);
     if (hwndHelp != host::kNoHelp) host::AssociateHelpInstance(hwndHelp, hwndMain);
     return 0;
 }
@@ -152,6 +153,7 @@ int ShutDown() {
         host::DestroyHelpInstance(hwndHelp);
         hwndHelp = host::kNoHelp;
     }
+    if (CurrentEdition().hasSendMsgHook) host::ReleaseSendMsgHook(HOTSENDMSGHOOKPROC, hmodHook);
     host::ReleaseInputHook(HOTINPUTHOOKPROC, hmodHook);
     HOTKEYCODE(0);
     HOTWNDHANDLE(host::kNoWindow);

@@ -66,3 +66,11 @@ bool SaveBMP(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, s
     return WriteBMP(fileName, CaptureView{hps, &bmi, nullptr}, x0, y0, w, h,
                     RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow});
 }
+
+bool SaveBMP(const char* fileName, host::Hps hps, const host::BitmapInfo12& bmi, std::int32_t x0,
+             std::int32_t y0, std::int32_t w, std::int32_t h, host::Rect& rclRemaining,
+             host::Rect& rclDone, const std::int32_t& lShare, const std::int32_t& lDone,
+             host::Hps hpsWindow) {
+    return WriteBMP(fileName, CaptureView{hps, nullptr, &bmi}, x0, y0, w, h,
+                    RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow});
+}

@@ -10,3 +10,8 @@ bool SaveBMP(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, s
              std::int32_t y0, std::int32_t w, std::int32_t h, host::Rect& rclRemaining,
              host::Rect& rclDone, const std::int32_t& lShare, const std::int32_t& lDone,
              host::Hps hpsWindow);
+// The same from a capture whose block has the 12-byte header.
+bool SaveBMP(const char* fileName, host::Hps hps, const host::BitmapInfo12& bmi, std::int32_t x0,
+             std::int32_t y0, std::int32_t w, std::int32_t h, host::Rect& rclRemaining,
+             host::Rect& rclDone, const std::int32_t& lShare, const std::int32_t& lDone,
+             host::Hps hpsWindow);

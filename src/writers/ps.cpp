@@ -6,6 +6,7 @@
 #include "writers/ps_layout.h"
 #include "writers/region_reader.h"
 #include "writers/row_progress.h"
+#include "writers/writer_edition.h"
 
 #include <ctime>
 #include <memory>
@@ -13,16 +14,13 @@
 
 namespace {
 
-constexpr char kNotice[] = "screen picture";
-constexpr char kAuthor[] = "the Glimmet screen capture utility";
-
 enum class Mode { Colour, Grey, Squares };
 
 // Any choice but colour and black and white draws squares; they always come
 // with the palette array and the procedure that draws them.
-Mode ModeOf(std::int16_t iPSColor) {
-    if (iPSColor == kPsColorColor) return Mode::Colour;
-    if (iPSColor == kPsColorBW) return Mode::Grey;
+Mode ModeOf(std::int16_t iPSColor, const WriterEdition& ed) {
+    if (iPSColor == ed.psColorColor) return Mode::Colour;
+    if (iPSColor == ed.psColorBW) return Mode::Grey;
     return Mode::Squares;
 }
 
@@ -90,7 +88,8 @@ bool WriteSquaresProlog(std::FILE* f, const CaptureView& view, bool grey) {
     return true;
 }
 
-void WriteImageHeader(std::FILE* f, Mode mode, std::int32_t w, std::int32_t h) {
+void WriteImageHeader(std::FILE* f, Mode mode, std::int32_t w, std::int32_t h,
+                      const char* squaresComment) {
     switch (mode) {
     case Mode::Colour:
         std::fputs("%Color Image in Hex Format\n", f);
@@ -109,7 +108,7 @@ void WriteImageHeader(std::FILE* f, Mode mode, std::int32_t w, std::int32_t h) {
         std::fprintf(f, "%d %d 8 [1 0 0 1 0 0] {bstr decode} bind image\n", w, h);
         break;
     case Mode::Squares:
-        std::fputs("%Color Image in Hex Format (as small squares)\n", f);
+        std::fprintf(f, "%s\n", squaresComment);
         std::fprintf(f, "%d %d I\n", w, h);
         break;
     }
@@ -215,7 +214,8 @@ void PutRow(Mode mode, const std::uint8_t* src, bool rgb, std::int32_t w, Buffer
 
 bool WritePS(const char* fileName, const CaptureView& view, double scale, bool fit,
              std::int16_t format, bool landscape, Mode mode, std::int32_t x0, std::int32_t y0,
-             std::int32_t w, std::int32_t h, const RowProgress& progress) {
+             std::int32_t w, std::int32_t h, const RowProgress& progress,
+             const WriterEdition& ed) {
     // A PostScript string holds at most 65535 bytes.
     if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return false;
     const bool rgb = view.BitCount() == 24;
@@ -231,12 +231,12 @@ bool WritePS(const char* fileName, const CaptureView& view, double scale, bool f
     const PsPlacement place = PlacePicture(w, h, scale, fit, landscape);
     char date[64];
     CreationDate(date, sizeof date);
-    std::fputs(format == kPsFormatEPS ? "%!PS-Adobe-2.0 EPSF-1.2\n" : "%!PS-Adobe-2.0\n", f);
-    std::fprintf(f, "%%%%Creator: Glimmet version 2.09; %s\n", kNotice);
-    std::fprintf(f, "%%%%Author : %s\n", kAuthor);
+    std::fputs(format == ed.psFormatEPS ? "%!PS-Adobe-2.0 EPSF-1.2\n" : "%!PS-Adobe-2.0\n", f);
+    std::fprintf(f, "%%%%Creator: %s\n", ed.psCreator);
+    std::fprintf(f, "%%%%Author : %s\n", ed.psAuthor);
     std::fprintf(f, "%%%%Title: %s\n", fileName);
     std::fprintf(f, "%%%%CreationDate: %s\n", date);
-    if (format == kPsFormatEPS)
+    if (format == ed.psFormatEPS)
         std::fprintf(f, "%%%%BoundingBox: %d %d %d %d\n", place.llx, place.lly, place.urx,
                      place.ury);
     std::fputs("%%EndComments\n", f);
@@ -245,7 +245,7 @@ bool WritePS(const char* fileName, const CaptureView& view, double scale, bool f
     std::fprintf(f, "%d %d translate\n", place.tx, place.ty);
     if (landscape) std::fputs("90 rotate\n", f);
     std::fprintf(f, "%s dup scale\n\n", place.scaleText);
-    WriteImageHeader(f, mode, w, h);
+    WriteImageHeader(f, mode, w, h, ed.psSquaresComment);
 
     ImageText& text = buffers.text;
     for (std::int32_t k = 0; k < h; ++k) {
@@ -255,7 +255,7 @@ bool WritePS(const char* fileName, const CaptureView& view, double scale, bool f
         if (stop) return out.Finish();
     }
     std::fputs("%End of Image Data\n\n%%EndPage\n", f);
-    if (format == kPsFormatPS) std::fputs("showpage\n", f);
+    if (format == ed.psFormatPS) std::fputs("showpage\n", f);
     std::fputs("%%Trailer\n", f);
     return out.Finish();
 }
@@ -265,8 +265,18 @@ bool SavePS(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, do
             std::uint32_t bPSFit, std::int16_t iPSFormat, std::int16_t iPSRotate,
             std::int16_t iPSColor, std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h,
             host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
-            const std::int32_t& lDone, host::Hps hpsWindow) {
+            const std::int32_t& lDone, host::Hps hpsWindow, const WriterEdition& edition) {
     return WritePS(fileName, CaptureView{hps, &bmi, nullptr}, dPSScale, bPSFit != 0, iPSFormat,
-                   iPSRotate == kPsLandscape, ModeOf(iPSColor), x0, y0, w, h,
-                   RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow});
+                   iPSRotate == edition.psLandscape, ModeOf(iPSColor, edition), x0, y0, w, h,
+                   RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow}, edition);
+}
+
+bool SavePS(const char* fileName, host::Hps hps, const host::BitmapInfo12& bmi, double dPSScale,
+            std::uint32_t bPSFit, std::int16_t iPSFormat, std::int16_t iPSRotate,
+            std::int16_t iPSColor, std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h,
+            host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
+            const std::int32_t& lDone, host::Hps hpsWindow, const WriterEdition& edition) {
+    return WritePS(fileName, CaptureView{hps, nullptr, &bmi}, dPSScale, bPSFit != 0, iPSFormat,
+                   iPSRotate == edition.psLandscape, ModeOf(iPSColor, edition), x0, y0, w, h,
+                   RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow}, edition);
 }

@@ -2,6 +2,7 @@
 // printers, scaled, ordered-dithered and optionally inverted.
 #pragma once
 #include "host/bitmap.h"
+#include "writers/writer_edition.h"
 #include <cstdint>
 #include <cstdio>
 
@@ -14,7 +15,15 @@ bool SavePSEG(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, 
               std::int32_t y0, std::int32_t w, std::int32_t h, double scale,
               std::int16_t ditherSize, std::int16_t ditherMatrix, std::uint32_t bPsegInvert,
               host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
-              const std::int32_t& lDone, host::Hps hpsWindow);
+              const std::int32_t& lDone, host::Hps hpsWindow,
+              const WriterEdition& edition = kMainWriters);
+// The same from a capture whose block has the 12-byte header.
+bool SavePSEG(const char* fileName, host::Hps hps, const host::BitmapInfo12& bmi, std::int32_t x0,
+              std::int32_t y0, std::int32_t w, std::int32_t h, double scale,
+              std::int16_t ditherSize, std::int16_t ditherMatrix, std::uint32_t bPsegInvert,
+              host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
+              const std::int32_t& lDone, host::Hps hpsWindow,
+              const WriterEdition& edition = kMainWriters);
 
 // M dots out for every D pels in, for a scale of 0.1 to 10.
 struct PsegRatio {

@@ -2,6 +2,7 @@
 // The GUI thread's queue is fed by every window; while it waits, Qt's events
 // are processed, so sends from other threads (carried over as blocking queued
 // calls) and the desktop's input are handled in the meantime.
+#include "host/input_hook.h"
 #include "host/qt/core.h"
 #include "host/x11/display_format.h"
 
@@ -203,6 +204,7 @@ bool PostMessage(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2) {
 
 MsgResult SendMessage(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2) {
     if (window == kNoWindow || window == kDesktop) return 0;
+    DeliverSentMessage({window, msg, mp1, mp2});
     return OnGui([&] { return CallProc(window, msg, mp1, mp2); });
 }
 
