@@ -73,6 +73,12 @@ void CreateHelp() {
 
 } // namespace
 
+std::string HookLoadErrorText(std::uint32_t error) {
+    char text[96];
+    std::snprintf(text, sizeof text, CurrentEdition().hookLoadError, static_cast<unsigned>(error));
+    return text;
+}
+
 int StartProgram(int argc, char** argv) {
     const Edition& ed = CurrentEdition();
     hab = host::Initialize();
@@ -94,9 +100,8 @@ int StartProgram(int argc, char** argv) {
     hptrIcon = ed.icon;
 
     if (const std::uint32_t error = LoadHookLibrary(ed.moduleName)) {
-        char text[96];
-        std::snprintf(text, sizeof text, ed.hookLoadError, static_cast<unsigned>(error));
-        host::MessageBox(host::kDesktop, host::kDesktop, text, ed.hookLoadTitle, 0,
+        host::MessageBox(host::kDesktop, host::kDesktop, HookLoadErrorText(error).c_str(),
+                         ed.hookLoadTitle, 0,
                          host::kBoxOk | host::kBoxIconExclamation);
         host::Terminate(hab);
         return kFailed;

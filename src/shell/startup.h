@@ -1,5 +1,7 @@
 // The program's start-up and shutdown sequences around its message loop.
 #pragma once
+#include <cstdint>
+#include <string>
 
 // Brings the program up: settings, hook library with its version and instance
 // checks, help, main window, input hook. 0 when the message loop is to run;
@@ -12,3 +14,7 @@ void RunMessageLoop();
 
 // Takes down what StartProgram brought up; returns the exit status, 0.
 int ShutDown();
+
+// The box text of a hook library that could not be loaded, with the host's
+// error code in the edition's form.
+std::string HookLoadErrorText(std::uint32_t error);

@@ -42,7 +42,8 @@ class MainWindow : public ::testing::Test {
         host::SetSystemValue(host::SystemValue::PrintScreen, 1);
     }
     void Create() {
-        hwnd = host::LoadDialog(host::kDesktop, host::kDesktop, MAINWINDOWPROC, kMainDialog);
+        hwnd = host::LoadDialog(host::kDesktop, host::kDesktop, MAINWINDOWPROC,
+                                *CurrentEdition().mainDialog);
         ASSERT_NE(hwnd, host::kNoWindow);
         hwndMain = hwnd;
         EnablePanel(1, hwnd);
