@@ -4,6 +4,7 @@
 #include "edition16/resources16.h"
 #include "host/window.h"
 #include "resources/pictures/pictures_data.h"
+#include "resources/resources.h"
 
 namespace {
 
@@ -33,20 +34,17 @@ const host::ControlTemplate kControls[] = {
 
 const host::StringEntry kEntries[] = {{kIdCaption, "Glimmet 1.30"}};
 
+// The main edition's frame, made earlier as constant data, with this edition's
+// number, title and controls.
+host::DialogTemplate Dialog() {
+    host::DialogTemplate d = kAboutDialog;
+    d.id = kIdAboutDialog16;
+    d.title = "Glimmet 1.30 - Product Information";
+    d.controls = kControls;
+    return d;
+}
+
 } // namespace
 
-const host::DialogTemplate kAboutDialog16 = {
-    .id = kIdAboutDialog16,
-    .title = "Glimmet 1.30 - Product Information",
-    .x = -115,
-    .y = -10,
-    .cx = 230,
-    .cy = 120,
-    .frameStyle = host::kFrameTitleBar | host::kFrameWindowMenu | host::kFrameDialogBorder |
-                  host::kFramePointerRelative,
-    .controls = kControls,
-    .accelerators = nullptr,
-    .icon = nullptr,
-};
-
+const host::DialogTemplate kAboutDialog16 = Dialog();
 const host::StringTable kStrings16 = {kEntries};

@@ -6,12 +6,17 @@
 #include "writers/writer_edition.h"
 
 namespace {
+// The ids of the PostScript choices: this edition's radio buttons.
+constexpr std::int16_t kPs = Id16(kIdPsFormatPs), kEps = Id16(kIdPsFormatEps);
+constexpr std::int16_t kLandscape = Id16(kIdPsLandscape), kPortrait = Id16(kIdPsPortrait);
+constexpr std::int16_t kBw = Id16(kIdPsBw), kColor = Id16(kIdPsColor), kBoth = Id16(kIdPsBoth);
+
 const WriterEdition kWriters16 = {
-    .psFormatPS = 277,
-    .psFormatEPS = 278,
-    .psLandscape = 279,
-    .psColorBW = 281,
-    .psColorColor = 282,
+    .psFormatPS = kPs,
+    .psFormatEPS = kEps,
+    .psLandscape = kLandscape,
+    .psColorBW = kBw,
+    .psColorColor = kColor,
     .psCreator = "GLIMMET Version 1.30",
     .psAuthor = "the Glimmet authors",
     .psSquaresComment = "%Color Image in Hex Format",
@@ -25,13 +30,13 @@ const Edition kGlimmetEdition = {
     .moduleName = "GLIMMET",
     .productName = "Glimmet 1.30",
     .version = 130,
-    .idPsFormatPS = 277,
-    .idPsFormatEPS = 278,
-    .idPsRotateLandscape = 279,
-    .idPsRotatePortrait = 280,
-    .idPsColorBW = 281,
-    .idPsColorColor = 282,
-    .idPsColorBoth = 283,
+    .idPsFormatPS = kPs,
+    .idPsFormatEPS = kEps,
+    .idPsRotateLandscape = kLandscape,
+    .idPsRotatePortrait = kPortrait,
+    .idPsColorBW = kBw,
+    .idPsColorColor = kColor,
+    .idPsColorBoth = kBoth,
     .keyDitherSize = "iDitherSize",
     .keyDitherMatrix = "iDitherMatrix",
     .priorityLowWord = "IDLE",

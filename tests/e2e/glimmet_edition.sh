@@ -10,34 +10,19 @@ out="$WORK/shots"
 mkdir -p "$out"
 profile="$XDG_CONFIG_HOME/GLIMMET.INI"
 
-# start <program> <option...>: PROG is its process id once its window is up.
-start() {
-    local name=$1
-    shift
-    (cd "$WORK" && exec "$BIN/$name" "$@" >"$WORK/$name.log" 2>&1) &
-    PROG=$!
-    PIDS+=("$PROG")
-    wait_for 20 has_window "$PROG" || fail "$name $* shows no window"
-    sleep 0.5
-}
-
-stop() {
-    kill "$PROG" 2>/dev/null || true
-    wait "$PROG" 2>/dev/null || true
-}
-
 # save_options <key=value>: Options, Save Options; waits until the profile is
 # written anew (it is replaced whole, so it is another file; an unchanged one
 # is not written) and holds the line.
 profile_id() { stat -c %i "$profile" 2>/dev/null || echo none; }
 profile_changed() { [ "$(profile_id)" != "$1" ]; }
+menu_open() { [ "$(windows_of "$GLIM" | wc -l)" -gt 1 ]; }
 save_options() {
     local w before
     before=$(profile_id)
-    w=$(windows_of "$PROG" | head -n1)
+    w=$(windows_of "$GLIM" | head -n1)
     xdotool windowfocus --sync "$w" 2>/dev/null || true
     xdotool key alt+o
-    sleep 0.3
+    wait_for 5 menu_open || fail "Alt+O opened no menu"
     xdotool key Down Down Down Return
     wait_for 10 profile_changed "$before" ||
         fail "Save Options ($1) wrote no profile: $(ls -li "$XDG_CONFIG_HOME")"
@@ -51,39 +36,39 @@ height_of() {
 }
 
 # glimmet: no logo at start, its own title, Print Screen writes the screen.
-start glimmet /NOMOUSE /NOSOUND "/PATH=$out" /DSIZE=6
-[ "$(windows_of "$PROG" | wc -l)" = 1 ] || fail "glimmet shows more than its window at start"
+start_program glimmet glimmet /NOMOUSE /NOSOUND "/PATH=$out" /DSIZE=6
+[ "$(windows_of "$GLIM" | wc -l)" = 1 ] || fail "glimmet shows more than its window at start"
 xdotool search --onlyvisible --name '^Glimmet 1\.30$' >/dev/null || fail "no window 'Glimmet 1.30'"
-old_height=$(height_of "$PROG")
+old_height=$(height_of "$GLIM")
 press_print_until bmp_complete "$out/GLSHOT00.BMP" || fail "Print Screen wrote no GLSHOT00.BMP"
 [ "$(picture_size "$out/GLSHOT00.BMP")" = 1024x768 ] || fail "the picture is not the screen"
 sleep 0.5
 save_options "iDitherSize=512"
 holds "iPSFormat=277"
 [ -s "$GLIM_BOX_LOG" ] && fail "glimmet: $(cat "$GLIM_BOX_LOG")"
-stop
+stop_program
 
 # glimsnap reads the same file, writes its own keys and keeps glimmet's.
-start glimsnap /NOLOGO /DSIZE=8 /PSEPS
-[ "$(height_of "$PROG")" -gt "$old_height" ] ||
-    fail "glimsnap's window is not taller than glimmet's ($(height_of "$PROG") against $old_height)"
+start_program glimsnap glimsnap /NOLOGO /DSIZE=8 /PSEPS
+[ "$(height_of "$GLIM")" -gt "$old_height" ] ||
+    fail "glimsnap's window is not taller than glimmet's ($(height_of "$GLIM") against $old_height)"
 save_options "sDitherSize=513"
 holds "iDitherSize=512"
 holds "iPSFormat=296"
-stop
+stop_program
 
 # glimmet loads its own dither key and the other edition's PostScript id as it is.
-start glimmet /PSSCALE=1.5
+start_program glimmet glimmet /PSSCALE=1.5
 save_options "dPSScale=1.500000"
 holds "iDitherSize=512"
 holds "sDitherSize=513"
 holds "iPSFormat=296"
-stop
+stop_program
 
-start glimsnap /NOLOGO /PSSCALE=2.5
+start_program glimsnap glimsnap /NOLOGO /PSSCALE=2.5
 save_options "dPSScale=2.500000"
 holds "sDitherSize=513"
 holds "iDitherSize=512"
 holds "iPSFormat=296"
-stop
+stop_program
 echo "ok"

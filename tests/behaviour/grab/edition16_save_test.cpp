@@ -48,32 +48,11 @@ class GlimmetSave : public GrabAndSave {
     std::vector<std::int32_t> clipboard; // widths offered, 0 for each emptying
 };
 
-struct OutputRef {
-    const char* name;
-    const char* file;   // null: the clipboard
-    std::int32_t start; // where its share of the strip begins, in units of 17
-};
-constexpr OutputRef kOutputs[] = {
-    {"clipboard", nullptr, 0},
-    {"BMP", "GLSHOT00.BMP", 1},
-    {"page segment", "GLSHOT00.PSE", 5},
-    {"PostScript", "GLSHOT00.PS", 13},
-};
-
 TEST_F(GlimmetSave, AFailedOutputIsToldRemovedAndTheLaterOnesAreStillWritten) {
     const struct {
         std::size_t failing; // index in kOutputs
         bool fullDisk;       // else the file cannot be created
-        const char* title;
-        const char* text;
-    } cases[] = {
-        {0, false, "Glimmet SaveClip ERROR", "Saving Terminated; probably not enough memory!"},
-        {1, false, "Glimmet SaveBMP ERROR", "Saving Terminated; probably not enough disk space!"},
-        {1, true, "Glimmet SaveBMP ERROR", "Saving Terminated; probably not enough disk space!"},
-        {2, true, "Glimmet SavePSEG ERROR", "Saving Terminated; probably not enough disk space!"},
-        {3, false, "Glimmet SavePS ERROR", "Saving Terminated; probably not enough disk space!"},
-        {3, true, "Glimmet SavePS ERROR", "Saving Terminated; probably not enough disk space!"},
-    };
+    } cases[] = {{0, false}, {1, false}, {1, true}, {2, true}, {3, false}, {3, true}};
     Select(true, true, true, true);
     CaptureSettings.Sound = 1;
     Create();
@@ -100,8 +79,8 @@ TEST_F(GlimmetSave, AFailedOutputIsToldRemovedAndTheLaterOnesAreStillWritten) {
 
         ASSERT_EQ(host::testing::Boxes().size(), 1u);
         const host::BoxRequest& box = host::testing::Boxes()[0];
-        EXPECT_EQ(box.title, c.title);
-        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.title, failing.errorTitle);
+        EXPECT_EQ(box.text, failing.errorText);
         EXPECT_EQ(box.style, host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
         EXPECT_EQ(host::sim::ClipboardPictures().size(), c.failing > 0 ? 1u : 0u);
         if (failing.file && c.fullDisk) {

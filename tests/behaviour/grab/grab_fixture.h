@@ -119,6 +119,23 @@ inline bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// The four outputs in the order they are written, and the box each fails with.
+struct OutputRef {
+    const char* name;
+    const char* file;   // null: the clipboard
+    std::int32_t start; // where its share of the strip begins, in units of 17
+    const char* errorTitle;
+    const char* errorText;
+};
+inline constexpr char kNoDiskText[] = "Saving Terminated; probably not enough disk space!";
+inline constexpr OutputRef kOutputs[] = {
+    {"clipboard", nullptr, 0, "Glimmet SaveClip ERROR",
+     "Saving Terminated; probably not enough memory!"},
+    {"BMP", "GLSHOT00.BMP", 1, "Glimmet SaveBMP ERROR", kNoDiskText},
+    {"page segment", "GLSHOT00.PSE", 5, "Glimmet SavePSEG ERROR", kNoDiskText},
+    {"PostScript", "GLSHOT00.PS", 13, "Glimmet SavePS ERROR", kNoDiskText},
+};
+
 class GrabAndSave : public MainWindow {
   protected:
     static constexpr std::int32_t kWidth = 40, kHeight = 30;

@@ -38,19 +38,6 @@ class SaveOutcome : public GrabAndSave {
     std::string words;
 };
 
-// The four outputs in the order they are written.
-struct OutputRef {
-    const char* name;
-    const char* file;   // null: the clipboard
-    std::int32_t start; // where its share of the strip begins, in units of 17
-};
-constexpr OutputRef kOutputs[] = {
-    {"clipboard", nullptr, 0},
-    {"BMP", "GLSHOT00.BMP", 1},
-    {"page segment", "GLSHOT00.PSE", 5},
-    {"PostScript", "GLSHOT00.PS", 13},
-};
-
 TEST_F(SaveOutcome, StopSavingEndsTheSaveInTheOutputItCameIn) {
     for (std::size_t stopIn = 0; stopIn < 4; ++stopIn) {
         const OutputRef& during = kOutputs[stopIn];
@@ -95,24 +82,12 @@ TEST_F(SaveOutcome, StopSavingEndsTheSaveInTheOutputItCameIn) {
     }
 }
 
-struct FailureCase {
-    std::size_t failing; // index in kOutputs
-    const char* title;
-    const char* text;
-};
-
 TEST_F(SaveOutcome, AFailingOutputIsReportedAndEndsTheSave) {
-    const FailureCase cases[] = {
-        {0, "Glimmet SaveClip ERROR", "Saving Terminated; probably not enough memory!"},
-        {1, "Glimmet SaveBMP ERROR", "Saving Terminated; probably not enough disk space!"},
-        {2, "Glimmet SavePSEG ERROR", "Saving Terminated; probably not enough disk space!"},
-        {3, "Glimmet SavePS ERROR", "Saving Terminated; probably not enough disk space!"},
-    };
     Select(true, true, true, true);
     CaptureSettings.Sound = 1;
     Create();
-    for (const FailureCase& c : cases) {
-        const OutputRef& failing = kOutputs[c.failing];
+    for (std::size_t index = 0; index < 4; ++index) {
+        const OutputRef& failing = kOutputs[index];
         SCOPED_TRACE(failing.name);
         for (const OutputRef& o : kOutputs)
             if (o.file) std::remove(File(o.file).c_str());
@@ -133,15 +108,15 @@ TEST_F(SaveOutcome, AFailingOutputIsReportedAndEndsTheSave) {
 
         ASSERT_EQ(host::testing::Boxes().size(), 1u);
         const host::BoxRequest& box = host::testing::Boxes()[0];
-        EXPECT_EQ(box.title, c.title);
-        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.title, failing.errorTitle);
+        EXPECT_EQ(box.text, failing.errorText);
         EXPECT_EQ(box.style, host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
         EXPECT_EQ(box.id, 1);
         EXPECT_EQ(box.owner, host::kDesktop);
-        EXPECT_EQ(host::sim::ClipboardPictures().size(), c.failing > 0 ? 1u : 0u);
+        EXPECT_EQ(host::sim::ClipboardPictures().size(), index > 0 ? 1u : 0u);
         for (std::size_t i = 1; i < 4; ++i) {
-            if (i != c.failing) {
-                EXPECT_EQ(Exists(File(kOutputs[i].file)), i < c.failing) << kOutputs[i].name;
+            if (i != index) {
+                EXPECT_EQ(Exists(File(kOutputs[i].file)), i < index) << kOutputs[i].name;
             }
         }
         EXPECT_EQ(host::testing::TextOf(hwnd, kIdFileNbr), "0") << "no number advance";

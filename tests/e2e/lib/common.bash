@@ -202,22 +202,27 @@ differing_pels() {
 # crop <picture> <width>x<height>+<x>+<y> <out>: that rectangle of the picture.
 crop() { /usr/bin/convert-im6.q16 "$1" -crop "$2" +repage "$3"; }
 
-# start_glimsnap <log name> <option...>: the program, run in $WORK with its
-# output in $WORK/<log name>.log. GLIM is its process id once its window is up.
-start_glimsnap() {
-    local name=$1
-    shift
-    (cd "$WORK" && exec "$BIN/glimsnap" "$@" >"$WORK/$name.log" 2>&1) &
+# start_program <program> <log name> <option...>: glimsnap or glimmet, run in
+# $WORK with its output in $WORK/<log name>.log. GLIM is its process id once
+# its window is up.
+start_program() {
+    local program=$1 name=$2
+    shift 2
+    (cd "$WORK" && exec "$BIN/$program" "$@" >"$WORK/$name.log" 2>&1) &
     GLIM=$!
     PIDS+=("$GLIM")
-    wait_for 20 has_window "$GLIM" || fail "glimsnap $* shows no window"
+    wait_for 20 has_window "$GLIM" || fail "$program $* shows no window"
     sleep 0.5
 }
 
-stop_glimsnap() {
+# start_glimsnap <log name> <option...>: start_program for glimsnap.
+start_glimsnap() { start_program glimsnap "$@"; }
+
+stop_program() {
     kill "$GLIM" 2>/dev/null || true
     wait "$GLIM" 2>/dev/null || true
 }
+stop_glimsnap() { stop_program; }
 
 # grab <bmp>: Print Screen, then waits until the program has written the file
 # whole, and a little more for the rest of its save (the panel, the command).

@@ -13,7 +13,6 @@
 #include "writers/pseg.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace {
 
@@ -23,17 +22,6 @@ const WriterEdition& Old() {
 
 class OldWriters : public WriterTest {
   protected:
-    void SetUp() override {
-        WriterTest::SetUp();
-        host::SetBoxHandler([this](const host::BoxRequest& r) {
-            boxes.push_back(r);
-            return std::uint32_t(host::kAnswerCancel);
-        });
-    }
-    void TearDown() override {
-        host::SetBoxHandler(nullptr);
-        WriterTest::TearDown();
-    }
     PageSegment Pseg(const TestCapture& c, double scale, const WriterEdition& ed) {
         const std::string file = dir.Path("P.PSE");
         EXPECT_TRUE(SavePSEG(file.c_str(), c.ps, c.bmi, 0, 0, c.width, c.height, scale, 511, 520,
@@ -48,14 +36,8 @@ class OldWriters : public WriterTest {
         const std::string file = dir.Path("P.PS");
         EXPECT_TRUE(SavePS(file.c_str(), c.ps, c.bmi, 1.0, 0, format, rotate, colour, 0, 0,
                            c.width, c.height, rclRemaining, rclDone, lShare, lDone, 9, Old()));
-        const std::vector<std::uint8_t> b = ReadBytes(file);
-        std::vector<std::string> lines;
-        std::istringstream in(std::string(b.begin(), b.end()));
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        return ReadLines(file);
     }
-    std::vector<host::BoxRequest> boxes;
 };
 
 TEST_F(OldWriters, PageSegmentSizeIsTheScaledSizeCutWithoutADebuggingBox) {

@@ -18,12 +18,7 @@ struct Region {
 };
 
 std::vector<std::string> Lines(const std::string& file) {
-    const std::vector<std::uint8_t> b = ReadBytes(file);
-    std::vector<std::string> lines;
-    std::istringstream in(std::string(b.begin(), b.end()));
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return ReadLines(file);
 }
 
 int Count(const std::vector<std::string>& lines, const std::string& line) {

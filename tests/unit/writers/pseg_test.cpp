@@ -16,17 +16,6 @@ struct Region {
 
 class PsegTest : public WriterTest {
   protected:
-    void SetUp() override {
-        WriterTest::SetUp();
-        host::SetBoxHandler([this](const host::BoxRequest& r) {
-            boxes.push_back(r);
-            return std::uint32_t(host::kAnswerCancel);
-        });
-    }
-    void TearDown() override {
-        host::SetBoxHandler(nullptr);
-        WriterTest::TearDown();
-    }
     bool Save(const TestCapture& c, const std::string& file, Region r, double scale,
               std::int16_t size = 511, std::int16_t pattern = 520, std::uint32_t invert = 0) {
         return SavePSEG(file.c_str(), c.ps, c.bmi, r.x0, r.y0, r.w, r.h, scale, size, pattern,
@@ -38,7 +27,6 @@ class PsegTest : public WriterTest {
         EXPECT_TRUE(ReadPageSegment(ReadBytes(file), p, &error)) << error;
         return p;
     }
-    std::vector<host::BoxRequest> boxes;
 };
 
 // The dot the dither rule asks for at output column j of output row k.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,4 +74,13 @@ FileSizeLimit::~FileSizeLimit() {
     getrlimit(RLIMIT_FSIZE, &r);
     r.rlim_cur = rlim_t(old_soft_);
     setrlimit(RLIMIT_FSIZE, &r);
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    const std::vector<std::uint8_t> b = ReadBytes(path);
+    std::vector<std::string> lines;
+    std::istringstream in(std::string(b.begin(), b.end()));
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }

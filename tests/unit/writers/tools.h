@@ -20,6 +20,8 @@ struct Image {
 bool ReadPpm(const std::string& path, Image& image);
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
+// The file's lines without their line ends.
+std::vector<std::string> ReadLines(const std::string& path);
 bool Exists(const std::string& path);
 
 // A fresh directory for one test, removed afterwards.
