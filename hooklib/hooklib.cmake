@@ -31,7 +31,7 @@ endif()
 # Test programs load the libraries at run time, so they depend on them without
 # linking them. The tests folder is read after this one.
 function(glim_hook_test_deps)
-  foreach(t unit_hook_tests behaviour_shell_tests behaviour_panel_tests)
+  foreach(t unit_hook_tests behaviour_shell_tests behaviour_panel_tests behaviour_grab_tests)
     if(TARGET ${t})
       add_dependencies(${t} glimsnap_hook)
       if(TARGET glimsnap_hook_v210)

@@ -117,6 +117,11 @@ void HandleGrabRequest(host::Hwnd hwndMain) {
 }
 
 void HandleGrabReady(host::Hwnd hwndMain) {
+    // The window closed while this message waited: the bitmap is gone.
+    if (CaptureBitmap.hbmCapture == 0) {
+        bReady = 1;
+        return;
+    }
     if (bMinimized == 1) FlashIcon(hwndMain);
     if (CaptureSettings.Sound) host::Beep(800, 500);
     StartSaveWorker(hwndMain);

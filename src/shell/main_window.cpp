@@ -211,7 +211,9 @@ void MinMax(host::Hwnd hwnd, const host::FramePos& pos) {
     } else {
         bMinimized = 0;
     }
-    if (bReady == 0) ScaleProgress(pos.cx, pos.cy);
+    // An iconified window shows no strip here; scaling it down to the icon
+    // and back up in whole pels would lose most of its precision.
+    if (bReady == 0 && !bMinimized) ScaleProgress(pos.cx, pos.cy);
     if (ed.idSoundLabel) host::ShowItem(hwnd, ed.idSoundLabel, !bMinimized);
     if (ed.idMouseLabel) host::ShowItem(hwnd, ed.idMouseLabel, !bMinimized);
 }

@@ -24,4 +24,11 @@ void RemoveDisplay();
 
 SimDisplay& Display();
 
+// The pel value at x, y (lower-left origin): an index below 24 bits, else
+// 0x00RRGGBB. Outside the framebuffer: 0, and setting does nothing.
+std::uint32_t PelAt(std::int32_t x, std::int32_t y);
+void SetPel(std::int32_t x, std::int32_t y, std::uint32_t value);
+// The colour a pel value shows: the real colour of an index, or the value itself.
+Rgb ColourOf(std::uint32_t value);
+
 } // namespace host::sim

@@ -1,0 +1,303 @@
+// How a save ends: complete (number advance, tones, the after-save command),
+// stopped by the user, or ended by a failing output; and the priority the
+// worker writes at.
+#include "grab_fixture.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+
+namespace {
+
+const std::vector<host::sim::Tone> kGrabTone{{800, 500}};
+const std::vector<host::sim::Tone> kAllTones{{800, 500}, {1000, 200}, {1000, 200}, {1000, 400}};
+
+// The words file that the test's after-save command writes, one word a record.
+std::vector<std::string> Words(const std::string& path) {
+    std::vector<std::string> words;
+    const std::string text = ReadFile(path);
+    std::size_t from = 0;
+    for (std::size_t end; (end = text.find('\0', from)) != std::string::npos; from = end + 1)
+        words.push_back(text.substr(from, end - from));
+    return words;
+}
+
+class SaveOutcome : public GrabAndSave {
+  protected:
+    void SetUp() override {
+        GrabAndSave::SetUp();
+        words = config + "/words";
+        const std::string script = config + "/after-save";
+        std::ofstream(script) << "#!/bin/sh\nfor w do printf '%s\\0' \"$w\"; done > '" << words
+                              << "'\n";
+        ::chmod(script.c_str(), 0700);
+        std::snprintf(CaptureSettings.szCmdFile, sizeof CaptureSettings.szCmdFile, "%s",
+                      script.c_str());
+    }
+    std::string words;
+};
+
+// The four outputs in the order they are written.
+struct OutputRef {
+    const char* name;
+    const char* file;   // null: the clipboard
+    std::int32_t start; // where its share of the strip begins, in units of 17
+};
+constexpr OutputRef kOutputs[] = {
+    {"clipboard", nullptr, 0},
+    {"BMP", "GLSHOT00.BMP", 1},
+    {"page segment", "GLSHOT00.PSE", 5},
+    {"PostScript", "GLSHOT00.PS", 13},
+};
+
+TEST_F(SaveOutcome, StopSavingEndsTheSaveInTheOutputItCameIn) {
+    for (std::size_t stopIn = 0; stopIn < 4; ++stopIn) {
+        const OutputRef& during = kOutputs[stopIn];
+        SCOPED_TRACE(during.name);
+        DropWindow();
+        for (const OutputRef& o : kOutputs)
+            if (o.file) std::remove(File(o.file).c_str());
+        host::sim::RecordClipboard();
+        hold.Reset();
+        Select(true, true, true, true);
+        CaptureSettings.Sound = 1;
+        Create();
+        HoldInOutputFrom(during.start * (WindowRect().right / 17));
+        host::sim::RecordBeeps();
+        host::testing::ClearBoxes();
+        ChooseGrab();
+        WaitUntilHeld();
+        // The hold ends by itself once the stop is asked for.
+        EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, kMenuGrab, kCmdStopSaving));
+        WaitForSave();
+
+        // The clipboard finishes whenever the stop comes; files before the
+        // stop are whole, none after it is begun.
+        EXPECT_EQ(host::sim::ClipboardPictures().size(), 1u);
+        for (std::size_t i = 1; i < 4; ++i) {
+            if (i < stopIn) {
+                EXPECT_TRUE(Exists(File(kOutputs[i].file))) << kOutputs[i].name;
+            } else if (i > stopIn) {
+                EXPECT_FALSE(Exists(File(kOutputs[i].file))) << kOutputs[i].name;
+            }
+        }
+        if (stopIn > 1) {
+            const BmpPicture bmp = ReadBmp(File("GLSHOT00.BMP"));
+            EXPECT_TRUE(bmp.ok) << bmp.error;
+        }
+        EXPECT_EQ(host::testing::TextOf(hwnd, kIdFileNbr), "0") << "no number advance";
+        EXPECT_EQ(host::testing::TextOf(hwnd, kIdName), "GLSHOT00");
+        EXPECT_EQ(host::sim::Beeps(), kGrabTone) << "no tones of a complete save";
+        EXPECT_FALSE(Exists(words)) << "no after-save command";
+        EXPECT_TRUE(host::testing::Boxes().empty());
+        EXPECT_TRUE(Enabled(kIdPath));
+    }
+}
+
+struct FailureCase {
+    std::size_t failing; // index in kOutputs
+    const char* title;
+    const char* text;
+};
+
+TEST_F(SaveOutcome, AFailingOutputIsReportedAndEndsTheSave) {
+    const FailureCase cases[] = {
+        {0, "Glimmet SaveClip ERROR", "Saving Terminated; probably not enough memory!"},
+        {1, "Glimmet SaveBMP ERROR", "Saving Terminated; probably not enough disk space!"},
+        {2, "Glimmet SavePSEG ERROR", "Saving Terminated; probably not enough disk space!"},
+        {3, "Glimmet SavePS ERROR", "Saving Terminated; probably not enough disk space!"},
+    };
+    Select(true, true, true, true);
+    CaptureSettings.Sound = 1;
+    Create();
+    for (const FailureCase& c : cases) {
+        const OutputRef& failing = kOutputs[c.failing];
+        SCOPED_TRACE(failing.name);
+        for (const OutputRef& o : kOutputs)
+            if (o.file) std::remove(File(o.file).c_str());
+        // The clipboard is held by another program; a file cannot be
+        // created where a directory of its name stands.
+        if (failing.file) {
+            ASSERT_EQ(::mkdir(File(failing.file).c_str(), 0700), 0);
+        } else {
+            host::HoldClipboardElsewhere(true);
+        }
+        host::sim::RecordClipboard();
+        host::sim::RecordBeeps();
+        host::testing::ClearBoxes();
+        ChooseGrab();
+        WaitForSave();
+        host::HoldClipboardElsewhere(false);
+        if (failing.file) ::rmdir(File(failing.file).c_str());
+
+        ASSERT_EQ(host::testing::Boxes().size(), 1u);
+        const host::BoxRequest& box = host::testing::Boxes()[0];
+        EXPECT_EQ(box.title, c.title);
+        EXPECT_EQ(box.text, c.text);
+        EXPECT_EQ(box.style, host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
+        EXPECT_EQ(box.id, 1);
+        EXPECT_EQ(box.owner, host::kDesktop);
+        EXPECT_EQ(host::sim::ClipboardPictures().size(), c.failing > 0 ? 1u : 0u);
+        for (std::size_t i = 1; i < 4; ++i) {
+            if (i != c.failing) {
+                EXPECT_EQ(Exists(File(kOutputs[i].file)), i < c.failing) << kOutputs[i].name;
+            }
+        }
+        EXPECT_EQ(host::testing::TextOf(hwnd, kIdFileNbr), "0") << "no number advance";
+        EXPECT_EQ(host::sim::Beeps(), kGrabTone);
+        EXPECT_FALSE(Exists(words)) << "no after-save command";
+        EXPECT_TRUE(Enabled(kIdPath));
+        EXPECT_EQ(bReady, 1u);
+    }
+}
+
+// A directory that does not exist fails the first file and no other is tried.
+TEST_F(SaveOutcome, AMissingDirectoryGivesOneBoxForAllFiles) {
+    std::snprintf(CaptureSettings.szOutPath, sizeof CaptureSettings.szOutPath, "%s/none",
+                  out.c_str());
+    Select(false, true, true, true);
+    Create();
+    ChooseGrab();
+    WaitForSave();
+    ASSERT_EQ(host::testing::Boxes().size(), 1u);
+    EXPECT_EQ(host::testing::Boxes()[0].title, "Glimmet SaveBMP ERROR");
+    EXPECT_FALSE(Exists(words));
+}
+
+TEST_F(SaveOutcome, CompleteSavesAdvanceTheNumberUpToNinetyNine) {
+    const struct {
+        const char* what;
+        std::uint32_t numbered;
+        std::int16_t number;
+        const char* name;
+        const char* first;
+        const char* second;
+        const char* numberAfter;
+        const char* nameAfter;
+    } cases[] = {
+        {"from 0", 1, 0, "GLSHOT00", "GLSHOT00.BMP", "GLSHOT01.BMP", "2", "GLSHOT02"},
+        {"from 98", 1, 98, "GLSHOT98", "GLSHOT98.BMP", "GLSHOT99.BMP", "99", "GLSHOT99"},
+        {"at 99", 1, 99, "GLSHOT99", "GLSHOT99.BMP", "GLSHOT99.BMP", "99", "GLSHOT99"},
+        {"numbering off", 0, 5, "SHOT", "SHOT.BMP", "SHOT.BMP", "5", "SHOT"},
+    };
+    CaptureSettings.szCmdFile[0] = '\0';
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DropWindow();
+        Select(false, true, false, false);
+        CaptureSettings.bNbrFiles = c.numbered;
+        CaptureSettings.sFileNbr = c.number;
+        std::snprintf(CaptureSettings.szOutName, sizeof CaptureSettings.szOutName, "%s", c.name);
+        Create();
+        host::sim::SetPel(0, 0, 0x111111);
+        ChooseGrab();
+        WaitForSave();
+        EXPECT_EQ(ReadBmp(File(c.first)).Pel(0, 0), 0x111111u);
+        // A second save: a file of the same name is replaced.
+        host::sim::SetPel(0, 0, 0x222222);
+        ChooseGrab();
+        WaitForSave();
+        const BmpPicture second = ReadBmp(File(c.second));
+        ASSERT_TRUE(second.ok) << second.error;
+        EXPECT_EQ(second.Pel(0, 0), 0x222222u);
+        EXPECT_EQ(host::testing::TextOf(hwnd, kIdFileNbr), c.numberAfter);
+        EXPECT_EQ(host::testing::TextOf(hwnd, kIdName), c.nameAfter);
+        EXPECT_TRUE(host::testing::Boxes().empty());
+        std::remove(File(c.first).c_str());
+        std::remove(File(c.second).c_str());
+    }
+}
+
+TEST_F(SaveOutcome, ACompleteSaveSoundsThreeTonesWhenSoundIsOn) {
+    CaptureSettings.szCmdFile[0] = '\0';
+    Create();
+    for (std::uint32_t sound : {1u, 0u}) {
+        host::testing::UserClick(hwnd, kIdSound);
+        ASSERT_EQ(CaptureSettings.Sound, sound);
+        host::sim::RecordBeeps();
+        ChooseGrab();
+        WaitForSave();
+        EXPECT_EQ(host::sim::Beeps(), sound ? kAllTones : std::vector<host::sim::Tone>{}) << sound;
+    }
+}
+
+TEST_F(SaveOutcome, TheAfterSaveCommandGetsTheBaseNameAndTheOutputsWritten) {
+    const std::string odd = out + "/it's \"my\" shots; $HOME & `true`";
+    ASSERT_EQ(::mkdir(odd.c_str(), 0700), 0);
+    const struct {
+        const char* what;
+        bool clip, bmp, pseg, ps;
+        std::int16_t psFormat;
+        std::vector<std::string> words;
+        const char* file;
+    } cases[] = {
+        {"BMP alone", false, true, false, false, kIdPsFormatPs, {"BMP"}, "GLSHOT00.BMP"},
+        {"clipboard alone", true, false, false, false, kIdPsFormatPs, {"CLIP"}, nullptr},
+        {"all four",
+         true,
+         true,
+         true,
+         true,
+         kIdPsFormatPs,
+         {"CLIP", "BMP", "PSEG", "PS"},
+         "GLSHOT00.PS"},
+        {"Encapsulated PostScript",
+         false,
+         false,
+         false,
+         true,
+         kIdPsFormatEps,
+         {"EPS"},
+         "GLSHOT00.EPS"},
+    };
+    std::snprintf(CaptureSettings.szOutPath, sizeof CaptureSettings.szOutPath, "%s", odd.c_str());
+    CaptureSettings.bNbrFiles = 0;
+    Create();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(words.c_str());
+        Select(c.clip, c.bmp, c.pseg, c.ps);
+        CaptureSettings.iPSFormat = c.psFormat;
+        ShowSettings(hwnd);
+        ChooseGrab();
+        WaitForSave();
+        std::vector<std::string> expected{odd + "/GLSHOT00"};
+        expected.insert(expected.end(), c.words.begin(), c.words.end());
+        EXPECT_EQ(Words(words), expected);
+        if (c.file) {
+            EXPECT_TRUE(Exists(odd + "/" + c.file));
+        }
+    }
+    EXPECT_TRUE(host::testing::Boxes().empty());
+}
+
+TEST_F(SaveOutcome, LowPriorityRunsTheWorkerAtTheNicestValue) {
+    // Static: the clipboard backend keeps it until the fixture ends.
+    static std::atomic<int> workerNice{-100};
+    host::sim::RecordClipboard([](const host::ClipboardPicture&) {
+        errno = 0;
+        workerNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+        return true;
+    });
+    const int mainNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    ASSERT_LT(mainNice, 19) << "the test must start below the nicest value";
+    Select(true, false, false, false);
+    Create();
+    const struct {
+        std::uint16_t command;
+        int nice;
+    } cases[] = {{kCmdPriorityLow, 19}, {kCmdPriorityNormal, mainNice}, {kCmdPriorityLow, 19}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(host::testing::UserChooseMenuItem(hwnd, kMenuOptions, c.command));
+        workerNice = -100;
+        ChooseGrab();
+        WaitForSave();
+        EXPECT_EQ(workerNice, c.nice);
+        EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), mainNice)
+            << "only the worker is lowered";
+    }
+}
+
+} // namespace
