@@ -32,7 +32,8 @@ void PartialMode(std::uint32_t on) {
 class Selection {
   public:
     Selection(host::Hwnd hwndMain, host::Hps hps)
-        : hwndMain_(hwndMain), hps_(hps), cx_(CaptureBitmap.cxScreen), cy_(CaptureBitmap.cyScreen) {}
+        : hwndMain_(hwndMain), hps_(hps), cx_(CaptureBitmap.cxScreen), cy_(CaptureBitmap.cyScreen) {
+    }
 
     void Start() {
         s_.ptlCross = PointerPos();

@@ -38,12 +38,16 @@ std::vector<Rect> LinePels(Point from, Point to, LineType type) {
     std::vector<Rect> out;
     if (from.y == to.y) {
         Dashes(std::min(from.x, to.x), std::max(from.x, to.x), type,
-               [&](std::int32_t a, std::int32_t b) { out.push_back({a, from.y, b + 1, from.y + 1}); });
+               [&](std::int32_t a, std::int32_t b) {
+                   out.push_back({a, from.y, b + 1, from.y + 1});
+               });
         return out;
     }
     if (from.x == to.x) {
         Dashes(std::min(from.y, to.y), std::max(from.y, to.y), type,
-               [&](std::int32_t a, std::int32_t b) { out.push_back({from.x, a, from.x + 1, b + 1}); });
+               [&](std::int32_t a, std::int32_t b) {
+                   out.push_back({from.x, a, from.x + 1, b + 1});
+               });
         return out;
     }
     // Any other slope, pel by pel; the dashes count the steps.

@@ -2,8 +2,8 @@
 // event loop: while the lock is held its grabbed pointer and keys are read on
 // the GUI thread and handed to the input hooks, and the key watcher keeps
 // quiet, as the same keys reach the program through the grab.
-#include "host/input_hook.h"
 #include "host/desktop.h"
+#include "host/input_hook.h"
 #include "host/pointer.h"
 #include "host/qt/core.h"
 #include "host/qt/key_table.h"

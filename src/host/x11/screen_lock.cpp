@@ -25,7 +25,8 @@ unsigned long Channel(unsigned value, unsigned long mask) {
     if (mask == 0) return 0;
     const int shift = std::countr_zero(mask);
     const int bits = std::popcount(mask);
-    const unsigned long scaled = bits >= 8 ? (unsigned long)value << (bits - 8) : value >> (8 - bits);
+    const unsigned long scaled =
+        bits >= 8 ? (unsigned long)value << (bits - 8) : value >> (8 - bits);
     return (scaled << shift) & mask;
 }
 
@@ -168,7 +169,9 @@ std::unique_ptr<ScreenLock> ScreenLock::Take() {
     return std::unique_ptr<ScreenLock>(new ScreenLock(std::move(s)));
 }
 
-int ScreenLock::Fd() const { return ConnectionNumber(state_->display); }
+int ScreenLock::Fd() const {
+    return ConnectionNumber(state_->display);
+}
 
 void ScreenLock::Drain(const std::function<void(const InputEvent&)>& pointer,
                        const std::function<void(std::uint32_t keysym, bool down)>& key) {
@@ -239,7 +242,8 @@ void ScreenLock::Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) {
         const std::int32_t l = std::max(r.left, 0), b = std::max(r.bottom, 0);
         const std::int32_t rt = std::min(r.right, s.width), t = std::min(r.top, s.height);
         if (rt <= l || t <= b) continue;
-        xr.push_back({short(l), short(s.height - t), (unsigned short)(rt - l), (unsigned short)(t - b)});
+        xr.push_back(
+            {short(l), short(s.height - t), (unsigned short)(rt - l), (unsigned short)(t - b)});
     }
     if (xr.empty()) return;
     s.Pen(colour, mix);

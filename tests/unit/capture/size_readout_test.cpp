@@ -40,9 +40,10 @@ TEST(SizeReadout, InsideTheBoxEdgesIncluded) {
     const struct {
         host::Point p;
         bool inside;
-    } cases[] = {{{10, 10}, true},  {{109, 59}, true}, {{50, 30}, true},  {{9, 30}, false},
+    } cases[] = {{{10, 10}, true},   {{109, 59}, true}, {{50, 30}, true},  {{9, 30}, false},
                  {{110, 30}, false}, {{50, 9}, false},  {{50, 60}, false}, {{10, 59}, true}};
-    for (const auto& c : cases) EXPECT_EQ(InsideBox(s, c.p), c.inside) << c.p.x << "," << c.p.y;
+    for (const auto& c : cases)
+        EXPECT_EQ(InsideBox(s, c.p), c.inside) << c.p.x << "," << c.p.y;
 }
 
 } // namespace

@@ -38,9 +38,8 @@ TEST(Figures, SolidLinesCoverEveryPelFromEndToEndOnce) {
         Point from, to;
         std::size_t pels;
     } cases[] = {
-        {{3, 7}, {3, 7}, 1},       {{0, 5}, {9, 5}, 10},   {{9, 5}, {0, 5}, 10},
-        {{4, -3}, {4, 6}, 10},     {{0, 0}, {7, 3}, 8},    {{7, 3}, {0, 0}, 8},
-        {{-2, -2}, {2, 2}, 5},
+        {{3, 7}, {3, 7}, 1}, {{0, 5}, {9, 5}, 10}, {{9, 5}, {0, 5}, 10},  {{4, -3}, {4, 6}, 10},
+        {{0, 0}, {7, 3}, 8}, {{7, 3}, {0, 0}, 8},  {{-2, -2}, {2, 2}, 5},
     };
     for (const Case& c : cases) {
         const auto pels = Once(Cover(host::LinePels(c.from, c.to, LineType::Solid)));

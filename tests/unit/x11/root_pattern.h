@@ -13,10 +13,12 @@ namespace x11test {
 inline void PaintRoot(Display* d, int depth, int width, int height) {
     const int screen = DefaultScreen(d);
     const Window root = RootWindow(d, screen);
-    const Pixmap pixmap = XCreatePixmap(d, root, unsigned(width), unsigned(height), unsigned(depth));
+    const Pixmap pixmap =
+        XCreatePixmap(d, root, unsigned(width), unsigned(height), unsigned(depth));
     XImage* image = XCreateImage(d, DefaultVisual(d, screen), unsigned(depth), ZPixmap, 0, nullptr,
                                  unsigned(width), unsigned(height), 32, 0);
-    image->data = static_cast<char*>(std::calloc(std::size_t(image->bytes_per_line), unsigned(height)));
+    image->data =
+        static_cast<char*>(std::calloc(std::size_t(image->bytes_per_line), unsigned(height)));
     const unsigned long top = depth >= 32 ? 0xFFFFFFFFul : (1ul << depth) - 1;
     std::uint32_t seed = 12345;
     for (int y = 0; y < height; ++y)

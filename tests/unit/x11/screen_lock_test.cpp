@@ -45,8 +45,13 @@ void Pump(host::x11::ScreenLock& lock, std::vector<host::InputEvent>* pointer = 
     for (int i = 0; i < rounds; ++i) {
         pollfd p{lock.Fd(), POLLIN, 0};
         ::poll(&p, 1, 50);
-        lock.Drain([&](const host::InputEvent& e) { if (pointer) pointer->push_back(e); },
-                   [&](std::uint32_t sym, bool down) { if (keys) keys->emplace_back(sym, down); });
+        lock.Drain(
+            [&](const host::InputEvent& e) {
+                if (pointer) pointer->push_back(e);
+            },
+            [&](std::uint32_t sym, bool down) {
+                if (keys) keys->emplace_back(sym, down);
+            });
     }
 }
 
@@ -81,8 +86,9 @@ TEST(ScreenLock, FrozenScreenAndFiguresThatDrawnTwiceLeaveNothing) {
             ASSERT_TRUE(x >= 10 && x < 30 && y >= 28 && y <= 42) << x << "," << y;
             const std::uint32_t pen = before.Pel(x, y) ^ boxed.Pel(x, y);
             const std::uint32_t colour =
-                depth == 8 ? before.colours.at(pen)
-                           : x11test::TrueColour(pen, before.redMask, before.greenMask, before.blueMask);
+                depth == 8
+                    ? before.colours.at(pen)
+                    : x11test::TrueColour(pen, before.redMask, before.greenMask, before.blueMask);
             ASSERT_EQ(colour, host::kGreen) << "exclusive-or with green at " << x << "," << y;
         }
         lock->Text({2, 30}, "Ab", host::kWhite, host::Mix::Xor);
@@ -160,8 +166,8 @@ TEST(ScreenLock, GrabsThePointerAndKeyboardAndReportsWhatTheyDo) {
         auto lock = host::x11::ScreenLock::Take();
         ASSERT_NE(lock, nullptr);
         const Window root = DefaultRootWindow(other);
-        EXPECT_EQ(XGrabPointer(other, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
-                               0, 0, CurrentTime),
+        EXPECT_EQ(XGrabPointer(other, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0,
+                               0, CurrentTime),
                   AlreadyGrabbed);
         EXPECT_EQ(XGrabKeyboard(other, root, False, GrabModeAsync, GrabModeAsync, CurrentTime),
                   AlreadyGrabbed);
@@ -172,9 +178,11 @@ TEST(ScreenLock, GrabsThePointerAndKeyboardAndReportsWhatTheyDo) {
         pointer.clear();
         keys.clear();
         // Left, right, middle, then a quick double click of the left button.
-        x11test::Run(xdotool + "mousemove 10 20 click 1 click 3 click 2 click --repeat 2 --delay 20 1");
+        x11test::Run(xdotool +
+                     "mousemove 10 20 click 1 click 3 click 2 click --repeat 2 --delay 20 1");
         x11test::Run(xdotool + "key Return KP_Enter Escape");
-        for (int i = 0; i < 40 && keys.size() < 6; ++i) Pump(*lock, &pointer, &keys, 1);
+        for (int i = 0; i < 40 && keys.size() < 6; ++i)
+            Pump(*lock, &pointer, &keys, 1);
 
         std::vector<Seen> buttons;
         bool moved = false;
@@ -188,21 +196,21 @@ TEST(ScreenLock, GrabsThePointerAndKeyboardAndReportsWhatTheyDo) {
         using K = host::InputKind;
         const std::int32_t y = kHeight - 1 - 20;
         const std::vector<Seen> want = {
-            {K::ButtonDown, 1, 10, y},   {K::ButtonUp, 1, 10, y},   {K::ButtonDown, 2, 10, y},
-            {K::ButtonUp, 2, 10, y},     {K::ButtonDown, 3, 10, y}, {K::ButtonUp, 3, 10, y},
-            {K::ButtonDown, 1, 10, y},   {K::ButtonUp, 1, 10, y},   {K::ButtonDouble, 1, 10, y},
+            {K::ButtonDown, 1, 10, y}, {K::ButtonUp, 1, 10, y},   {K::ButtonDown, 2, 10, y},
+            {K::ButtonUp, 2, 10, y},   {K::ButtonDown, 3, 10, y}, {K::ButtonUp, 3, 10, y},
+            {K::ButtonDown, 1, 10, y}, {K::ButtonUp, 1, 10, y},   {K::ButtonDouble, 1, 10, y},
             {K::ButtonUp, 1, 10, y},
         };
         EXPECT_EQ(buttons, want);
         const std::vector<std::pair<std::uint32_t, bool>> wantKeys = {
-            {XK_Return, true}, {XK_Return, false}, {XK_KP_Enter, true},
-            {XK_KP_Enter, false}, {XK_Escape, true}, {XK_Escape, false}};
+            {XK_Return, true},    {XK_Return, false}, {XK_KP_Enter, true},
+            {XK_KP_Enter, false}, {XK_Escape, true},  {XK_Escape, false}};
         EXPECT_EQ(keys, wantKeys);
     }
     // Released: the pointer and keyboard are anybody's again.
     const Window root = DefaultRootWindow(other);
-    EXPECT_EQ(XGrabPointer(other, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0,
-                           0, CurrentTime),
+    EXPECT_EQ(XGrabPointer(other, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, 0, 0,
+                           CurrentTime),
               GrabSuccess);
     EXPECT_EQ(XGrabKeyboard(other, root, False, GrabModeAsync, GrabModeAsync, CurrentTime),
               GrabSuccess);
