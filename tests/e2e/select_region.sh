@@ -20,17 +20,19 @@ same_as() {
     [ "$differ" = 0 ] || fail "$3: differs in $differ pels"
 }
 
-# figures_shown <shot> <reference> <x1> <y1> <x2> <y2> <cross x> <cross y>:
+# figures_shown <shot> <reference> <depth> <x1> <y1> <x2> <y2> <cross x> <cross y>:
 # against the frozen screen, the shot differs on the box's far edges (away
 # from the cross-hair, which crosses the near ones), on about half the pels
 # of the cross-hair's column and row (short dashes), and where the read-out
-# stands; and nowhere far from all of them. X coordinates, top-left origin.
+# stands; and nowhere far from all of them. At 24 bits the box is the screen
+# exclusive-or green and the cross-hair the screen exclusive-or white. X
+# coordinates, top-left origin.
 figures_shown() {
     "$PY" - "$@" <<'EOF' || fail "the figures are not on the screen as they should be"
 import sys
 from PIL import Image
 shot, ref = (Image.open(p).convert("RGB") for p in sys.argv[1:3])
-x1, y1, x2, y2, cx, cy = map(int, sys.argv[3:9])
+depth, x1, y1, x2, y2, cx, cy = map(int, sys.argv[3:10])
 w, h = shot.size
 d = lambda x, y: shot.getpixel((x, y)) != ref.getpixel((x, y))
 def share(points):
@@ -44,6 +46,16 @@ text = share((x, y) for x in range(cx + 4, cx + 60) for y in range(cy - 18, cy -
 quiet = share((x, y) for x in range(w) for y in range(h)
               if abs(x - cx) > 1 and abs(y - cy) > 1 and not (x1 <= x <= x2 and y1 <= y <= y2)
               and not (cx < x < cx + 80 and cy - 30 < y < cy))
+def xor(x, y, pen):
+    return tuple(a ^ b for a, b in zip(ref.getpixel((x, y)), pen)) == shot.getpixel((x, y))
+if depth == 24:
+    green = all(xor(x, y1, (0, 255, 0)) for x in range(x1 + 1, x2))
+    on_box = lambda y: y in (y1, y2) or (cx in (x1, x2) and y1 <= y <= y2)
+    white = all(xor(cx, y, (255, 255, 255)) for y in range(h)
+                if abs(y - cy) > 2 and not on_box(y) and d(cx, y))
+    if not (green and white):
+        print(f"box exclusive-or green: {green}, cross-hair exclusive-or white: {white}")
+        sys.exit(1)
 print(f"top {top:.2f} left {left:.2f} column {column:.2f} row {row:.2f} text {text:.2f} quiet {quiet:.4f}")
 ok = top > 0.95 and left > 0.95 and 0.35 < column < 0.65 and 0.35 < row < 0.65 and text > 0.03 and quiet == 0
 sys.exit(0 if ok else 1)
@@ -66,8 +78,7 @@ check() {
     start_display "$depth"
     mkdir -p "$shots"
     rm -f "$XDG_CONFIG_HOME"/*
-    xsetroot -bitmap /usr/include/X11/bitmaps/xlogo32 -fg orange -bg navy 2>/dev/null ||
-        xsetroot -solid navy
+    xsetroot -solid navy
     xlogo -geometry 300x200+400+300 -bw 3 -bd red -fg navy -bg khaki >/dev/null 2>&1 &
     PIDS+=($!)
     xdotool search --sync --onlyvisible --class xlogo >/dev/null
@@ -84,20 +95,23 @@ check() {
     /usr/bin/convert-im6.q16 "$WORK/before.xwd" "$WORK/before-$depth.png"
     xdotool key Print
     wait_for 10 overlay_up || fail "$depth bits: no selection window after Print Screen"
+    # The desktop changes meanwhile; the screen stands still.
+    xsetroot -solid red
     xdotool mousemove 600 400
     sleep 0.5
     import -window root "$WORK/first-$depth.png"
-    figures_shown "$WORK/first-$depth.png" "$WORK/before-$depth.png" 0 0 1023 767 600 400
+    figures_shown "$WORK/first-$depth.png" "$WORK/before-$depth.png" "$depth" 0 0 1023 767 600 400
     # A drag from (210, 160) to (309, 209), top-left origin: 100 x 50.
     drag 210 160 309 209 1
     import -window root "$WORK/during-$depth.png"
     xdotool mouseup 1
-    figures_shown "$WORK/during-$depth.png" "$WORK/before-$depth.png" 210 160 309 209 309 209
+    figures_shown "$WORK/during-$depth.png" "$WORK/before-$depth.png" "$depth" 210 160 309 209 309 209
     xdotool key Return
     wait_for 20 bmp_complete "$shots/GLSHOT00.BMP" || fail "$depth bits: Return wrote no BMP"
     wait_for 10 overlay_gone || fail "$depth bits: the selection window stays"
     [ "$(picture_size "$shots/GLSHOT00.BMP")" = 100x50 ] ||
         fail "$depth bits: the BMP is $(picture_size "$shots/GLSHOT00.BMP"), not 100x50"
+    xsetroot -solid navy
     crop "$WORK/before.xwd" 100x50+210+160 "$WORK/want.png"
     same_as "$shots/GLSHOT00.BMP" "$WORK/want.png" "$depth bits: the BMP against the screen"
     sleep 0.5

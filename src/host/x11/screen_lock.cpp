@@ -48,13 +48,17 @@ struct ScreenLock::State {
 
     ~State() {
         if (!display) return;
-        XUngrabKeyboard(display, CurrentTime);
-        XUngrabPointer(display, CurrentTime);
-        if (gc) XFreeGC(display, gc);
-        if (window) XDestroyWindow(display, window);
-        if (canvas) XFreePixmap(display, canvas);
-        // The screen shows the windows again before the lock is gone.
-        XSync(display, False);
+        {
+            // Half made (a lock that could not be had), some of it may not exist.
+            ErrorTrap trap(display);
+            XUngrabKeyboard(display, CurrentTime);
+            XUngrabPointer(display, CurrentTime);
+            if (gc) XFreeGC(display, gc);
+            if (window) XDestroyWindow(display, window);
+            if (canvas) XFreePixmap(display, canvas);
+            // The screen shows the windows again before the lock is gone.
+            trap.Sync();
+        }
         XCloseDisplay(display);
     }
 
@@ -128,33 +132,34 @@ std::unique_ptr<ScreenLock> ScreenLock::Take() {
     const auto w = unsigned(s->width), h = unsigned(s->height);
     const auto depth = unsigned(DefaultDepth(d, s->screen));
 
-    ErrorTrap trap(d);
-    // The screen as it is now, with every window on it.
-    const Pixmap frozen = XCreatePixmap(d, s->root, w, h, depth);
-    s->canvas = XCreatePixmap(d, s->root, w, h, depth);
-    XGCValues values{};
-    values.subwindow_mode = IncludeInferiors;
-    values.graphics_exposures = False;
-    s->gc = XCreateGC(d, s->root, GCSubwindowMode | GCGraphicsExposures, &values);
-    XCopyArea(d, s->root, frozen, s->gc, 0, 0, w, h, 0, 0);
-    XCopyArea(d, frozen, s->canvas, s->gc, 0, 0, w, h, 0, 0);
-    XSetSubwindowMode(d, s->gc, ClipByChildren);
+    {
+        ErrorTrap trap(d);
+        // The screen as it is now, with every window on it.
+        const Pixmap frozen = XCreatePixmap(d, s->root, w, h, depth);
+        s->canvas = XCreatePixmap(d, s->root, w, h, depth);
+        XGCValues values{};
+        values.subwindow_mode = IncludeInferiors;
+        values.graphics_exposures = False;
+        s->gc = XCreateGC(d, s->root, GCSubwindowMode | GCGraphicsExposures, &values);
+        XCopyArea(d, s->root, frozen, s->gc, 0, 0, w, h, 0, 0);
+        XCopyArea(d, frozen, s->canvas, s->gc, 0, 0, w, h, 0, 0);
+        XSetSubwindowMode(d, s->gc, ClipByChildren);
 
-    XSetWindowAttributes a{};
-    a.override_redirect = True;
-    a.background_pixmap = frozen; // what the server shows until we draw
-    a.event_mask = ExposureMask;
-    a.colormap = DefaultColormap(d, s->screen);
-    s->window = XCreateWindow(d, s->root, 0, 0, w, h, 0, int(depth), InputOutput,
-                              DefaultVisual(d, s->screen),
-                              CWOverrideRedirect | CWBackPixmap | CWEventMask | CWColormap, &a);
-    XFreePixmap(d, frozen); // the window keeps it
-    XStoreName(d, s->window, "Glimmet selection");
-    XClassHint hint{const_cast<char*>("glimsnap"), const_cast<char*>("Glimmet")};
-    XSetClassHint(d, s->window, &hint);
-    XMapRaised(d, s->window);
-    if (trap.Sync()) return nullptr;
-
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        a.background_pixmap = frozen; // what the server shows until we draw
+        a.event_mask = ExposureMask;
+        a.colormap = DefaultColormap(d, s->screen);
+        s->window = XCreateWindow(d, s->root, 0, 0, w, h, 0, int(depth), InputOutput,
+                                  DefaultVisual(d, s->screen),
+                                  CWOverrideRedirect | CWBackPixmap | CWEventMask | CWColormap, &a);
+        XFreePixmap(d, frozen); // the window keeps it
+        XStoreName(d, s->window, "Glimmet selection");
+        XClassHint hint{const_cast<char*>("glimsnap"), const_cast<char*>("Glimmet")};
+        XSetClassHint(d, s->window, &hint);
+        XMapRaised(d, s->window);
+        if (trap.Sync()) return nullptr;
+    }
     const unsigned pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     if (!s->Retry([&] {
             return XGrabPointer(d, s->window, False, pointerEvents, GrabModeAsync, GrabModeAsync,
