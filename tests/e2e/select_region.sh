@@ -5,7 +5,8 @@
 # rectangle of what xwd read before the grab; Esc writes nothing and leaves
 # the screen as it was. At 24 bits also: a box moved with the right button
 # past the left edge is saved unclipped, black outside the screen, in the BMP
-# and on the clipboard alike.
+# and on the clipboard alike. Once more at 24 bits under a window manager and
+# a compositing manager, where drawing on the root window would not show.
 . "$(dirname "$0")/lib/common.bash"
 
 PY=/usr/bin/python3
@@ -74,8 +75,20 @@ drag() {
 }
 
 check() {
-    local depth=$1 shots="$WORK/shots-$1"
+    local depth=$1 desktop=${2:-bare} shots="$WORK/shots-$1-${2:-bare}"
     start_display "$depth"
+    if [ "$desktop" = composited ]; then
+        openbox >"$WORK/openbox.log" 2>&1 &
+        PIDS+=($!)
+        xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
+        PIDS+=($!)
+        local compositor=$!
+        wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' ||
+            fail "openbox did not start"
+        wait_for 10 sh -c "xprop -root | grep -q '_NET_WM_CM_S0\|COMPOSITING'" ||
+            sleep 1
+        kill -0 "$compositor" || fail "xcompmgr did not start: $(cat "$WORK/xcompmgr.log")"
+    fi
     mkdir -p "$shots"
     rm -f "$XDG_CONFIG_HOME"/*
     xsetroot -solid navy
@@ -128,7 +141,7 @@ check() {
     steady_root "$WORK/after.xwd"
     same_as "$WORK/after.xwd" "$WORK/before.xwd" "$depth bits: the screen after Esc"
 
-    if [ "$depth" = 24 ]; then
+    if [ "$depth" = 24 ] && [ "$desktop" = bare ]; then
         # The box of the first grab again, moved 260 pels left with the right button.
         xdotool key Print
         wait_for 10 overlay_up || fail "no selection window the third time"
@@ -151,4 +164,5 @@ check() {
 
 check 24
 check 8
+check 24 composited
 echo "ok"
