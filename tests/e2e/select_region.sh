@@ -85,9 +85,9 @@ check() {
         local compositor=$!
         wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' ||
             fail "openbox did not start"
-        wait_for 10 sh -c "xprop -root | grep -q '_NET_WM_CM_S0\|COMPOSITING'" ||
-            sleep 1
-        kill -0 "$compositor" || fail "xcompmgr did not start: $(cat "$WORK/xcompmgr.log")"
+        # One that cannot composite here (no extension, another manager) ends at once.
+        sleep 1
+        kill -0 "$compositor" || fail "xcompmgr does not run: $(cat "$WORK/xcompmgr.log")"
     fi
     mkdir -p "$shots"
     rm -f "$XDG_CONFIG_HOME"/*
