@@ -195,6 +195,19 @@ TEST_F(Selection, EscCancelsAndNothingIsSaved) {
     ExpectCleanExit();
 }
 
+TEST_F(Selection, ThePointerIsHiddenMeanwhileAndThePointerShownBeforeComesBack) {
+    Start();
+    for (const host::Hptr before : {host::kDesktopPointer, host::kNoPointer}) {
+        SCOPED_TRACE(before);
+        host::SetDesktopPointer(before);
+        Grab({Move({20, 20}), [] { EXPECT_EQ(host::sim::PointerShown(), host::kNoPointer); },
+              Key(kVkEsc)});
+        EXPECT_EQ(host::sim::PointerShown(), before);
+        EXPECT_EQ(host::sim::Lock().pointerAtRelease, before)
+            << "not shown again before the lock ended";
+    }
+}
+
 TEST_F(Selection, ExitDuringASelectionEndsItAndClosesTheProgram) {
     Start();
     Grab(Then(Drag({10, 10}, {109, 59}, 1), {[&] {
