@@ -3,6 +3,7 @@
 #include "capture/grab.h"
 
 #include "capture/capture_bitmap.h"
+#include "capture/error_box.h"
 #include "capture/progress.h"
 #include "capture/save_worker.h"
 #include "capture/select.h"
@@ -84,10 +85,8 @@ void HandleGrabRequest(host::Hwnd hwndMain) {
     // A screen that cannot be read (its size changed since the start, the
     // display went away) would save an old picture as if it were new.
     if (!host::CopyScreenToBitmap(CaptureBitmap.hpsMemory)) {
-        host::MessageBox(host::kDesktop, hwndMain,
-                         "The screen could not be read; nothing was grabbed!",
-                         "Glimmet Grab ERROR", 0,
-                         host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
+        ShowErrorBox(hwndMain, "The screen could not be read; nothing was grabbed!",
+                     "Glimmet Grab ERROR", 0);
         bReady = 1;
         return;
     }

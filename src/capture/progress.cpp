@@ -27,6 +27,10 @@ void ShowProgress(std::int32_t n, std::int32_t d, host::Rect& rclRemaining, host
         std::lock_guard lock(SaveProgressLock);
         const std::int64_t step = d > 0 ? std::int64_t{n} * lShare / d : 0;
         const auto split = static_cast<std::int32_t>(rclDone.right - lDone - step);
+        // Most rows of a large picture leave the boundary where it was; the
+        // strip they would draw is the one already shown (a repaint draws it
+        // from the record). The first row of an output always draws.
+        if (n != 0 && split == rclDone.left && split == rclRemaining.right) return;
         rclDone.left = split;
         rclRemaining.right = split;
         done = rclDone;

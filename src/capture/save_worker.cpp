@@ -1,6 +1,7 @@
 #include "capture/save_worker.h"
 
 #include "capture/capture_bitmap.h"
+#include "capture/error_box.h"
 #include "capture/progress.h"
 #include "host/msgbox.h"
 #include "host/paint.h"
@@ -166,8 +167,7 @@ void SaveWorker(void* arg) {
             if (&o != &kPs) AddDone(o.weight);
             words.emplace_back(Keyword(o, *job));
         } else {
-            host::MessageBox(host::kDesktop, host::kDesktop, o.text, o.title, 1,
-                             host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
+            ShowErrorBox(host::kDesktop, o.text, o.title, 1);
             bStopSaving = 1;
         }
     }
@@ -232,10 +232,8 @@ void StartSaveWorker(host::Hwnd hwndMain) {
     bStopSaving = 0;
     gWorker = host::StartThread(SaveWorker, job.get(), kWorkerStack);
     if (gWorker == host::kNoThread) {
-        host::MessageBox(host::kDesktop, hwndMain,
-                         "Saving not started; the program could not start a thread for it!",
-                         "Glimmet Save ERROR", 1,
-                         host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
+        ShowErrorBox(hwndMain, "Saving not started; the program could not start a thread for it!",
+                     "Glimmet Save ERROR", 1);
         bReady = 1;
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -119,7 +120,21 @@ void PackBgr(const std::uint8_t* src, std::int32_t pelBytes, std::int32_t w, std
         std::memcpy(dst, src, std::size_t(w) * 3);
         return;
     }
-    for (std::int32_t x = 0; x < w; ++x, src += 4, dst += 3) {
+    std::int32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four pels (16 bytes) become three words (12 bytes) per step.
+        for (; x + 4 <= w; x += 4, src += 16, dst += 12) {
+            std::uint32_t p[4];
+            std::memcpy(p, src, 16);
+            const std::uint32_t out[3] = {
+                (p[0] & 0xFFFFFF) | p[1] << 24,
+                (p[1] >> 8 & 0xFFFF) | p[2] << 16,
+                (p[2] >> 16 & 0xFF) | p[3] << 8,
+            };
+            std::memcpy(dst, out, 12);
+        }
+    }
+    for (; x < w; ++x, src += 4, dst += 3) {
         dst[0] = src[0];
         dst[1] = src[1];
         dst[2] = src[2];

@@ -44,6 +44,7 @@ bool IsMenuItemEnabled(Hmenu menu, std::uint16_t id);
 bool CheckMenuItem(Hmenu menu, std::uint16_t id, bool checked);
 bool IsMenuItemChecked(Hmenu menu, std::uint16_t id);
 bool SetMenuItemText(Hmenu menu, std::uint16_t id, const char* text);
+bool DeleteMenuItem(Hmenu menu, std::uint16_t id);
 
 // Items by position in this menu only (separators count).
 int MenuItemCount(Hmenu menu);

@@ -4,7 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cstddef>
+#include <vector>
 
 namespace host {
 namespace {
@@ -12,6 +13,36 @@ namespace {
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The directories the dynamic loader searches, in its order, for a name
+// without a slash that this program opens. Its cache is left out: ldconfig
+// lists only files named "lib...", and module files are not.
+std::vector<std::string> LoaderSearchPath() {
+    std::vector<std::string> dirs;
+    void* self = ::dlopen(nullptr, RTLD_NOW);
+    if (self == nullptr) return dirs;
+    Dl_serinfo size{};
+    if (::dlinfo(self, RTLD_DI_SERINFOSIZE, &size) == 0) {
+        std::vector<std::max_align_t> buffer(size.dls_size / sizeof(std::max_align_t) + 1);
+        auto* info = reinterpret_cast<Dl_serinfo*>(buffer.data());
+        info->dls_size = size.dls_size;
+        info->dls_cnt = size.dls_cnt;
+        if (::dlinfo(self, RTLD_DI_SERINFO, info) == 0)
+            for (unsigned i = 0; i < info->dls_cnt; ++i)
+                dirs.emplace_back(info->dls_serpath[i].dls_name);
+    }
+    ::dlclose(self);
+    return dirs;
+}
+
+// Whether the loader's search finds a file of that name: a module that is
+// there but does not load is damaged, not missing. Told by the file system,
+// as the loader's message is in the user's language.
+bool OnSearchPath(const std::string& file) {
+    for (const std::string& dir : LoaderSearchPath())
+        if (FileExists((dir.empty() ? "." : dir) + "/" + file)) return true;
+    return false;
 }
 
 } // namespace
@@ -41,13 +72,12 @@ std::uint32_t LoadModule(const char* name, Hmodule* module) {
         return kErrorNone;
     }
 
-    // Then the dynamic loader's search. It reports "not found" and "found but
-    // broken" alike, so tell them apart by its message.
+    // Then the dynamic loader's search, which fails alike for "not there" and
+    // "there but broken" (a dependency missing among others).
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        const char* why = ::dlerror();
-        if (why != nullptr && std::strstr(why, "No such file") == nullptr) return kErrorBadFormat;
-        return kErrorFileNotFound;
+        ::dlerror(); // consumed, so a later query does not see it
+        return OnSearchPath(file) ? kErrorBadFormat : kErrorFileNotFound;
     }
     *module = reinterpret_cast<Hmodule>(handle);
     return kErrorNone;

@@ -10,7 +10,10 @@
 //
 // A profile is read whole when it is opened; writes change it in memory and
 // CloseProfile replaces the file atomically (temporary file in the same
-// directory, flushed, renamed over it). Every line the program did not write
+// directory, flushed, renamed over it). A profile that is a symbolic link is
+// written where the link leads, so the link stays. A read-only profile is never
+// replaced. Temporaries that a save killed midway left are removed by the
+// next save of the same file. Every line the program did not write
 // is written back exactly as it was found (new lines end like the line they
 // follow), so programs that share a file keep
 // each other's applications and keys.
@@ -26,6 +29,8 @@ struct Profile {
     std::vector<std::string> lines; // as found, without their '\n'
     bool canWrite = true;           // false when an existing file could not be read whole
     bool changed = false;
+    std::string failedFile; // when opening or closing failed: the file
+    std::string failure;    // and why, in words for the user
 };
 
 // The directory that holds profiles: $XDG_CONFIG_HOME when it is an absolute
@@ -52,8 +57,8 @@ bool QueryProfileText(const Profile& profile, const char* app, const char* key, 
 // an empty name) is refused: false, the profile unchanged.
 bool WriteProfileString(Profile& profile, const char* app, const char* key, const char* value);
 
-// Writes the profile back when it changed. False when that failed; the file on
-// disk is then as it was.
+// Writes the profile back when it changed. False when that failed, with
+// failedFile and failure telling why; the file on disk is then as it was.
 bool CloseProfile(Profile& profile);
 
 } // namespace host

@@ -1,11 +1,13 @@
 // Profiles on disk: where they live, reading them whole, replacing them atomically.
+#include "host/error_text.h"
 #include "host/profile.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +20,25 @@ std::string Parent(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Fail(Profile& profile, const std::string& file, const std::string& reason) {
+    profile.failedFile = file;
+    profile.failure = reason;
+    return false;
+}
+
 // Creates the missing directories of path, as a first run needs for ~/.config.
 bool MakeDirectories(const std::string& path) {
     struct stat st;
-    if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    }
     if (errno != ENOENT) return false;
     const std::string parent = Parent(path);
     if (parent != path && !MakeDirectories(parent)) return false;
@@ -33,18 +50,115 @@ bool WriteAll(int fd, const std::string& data) {
     while (done < data.size()) {
         const ssize_t n = write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
-// Writing through a link keeps the link and changes the file it points to.
-std::string ResolvedTarget(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+// The file that a chain of links ends at, which need not exist yet. Writing
+// there keeps the links, as dotfile managers want them. False with errno set
+// when the chain cannot be followed.
+bool FollowLinks(const std::string& path, std::string* target) {
+    std::string at = path;
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0) {
+            if (errno != ENOENT) return false;
+            *target = at;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            *target = at;
+            return true;
+        }
+        char link[4096];
+        const ssize_t n = readlink(at.c_str(), link, sizeof link);
+        if (n < 0) return false;
+        if (n == static_cast<ssize_t>(sizeof link)) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        const std::string next(link, static_cast<std::size_t>(n));
+        at = next.front() == '/' ? next : Parent(at) + "/" + next;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// A profile the user made read-only is theirs to keep as it is.
+bool ReadOnly(const std::string& path, const struct stat& st) {
+    if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) == 0;
+    return access(path.c_str(), W_OK) != 0;
+}
+
+// Temporaries are ".<name>.XXXXXX"; each is locked while its save runs.
+std::string TempPrefix(const std::string& target) {
+    return "." + BaseName(target) + ".";
+}
+
+bool IsTempName(const std::string& entry, const std::string& prefix) {
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    }
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes what saves of this user that were killed midway left behind. A
+// temporary whose lock can be taken has no save running on it any more.
+void RemoveStaleTemporaries(const std::string& dir, const std::string& target) {
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return;
+    const int listFd = dup(dirFd);
+    DIR* listing = listFd >= 0 ? fdopendir(listFd) : nullptr;
+    if (listing == nullptr) {
+        if (listFd >= 0) close(listFd);
+        close(dirFd);
+        return;
+    }
+    const std::string prefix = TempPrefix(target);
+    while (const dirent* e = readdir(listing)) {
+        const std::string entry = e->d_name;
+        if (!IsTempName(entry, prefix)) continue;
+        const int fd = openat(dirFd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dirFd, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(held, named))
+            unlinkat(dirFd, entry.c_str(), 0);
+        close(fd);
+    }
+    closedir(listing);
+    close(dirFd);
+}
+
+// A new temporary beside target, locked for as long as it stays open.
+int CreateTemporary(const std::string& dir, const std::string& target, std::string* temp) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        *temp = dir + "/" + TempPrefix(target) + "XXXXXX";
+        const int fd = mkostemp(temp->data(), O_CLOEXEC);
+        if (fd < 0) return -1;
+        // Another save's clean-up may have taken the file before the lock;
+        // then it also removes it.
+        struct stat held, named;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
+            lstat(temp->c_str(), &named) == 0 && SameFile(held, named))
+            return fd;
+        close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
 }
 
 } // namespace
@@ -66,19 +180,27 @@ bool OpenProfile(Profile& profile, const char* fileName) {
 bool OpenProfileAt(Profile& profile, const std::string& path) {
     profile = Profile{};
     profile.path = path;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO in the profile's place must not hang the program.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         profile.canWrite = errno == ENOENT;
+        if (!profile.canWrite) Fail(profile, path, ErrorText(errno));
         return profile.canWrite;
     }
     std::string data;
     struct stat st;
-    bool whole = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool whole = fstat(fd, &st) == 0;
+    if (!whole)
+        Fail(profile, path, ErrorText(errno));
+    else if (S_ISDIR(st.st_mode))
+        whole = Fail(profile, path, ErrorText(EISDIR));
+    else if (!S_ISREG(st.st_mode))
+        whole = Fail(profile, path, "it is not a regular file");
     char chunk[65536];
     while (whole) {
         const ssize_t n = read(fd, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) whole = false;
+        if (n < 0) whole = Fail(profile, path, ErrorText(errno));
         if (n <= 0) break;
         data.append(chunk, static_cast<std::size_t>(n));
     }
@@ -95,30 +217,34 @@ bool OpenProfileAt(Profile& profile, const std::string& path) {
 
 bool CloseProfile(Profile& profile) {
     if (!profile.changed) return true;
-    if (!profile.canWrite) return false;
-    const std::string target = ResolvedTarget(profile.path);
+    if (!profile.canWrite) return false; // the reason is the open's
+    std::string target;
+    if (!FollowLinks(profile.path, &target)) return Fail(profile, profile.path, ErrorText(errno));
     const std::string dir = Parent(target);
-    if (!MakeDirectories(dir)) return false;
+    struct stat st;
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) return Fail(profile, target, "it is not a regular file");
+    if (exists && ReadOnly(target, st)) return Fail(profile, target, "it is read-only");
+    if (!MakeDirectories(dir)) return Fail(profile, target, dir + ": " + ErrorText(errno));
 
     std::string data;
     for (const std::string& line : profile.lines) {
         data += line;
         data += '\n';
     }
-    const std::size_t slash = target.rfind('/');
-    std::string temp =
-        dir + "/." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    const mode_t mode = stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    bool ok = WriteAll(fd, data) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    RemoveStaleTemporaries(dir, target);
+    std::string temp;
+    const int fd = CreateTemporary(dir, target, &temp);
+    if (fd < 0) return Fail(profile, target, ErrorText(errno));
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
+    if (!WriteAll(fd, data) || fchmod(fd, mode) != 0 || fsync(fd) != 0 ||
+        rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
         unlink(temp.c_str());
-        return false;
+        close(fd);
+        return Fail(profile, target, ErrorText(error));
     }
+    close(fd); // the lock goes with it, after the rename
     if (const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
         fsync(dirFd); // the rename itself survives a crash
         close(dirFd);

@@ -4,8 +4,8 @@
 #include "resources/edition.h"
 #include "settings/numbers.h"
 #include "settings/settings.h"
+#include "settings/texts.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -32,12 +32,6 @@ const char* ValueOf(const char* arg) {
     return eq ? eq + 1 : nullptr;
 }
 
-// Copies text into a field of size bytes; a text that does not fit is refused
-// whole, because a cut path or command would name something else.
-void SetText(char* field, std::size_t size, const char* text) {
-    if (std::strlen(text) < size) std::strcpy(field, text);
-}
-
 void SetScale(double& field, const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return;
@@ -46,10 +40,11 @@ void SetScale(double& field, const char* arg) {
 }
 
 // "/FILE=": the name, a number found in it, and with numbering on six
-// characters of name padded with "0" and the number as two digits.
+// characters of name padded with "0" and the number as two digits. A name that
+// is refused changes nothing.
 void SetFileName(const char* name) {
     Settings& s = CaptureSettings;
-    std::snprintf(s.szOutName, sizeof s.szOutName, "%.8s", name);
+    if (!TakeName(s.szOutName, name)) return;
     const char* digit = std::strpbrk(s.szOutName, "0123456789");
     if (digit) {
         int number = 0;
@@ -59,7 +54,7 @@ void SetFileName(const char* name) {
         s.bNbrFiles = 1;
     }
     if (s.bNbrFiles) {
-        const std::size_t kept = std::min<std::size_t>(std::strlen(s.szOutName), 6);
+        const std::size_t kept = FitLength(s.szOutName, 6);
         std::memset(s.szOutName + kept, '0', 6 - kept);
         const int number = s.sFileNbr < 0 ? 0 : s.sFileNbr > 99 ? 99 : s.sFileNbr;
         s.szOutName[6] = static_cast<char>('0' + number / 10);
@@ -110,7 +105,7 @@ void SetPriority(const char* arg) {
 
 void SetCmdFile(const char* arg) {
     if (const char* value = ValueOf(arg))
-        SetText(CaptureSettings.szCmdFile, sizeof CaptureSettings.szCmdFile, value);
+        TakeWhole(CaptureSettings.szCmdFile, sizeof CaptureSettings.szCmdFile, value);
 }
 
 Settings& S() {
@@ -130,7 +125,7 @@ struct Option {
 
 // Tested in this order; the first whose prefix the argument begins with decides.
 constexpr Option kOptions[] = {
-    {"/PATH=", 6, [](const char* a) { SetText(S().szOutPath, sizeof S().szOutPath, a + 6); },
+    {"/PATH=", 6, [](const char* a) { TakeWhole(S().szOutPath, sizeof S().szOutPath, a + 6); },
      nullptr, "/PATH=dir       directory of the output files"},
     {"/FILE=", 6, [](const char* a) { SetFileName(a + 6); }, nullptr,
      "/FILE=name      base name of the output files (8 characters; digits set the number)"},

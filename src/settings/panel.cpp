@@ -6,8 +6,11 @@
 #include "resources/ids.h"
 #include "settings/panel_fields.h"
 #include "settings/settings.h"
+#include "settings/texts.h"
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 std::uint32_t bIgnoreNbrChange = 0;
 std::uint32_t bIgnorePsegScaleChange = 0;
@@ -17,6 +20,20 @@ namespace {
 
 void SetCheck(host::Hwnd hwnd, std::uint16_t id, std::uint32_t flag) {
     if (id != 0) host::SetCheck(hwnd, id, flag != 0);
+}
+
+// Clicks the radio button of a group whose id the choice holds. The profile is
+// shared with the other edition and may hold any number, which may be the id of
+// a check box or of another group: then no button of this group is marked and
+// nothing is clicked, as a click on a check box would toggle its setting.
+void ShowChoice(host::Hwnd hwnd, int choice, std::initializer_list<int> group) {
+    const bool own = std::find(group.begin(), group.end(), choice) != group.end();
+    if (own) {
+        host::ClickButton(hwnd, static_cast<std::uint16_t>(choice));
+        return;
+    }
+    for (int id : group)
+        host::SetCheck(hwnd, static_cast<std::uint16_t>(id), false);
 }
 
 // One scale: clamp, show with the given decimals, set its bar to
@@ -60,7 +77,7 @@ void ShowPSScale(host::Hwnd hwnd) {
 void ShowSettings(host::Hwnd hwnd) {
     const Edition& ed = CurrentEdition();
     Settings& s = CaptureSettings;
-    host::ClickButton(hwnd, s.Partial);
+    ShowChoice(hwnd, s.Partial, {kIdFullScreen, kIdPartialScreen, kIdActiveWindow});
     SetCheck(hwnd, ed.idSaveClip, s.bSaveClip);
     SetCheck(hwnd, ed.idSaveBmp, s.bSaveBMP);
     SetCheck(hwnd, ed.idSavePseg, s.bSavePSEG);
@@ -69,24 +86,27 @@ void ShowSettings(host::Hwnd hwnd) {
     SetCheck(hwnd, ed.idSavePs, s.bSavePS);
     ShowPSScale(hwnd);
     SetCheck(hwnd, ed.idPsFit, s.bPSFit);
-    host::ClickButton(hwnd, static_cast<std::uint16_t>(s.iPSFormat));
-    host::ClickButton(hwnd, static_cast<std::uint16_t>(s.iPSRotate));
-    host::ClickButton(hwnd, static_cast<std::uint16_t>(s.iPSColor));
+    ShowChoice(hwnd, s.iPSFormat, {ed.idPsFormatPS, ed.idPsFormatEPS});
+    ShowChoice(hwnd, s.iPSRotate, {ed.idPsRotateLandscape, ed.idPsRotatePortrait});
+    ShowChoice(hwnd, s.iPSColor, {ed.idPsColorColor, ed.idPsColorBW, ed.idPsColorBoth});
     SetCheck(hwnd, ed.idMousePtr, s.MousePtr);
     SetCheck(hwnd, ed.idSound, s.Sound);
     SetCheck(hwnd, kIdNbrFiles, s.bNbrFiles);
     PutFileNbr(hwnd);
     host::EnableItem(hwnd, kIdFileNbr, s.bNbrFiles != 0);
     host::EnableItem(hwnd, kIdFileNbrBar, s.bNbrFiles != 0);
-    host::SetItemText(hwnd, kIdPath, s.szOutPath);
+    ShowText(hwnd, kIdPath, s.szOutPath);
     if (s.bNbrFiles) WriteNameDigits();
-    host::SetItemText(hwnd, kIdName, s.szOutName);
+    ShowText(hwnd, kIdName, s.szOutName);
 }
 
 void ReadPanel(host::Hwnd hwnd) {
     Settings& s = CaptureSettings;
-    host::GetItemText(hwnd, kIdPath, s.szOutPath, kOutPathSize);
-    host::GetItemText(hwnd, kIdName, s.szOutName, kOutNameSize);
+    // A typed directory that does not fit, or a name holding "/", is refused:
+    // the record keeps its text and the field shows it again.
+    if (!TakeWhole(s.szOutPath, kOutPathSize, FieldText(hwnd, kIdPath)))
+        ShowText(hwnd, kIdPath, s.szOutPath);
+    if (!TakeName(s.szOutName, FieldText(hwnd, kIdName))) ShowText(hwnd, kIdName, s.szOutName);
     char number[16];
     host::GetItemText(hwnd, kIdFileNbr, number, sizeof number);
     ReadFileNbr(number, &s.sFileNbr);

@@ -2,17 +2,61 @@
 
 #include "resources/ids.h"
 #include "settings/settings.h"
+#include "settings/texts.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 void SetOwnField(host::Hwnd hwnd, std::uint16_t id, const char* text, std::uint32_t& ignore) {
     ignore = 1;
     host::SetItemText(hwnd, id, text);
 }
 
+namespace {
+
+// Enough for any text the path and name fields take: 256 characters of UTF-8.
+constexpr std::size_t kFieldTextSize = 1040;
+
+std::string TextOfField(host::Hwnd hwnd, std::uint16_t id) {
+    char buffer[kFieldTextSize];
+    host::GetItemText(hwnd, id, buffer, sizeof buffer);
+    return buffer;
+}
+
+// What ShowText last put into a field: the bytes, and the text the field made of them.
+struct Shown {
+    std::uint16_t id;
+    host::Hwnd hwnd;
+    std::string bytes, text;
+};
+Shown shownTexts[] = {{kIdPath, host::kNoWindow, {}, {}}, {kIdName, host::kNoWindow, {}, {}}};
+
+Shown* ShownOf(std::uint16_t id) {
+    for (Shown& shown : shownTexts)
+        if (shown.id == id) return &shown;
+    return nullptr;
+}
+
+} // namespace
+
+void ShowText(host::Hwnd hwnd, std::uint16_t id, const char* text) {
+    host::SetItemText(hwnd, id, text);
+    if (Shown* shown = ShownOf(id)) *shown = {id, hwnd, text, TextOfField(hwnd, id)};
+}
+
+std::string FieldText(host::Hwnd hwnd, std::uint16_t id) {
+    std::string text = TextOfField(hwnd, id);
+    const Shown* shown = ShownOf(id);
+    if (shown && shown->hwnd == hwnd && shown->text == text) return shown->bytes;
+    return text;
+}
+
 void WriteNameDigits() {
+    char* name = CaptureSettings.szOutName;
+    const std::size_t kept = FitLength(name, 6);
+    if (kept < 6 && std::strlen(name) > 6) std::memset(name + kept, '_', 6 - kept);
     const int n = CaptureSettings.sFileNbr < 0 ? 0 : CaptureSettings.sFileNbr % 100;
     char digits[3];
     std::snprintf(digits, sizeof digits, "%2.2d", n);

@@ -6,7 +6,6 @@
 #include "settings/panel_fields.h"
 #include "settings/settings.h"
 
-
 namespace {
 
 void Toggle(std::uint32_t& flag) {
@@ -16,7 +15,7 @@ void Toggle(std::uint32_t& flag) {
 void ShowNameDigits(host::Hwnd hwnd) {
     if (!CaptureSettings.bNbrFiles) return;
     WriteNameDigits();
-    host::SetItemText(hwnd, kIdName, CaptureSettings.szOutName);
+    ShowText(hwnd, kIdName, CaptureSettings.szOutName);
 }
 
 void FileNbrChanged(host::Hwnd hwnd) {

@@ -4,103 +4,102 @@
 #include "host/profile.h"
 #include "resources/edition.h"
 #include "settings/numbers.h"
+#include "settings/texts.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <variant>
 
 Settings CaptureSettings;
 
 namespace {
 
-enum class Form { Flag, Unsigned16, Signed16, Double, Text };
+// A field of the record as the profile sees it. Each alternative is a typed
+// member pointer, so a key can only be written and read in its field's own form.
+using Flag = std::uint32_t Settings::*;
+using Unsigned16 = std::uint16_t Settings::*;
+using Signed16 = std::int16_t Settings::*;
+using Double = double Settings::*;
+struct PathText {
+    char (Settings::*field)[kOutPathSize];
+};
+struct NameText {
+    char (Settings::*field)[kOutNameSize];
+};
+using Field = std::variant<Flag, Unsigned16, Signed16, Double, PathText, NameText>;
 
-// One profile key: its name (or the edition's name for it), how the field is
-// written and read, and where the field is.
+// One profile key: its name (or the edition's name for it) and its field.
 struct Key {
     const char* name;
     const char* Edition::*editionName;
-    Form form;
-    std::size_t offset;
-    std::size_t size; // of a text field
+    Field field;
 };
 
-#define FIELD(f) offsetof(Settings, f)
 constexpr Key kKeys[] = {
-    {"Sound", nullptr, Form::Flag, FIELD(Sound), 0},
-    {"MousePtr", nullptr, Form::Flag, FIELD(MousePtr), 0},
-    {"Partial", nullptr, Form::Unsigned16, FIELD(Partial), 0},
-    {"bSaveClip", nullptr, Form::Flag, FIELD(bSaveClip), 0},
-    {"bSaveBMP", nullptr, Form::Flag, FIELD(bSaveBMP), 0},
-    {"bSavePSEG", nullptr, Form::Flag, FIELD(bSavePSEG), 0},
-    {"dPsegScale", nullptr, Form::Double, FIELD(dPsegScale), 0},
-    {nullptr, &Edition::keyDitherSize, Form::Signed16, FIELD(sDitherSize), 0},
-    {nullptr, &Edition::keyDitherMatrix, Form::Signed16, FIELD(sDitherMatrix), 0},
-    {"iPriority", nullptr, Form::Signed16, FIELD(iPriority), 0},
-    {"bSavePS", nullptr, Form::Flag, FIELD(bSavePS), 0},
-    {"dPSScale", nullptr, Form::Double, FIELD(dPSScale), 0},
-    {"bPSFit", nullptr, Form::Flag, FIELD(bPSFit), 0},
-    {"iPSFormat", nullptr, Form::Signed16, FIELD(iPSFormat), 0},
-    {"iPSRotate", nullptr, Form::Signed16, FIELD(iPSRotate), 0},
-    {"iPSColor", nullptr, Form::Signed16, FIELD(iPSColor), 0},
-    {"szOutPath", nullptr, Form::Text, FIELD(szOutPath), sizeof Settings::szOutPath},
-    {"szOutName", nullptr, Form::Text, FIELD(szOutName), sizeof Settings::szOutName},
-    {"bNbrFiles", nullptr, Form::Flag, FIELD(bNbrFiles), 0},
+    {"Sound", nullptr, &Settings::Sound},
+    {"MousePtr", nullptr, &Settings::MousePtr},
+    {"Partial", nullptr, &Settings::Partial},
+    {"bSaveClip", nullptr, &Settings::bSaveClip},
+    {"bSaveBMP", nullptr, &Settings::bSaveBMP},
+    {"bSavePSEG", nullptr, &Settings::bSavePSEG},
+    {"dPsegScale", nullptr, &Settings::dPsegScale},
+    {nullptr, &Edition::keyDitherSize, &Settings::sDitherSize},
+    {nullptr, &Edition::keyDitherMatrix, &Settings::sDitherMatrix},
+    {"iPriority", nullptr, &Settings::iPriority},
+    {"bSavePS", nullptr, &Settings::bSavePS},
+    {"dPSScale", nullptr, &Settings::dPSScale},
+    {"bPSFit", nullptr, &Settings::bPSFit},
+    {"iPSFormat", nullptr, &Settings::iPSFormat},
+    {"iPSRotate", nullptr, &Settings::iPSRotate},
+    {"iPSColor", nullptr, &Settings::iPSColor},
+    {"szOutPath", nullptr, PathText{&Settings::szOutPath}},
+    {"szOutName", nullptr, NameText{&Settings::szOutName}},
+    {"bNbrFiles", nullptr, &Settings::bNbrFiles},
 };
-#undef FIELD
 
 const char* KeyName(const Key& key) {
     return key.name ? key.name : CurrentEdition().*key.editionName;
 }
 
-// Fields are reached through their offsets so that one table drives both ways.
-template <typename T> T& At(const Key& key) {
-    return *reinterpret_cast<T*>(reinterpret_cast<char*>(&CaptureSettings) + key.offset);
-}
+template <typename... F> struct Overload : F... { using F::operator()...; };
 
 constexpr std::size_t kValueSize = 256; // at most 255 characters and a zero
 
+// text holds kDoubleTextSize bytes.
 void Format(const Key& key, char* text) {
-    switch (key.form) {
-    case Form::Flag:
-        std::snprintf(text, kValueSize, "%u", At<std::uint32_t>(key));
-        break;
-    case Form::Unsigned16:
-        std::snprintf(text, kValueSize, "%u", unsigned{At<std::uint16_t>(key)});
-        break;
-    case Form::Signed16:
-        std::snprintf(text, kValueSize, "%d", int{At<std::int16_t>(key)});
-        break;
-    case Form::Double:
-        FormatDouble(At<double>(key), text);
-        break;
-    case Form::Text:
-        std::snprintf(text, kValueSize, "%.*s", static_cast<int>(key.size - 1), &At<char>(key));
-        break;
-    }
+    Settings& s = CaptureSettings;
+    std::visit(Overload{
+                   [&](Flag f) { std::snprintf(text, kValueSize, "%u", s.*f); },
+                   [&](Unsigned16 f) { std::snprintf(text, kValueSize, "%u", unsigned{s.*f}); },
+                   [&](Signed16 f) { std::snprintf(text, kValueSize, "%d", int{s.*f}); },
+                   [&](Double f) { FormatDouble(s.*f, text); },
+                   [&](PathText f) {
+                       std::snprintf(text, kValueSize, "%.*s", kOutPathSize - 1, s.*f.field);
+                   },
+                   [&](NameText f) {
+                       std::snprintf(text, kValueSize, "%.*s", kOutNameSize - 1, s.*f.field);
+                   },
+               },
+               key.field);
 }
 
-void Parse(const Key& key, const char* text) {
-    switch (key.form) {
-    case Form::Flag:
-        At<std::uint32_t>(key) = static_cast<std::uint32_t>(ReadInteger(text));
-        break;
-    case Form::Unsigned16:
-        At<std::uint16_t>(key) = static_cast<std::uint16_t>(ReadInteger(text));
-        break;
-    case Form::Signed16:
-        At<std::int16_t>(key) = static_cast<std::int16_t>(ReadInteger(text));
-        break;
-    case Form::Double:
-        At<double>(key) = ReadDouble(text);
-        break;
-    case Form::Text: {
-        // The name is cut to its 8 characters; the path fits as it was read.
-        char* field = &At<char>(key);
-        std::snprintf(field, key.size, "%s", text);
-        break;
-    }
-    }
+// value is the whole stored text. Numbers read what a 256-byte buffer holds.
+void Parse(const Key& key, const std::string& value) {
+    Settings& s = CaptureSettings;
+    char text[kValueSize];
+    std::snprintf(text, sizeof text, "%s", value.c_str());
+    std::visit(Overload{
+                   [&](Flag f) { s.*f = static_cast<std::uint32_t>(ReadInteger(text)); },
+                   [&](Unsigned16 f) { s.*f = static_cast<std::uint16_t>(ReadInteger(text)); },
+                   [&](Signed16 f) { s.*f = static_cast<std::int16_t>(ReadInteger(text)); },
+                   [&](Double f) { s.*f = ReadDouble(text); },
+                   // A directory that does not fit, or a name holding "/", is refused.
+                   [&](PathText f) { TakeWhole(s.*f.field, kOutPathSize, value); },
+                   [&](NameText f) { TakeName(s.*f.field, value); },
+               },
+               key.field);
 }
 
 } // namespace
@@ -130,13 +129,12 @@ void ResetSettings() {
 void LoadSettings() {
     host::Profile profile;
     host::OpenProfile(profile, kProfileFile);
-    char text[kValueSize];
+    std::string value;
     for (const Key& key : kKeys)
-        if (host::QueryProfileString(profile, kProfileApp, KeyName(key), text, sizeof text))
-            Parse(key, text);
+        if (host::QueryProfileText(profile, kProfileApp, KeyName(key), value)) Parse(key, value);
 }
 
-void SaveSettings() {
+bool SaveSettings(SaveFailure* failure) {
     host::Profile profile;
     host::OpenProfile(profile, kProfileFile);
     char text[kDoubleTextSize];
@@ -144,5 +142,7 @@ void SaveSettings() {
         Format(key, text);
         host::WriteProfileString(profile, kProfileApp, KeyName(key), text);
     }
-    host::CloseProfile(profile);
+    if (host::CloseProfile(profile)) return true;
+    if (failure) *failure = {profile.failedFile, profile.failure};
+    return false;
 }

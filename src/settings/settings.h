@@ -2,6 +2,7 @@
 // its built-in defaults and its persistence in the profile "GLIMMET.INI".
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Capacities of the record's texts, terminating zero included.
 inline constexpr int kOutPathSize = 256;
@@ -52,9 +53,16 @@ void ResetSettings();
 // every other field keeps its value. Nothing is reported.
 void LoadSettings();
 
+// Why the profile could not be written: the file and the reason in words.
+struct SaveFailure {
+    std::string file;
+    std::string reason;
+};
+
 // Writes the nineteen keys of the record to the profile, keeping whatever else
-// the profile holds. Nothing is reported; a failed write leaves the old profile.
-void SaveSettings();
+// the profile holds. False when it could not be written, the old profile being
+// kept; *failure then tells why.
+bool SaveSettings(SaveFailure* failure = nullptr);
 
 // The profile's file and application.
 inline constexpr const char* kProfileFile = "GLIMMET.INI";

@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 host::Hwnd hwndMain = host::kNoWindow;
 host::Hhelp hwndHelp = host::kNoHelp;
@@ -38,8 +39,8 @@ void ShowProductInformation(host::Hwnd hwnd, host::MsgParam createParam) {
 void AdaptWindowMenu(host::Hwnd hwnd) {
     const host::Hmenu menu = host::WindowMenu(hwnd);
     if (menu == host::kNoMenu) return;
-    host::DeleteMenuItemAt(menu, 2);
-    host::DeleteMenuItemAt(menu, 3);
+    host::DeleteMenuItem(menu, host::kWindowCmdSize);
+    host::DeleteMenuItem(menu, host::kWindowCmdMaximise);
     host::AppendMenuSeparator(menu);
     host::AppendMenuItem(menu, kCmdGrab, "~Grab\t<PrintScreen>");
     host::AppendMenuItem(menu, kCmdStopSaving, "~Stop Grabbing");
@@ -97,6 +98,16 @@ void ShowHelp(std::uint16_t command) {
     }
 }
 
+// A save that went wrong is told; the old profile stays as it was.
+void SaveOptions(host::Hwnd hwnd) {
+    SaveFailure failure;
+    if (SaveSettings(&failure)) return;
+    const std::string text =
+        "The options could not be saved to " + failure.file + ": " + failure.reason;
+    host::MessageBox(host::kDesktop, hwnd, text.c_str(), szCaption, 0,
+                     host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
+}
+
 void Command(host::Hwnd hwnd, std::uint16_t id) {
     Settings& s = CaptureSettings;
     switch (id) {
@@ -131,7 +142,7 @@ void Command(host::Hwnd hwnd, std::uint16_t id) {
         break;
     case kCmdSaveOptions:
         ReadPanel(hwnd);
-        SaveSettings();
+        SaveOptions(hwnd);
         break;
     case kCmdLoadOptions:
         LoadSettings();

@@ -5,6 +5,7 @@
 #include "hook/hook.h"
 #include "host/help.h"
 #include "host/input_hook.h"
+#include "host/instance.h"
 #include "host/msgbox.h"
 #include "host/system.h"
 #include "resources/edition.h"
@@ -15,6 +16,7 @@
 #include "shell/window_state.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -109,7 +111,13 @@ int StartProgram(int argc, char** argv) {
         return EndProcess(kFailed);
     }
     if (HOTKEYINSTALLED(kHookClaim) == 0) {
-        WarningBox("You can load the Glimmet only once!");
+        // The library claims under its module name. A claim that cannot be
+        // made at all is no second copy: say what stands in the way.
+        const std::string problem = host::InstanceClaimProblem(ed.moduleName);
+        if (problem.empty())
+            WarningBox("You can load the Glimmet only once!");
+        else
+            WarningBox(("Glimmet cannot start: " + problem).c_str());
         return EndProcess(kFailed);
     }
 

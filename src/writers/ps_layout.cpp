@@ -2,6 +2,7 @@
 
 #include "writers/fixed_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -14,12 +15,18 @@ std::int32_t Down(double v) {
 std::int32_t Up(double v) {
     return static_cast<std::int32_t>(std::ceil(v - 1e-6));
 }
+
+// The panel holds the scale within 0.01 to 10 before a grab; any other caller
+// is held here too, so the products below stay far inside 32 bits.
+double HeldScale(double scale) {
+    return std::isnan(scale) ? 1.0 : std::clamp(scale, 0.01, 10.0);
+}
 } // namespace
 
 PsPlacement PlacePicture(std::int32_t w, std::int32_t h, double scale, bool fit, bool landscape) {
     PsPlacement p;
     if (!fit) {
-        p.s = scale;
+        p.s = HeldScale(scale);
     } else if (!landscape) {
         p.s = 560.0 / w < 830.0 / h ? 560.0 / w : 830.0 / h;
     } else {

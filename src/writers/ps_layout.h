@@ -11,5 +11,6 @@ struct PsPlacement {
 };
 
 // Places a w by h picture within the 560 by 830 point area at (20, 30):
-// scaled by scale or fitted and centred, portrait or turned by 90 degrees.
+// scaled by scale (held within 0.01 to 10) or fitted and centred, portrait or
+// turned by 90 degrees.
 PsPlacement PlacePicture(std::int32_t w, std::int32_t h, double scale, bool fit, bool landscape);

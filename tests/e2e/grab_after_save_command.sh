@@ -28,7 +28,9 @@ check() {
     IFS='|' read -ra each <<<"$want"
     for save in "${each[@]}"; do
         n=$((n + 1))
-        xdotool key Print
+        # The press after a save may come while that save is still ending.
+        press_print_until sh -c "[ -s '$WORK/ran.log' ] && [ \"\$(grep -c '^--\$' '$WORK/ran.log')\" -ge $n ]" ||
+            fail "$what: save $n never started"
         wait_for 30 sh -c "[ \"\$(grep -c '^--\$' '$WORK/ran.log' 2>/dev/null)\" = $n ]" ||
             fail "$what: no after-save command for save $n: $(cat "$WORK/ran.log" 2>/dev/null)"
         sleep 0.5

@@ -43,7 +43,9 @@ while read -r options ext word title; do
     [ -z "$(ls -A "$disk")" ] || fail "$word: left on the full disk: $(ls -l "$disk")"
 
     mount -o remount,size=16m "$disk"
-    xdotool key Print
+    # The failed save may still be ending: a press meanwhile is ignored.
+    press_print_until sh -c "[ -n \"\$(ls -A '$disk')\" ]" ||
+        fail "$word: no save once there was room"
     wait_for 30 ran || fail "$word: no complete save once there was room"
     [ "$(cat "$WORK/ran.log")" = "$(printf '%s\n' "$disk/GLSHOT00" "$word" --)" ] ||
         fail "$word: the after-save command got: $(cat "$WORK/ran.log")"

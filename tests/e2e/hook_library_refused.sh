@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A missing hook library gives the load-failure box with error 2; a library of
-# another version gives the version box. Both end with status 1.
+# A missing hook library gives the load-failure box with error 2, one that is
+# found but does not load error 11, whatever language the user speaks; a
+# library of another version gives the version box. All end with status 1.
 . "$(dirname "$0")/lib/common.bash"
 start_display 24
 
@@ -20,6 +21,26 @@ renamed=$(program_copy renamed)
 cp "$BIN/GLIMSNAP.so" "$renamed/GLIMSNAP.so.renamed"
 check "$renamed" "Error 2 occured while loading GLIMSNAP.DLL!"
 grep -q "^Glimmet	Error 2 occured" "$GLIM_BOX_LOG" || fail "title: $(cat "$GLIM_BOX_LOG")"
+
+# Through the loader's search (LD_LIBRARY_PATH), in English and in German:
+# the loader's message follows the language, the answer must not.
+mkdir -p "$WORK/locale"
+localedef -i de_DE -f UTF-8 "$WORK/locale/de_DE.UTF-8" >/dev/null 2>&1 || true
+[ -d "$WORK/locale/de_DE.UTF-8" ] || fail "localedef made no German locale"
+alone=$(program_copy alone)
+mkdir -p "$WORK/empty" "$WORK/text" "$WORK/needs" "$WORK/gone"
+echo "not a shared object" >"$WORK/text/GLIMSNAP.so"
+# A library that needs another one that is not there.
+cc -shared -fPIC -o "$WORK/gone/libglimgone.so" -x c /dev/null
+cc -shared -fPIC -o "$WORK/needs/GLIMSNAP.so" -x c /dev/null -Wl,--no-as-needed \
+    -L"$WORK/gone" -lglimgone
+rm "$WORK/gone/libglimgone.so"
+for language in C.UTF-8 de_DE.UTF-8; do
+    for row in "empty:2" "text:11" "needs:11"; do
+        LOCPATH="$WORK/locale" LC_ALL=$language LANG=$language LD_LIBRARY_PATH="$WORK/${row%%:*}" \
+            check "$alone" "Error ${row##*:} occured while loading GLIMSNAP.DLL!"
+    done
+done
 
 other=$(program_copy other "$BIN/../tests/GLIMV210.so")
 check "$other" "The GLIMSNAP.EXE version 209 requires at least the GLIMSNAP.DLL version 209. This does not match the loaded DLL version 210."

@@ -9,13 +9,14 @@ cd "$WORK"
 first=$!
 PIDS+=($first)
 wait_for 20 has_window "$first" || fail "the first copy shows no window"
-sleep 1
 
 shot="$WORK/window.png"
-import -window root "$shot"
 # The panel is not empty: the screenshot holds many colours where the window is.
-colours=$(convert-im6.q16 "$shot" -crop 400x420+0+340 -format %k info:)
-[ "$colours" -gt 8 ] || fail "the window area shows only $colours colours"
+window_colours() {
+    import -window root "$shot" && convert-im6.q16 "$shot" -crop 400x420+0+340 -format %k info:
+}
+panel_drawn() { [ "$(window_colours)" -gt 8 ]; }
+wait_for 10 panel_drawn || fail "the window area shows only $(window_colours) colours"
 # Kept beside the build for a look; moved whole, so parallel runs never mix.
 keep="$(cd "$BIN/.." && pwd)/e2e-glimsnap-window.png"
 cp "$shot" "$keep.$$" && mv "$keep.$$" "$keep" && echo "screenshot: $keep"

@@ -340,6 +340,11 @@ MsgResult ProcessDialog(Hwnd parent, Hwnd owner, WindowProc proc, const DialogTe
         rec = Find(h);
         MsgResult result = rec ? rec->result : kDialogError;
         DestroyWindow(h);
+        // The owner takes the keyboard back: focus it got while the dialog was
+        // up went on to the dialog, and a dialog that closed before the desktop
+        // had shown it never took it; nothing else moves the focus again.
+        if (WindowRec* o = Find(owner); o && o->widget && o->widget->isVisible() && !o->minimised)
+            o->widget->activateWindow();
         return result;
     });
 }
@@ -376,6 +381,7 @@ void DestroyWindow(Hwnd window) {
         if (auto* frame = static_cast<FrameWidget*>(rec->widget.data())) {
             frame->allowClose = true;
             frame->hide();
+            frame->releaseNativeWindow();
             frame->deleteLater();
         }
         Unregister(window);

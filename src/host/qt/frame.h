@@ -13,6 +13,10 @@ class FrameWidget : public QWidget {
     Hwnd handle() const { return handle_; }
     // Called by the frame's event filter and by its own key handlers.
     bool handleKey(QKeyEvent* event, bool release);
+    // Gives the window system's window back at once: a dialog closed before
+    // the desktop had mapped it would still be mapped later, and take the
+    // keyboard for good.
+    void releaseNativeWindow() { destroy(); }
     bool allowClose = false;
 
   protected:

@@ -30,13 +30,22 @@ std::uint16_t ActionId(const QAction* a) {
     return a->isSeparator() ? 0 : static_cast<std::uint16_t>(a->data().toUInt());
 }
 
-QAction* FindAction(QWidget* menu, std::uint16_t id) {
+// The item of that id in the menu or its pull-downs; *where is the menu that lists it.
+QAction* FindAction(QWidget* menu, std::uint16_t id, QWidget** where = nullptr) {
     for (QAction* a : menu->actions()) {
-        if (!a->isSeparator() && ActionId(a) == id) return a;
+        if (!a->isSeparator() && ActionId(a) == id) {
+            if (where) *where = menu;
+            return a;
+        }
         if (QMenu* sub = a->menu())
-            if (QAction* found = FindAction(sub, id)) return found;
+            if (QAction* found = FindAction(sub, id, where)) return found;
     }
     return nullptr;
+}
+
+void RemoveItem(QWidget* menu, QAction* a) {
+    menu->removeAction(a);
+    if (a->parent() == menu) a->deleteLater();
 }
 
 bool IsWindowCommand(std::uint16_t id) {
@@ -273,6 +282,17 @@ bool SetMenuItemText(Hmenu menu, std::uint16_t id, const char* text) {
     });
 }
 
+bool DeleteMenuItem(Hmenu menu, std::uint16_t id) {
+    return OnGui([&] {
+        QWidget* m = MenuWidget(menu);
+        QWidget* where = nullptr;
+        QAction* a = m ? FindAction(m, id, &where) : nullptr;
+        if (!a) return false;
+        RemoveItem(where, a);
+        return true;
+    });
+}
+
 int MenuItemCount(Hmenu menu) {
     return OnGui([&] {
         QWidget* m = MenuWidget(menu);
@@ -301,9 +321,7 @@ bool DeleteMenuItemAt(Hmenu menu, int position) {
     return OnGui([&] {
         QWidget* m = MenuWidget(menu);
         if (!m || position < 0 || position >= m->actions().size()) return false;
-        QAction* a = m->actions()[position];
-        m->removeAction(a);
-        if (a->parent() == m) a->deleteLater();
+        RemoveItem(m, m->actions()[position]);
         return true;
     });
 }

@@ -105,6 +105,33 @@ TEST_F(MenuTest, WindowMenuHasTheStandardItemsAndTakesTheProgramsOwn) {
     EXPECT_EQ(Commands(), (std::vector<std::uint16_t>{kCommandCancel}));
 }
 
+std::vector<int> Ids(Hmenu menu) {
+    std::vector<int> ids;
+    for (int i = 0; i < MenuItemCount(menu); ++i)
+        ids.push_back(MenuItemIdAt(menu, i));
+    return ids;
+}
+
+// Deleting by id takes that item wherever it sits, in any order, and nothing else.
+TEST_F(MenuTest, ItemsAreDeletedByIdWhereverTheySit) {
+    Hwnd w = OpenWithMenu();
+    Hmenu sys = WindowMenu(w);
+    ASSERT_TRUE(DeleteMenuItem(sys, kWindowCmdMaximise));
+    ASSERT_TRUE(DeleteMenuItem(sys, kWindowCmdSize));
+    EXPECT_FALSE(DeleteMenuItem(sys, kWindowCmdSize)); // gone already
+    EXPECT_FALSE(DeleteMenuItem(sys, 0));              // a separator has no id
+    EXPECT_EQ(Ids(sys), (std::vector<int>{kWindowCmdRestore, kWindowCmdMove, kWindowCmdMinimise, 0,
+                                          kWindowCmdClose}));
+
+    // In a pull-down of a pull-down: 512 goes, its neighbour stays and still works.
+    ASSERT_TRUE(DeleteMenuItem(bar_, 512));
+    EXPECT_FALSE(EnableMenuItem(bar_, 512, true));
+    EXPECT_FALSE(ht::UserChooseMenuItem(w, 500, 512));
+    EXPECT_TRUE(ht::UserChooseMenuItem(w, 500, 511));
+    EXPECT_EQ(Commands(), (std::vector<std::uint16_t>{511}));
+    EXPECT_FALSE(DeleteMenuItem(bar_, 999));
+}
+
 TEST_F(MenuTest, AcceleratorsWorkFromAnyControl) {
     Hwnd w = OpenWithMenu();
     SetFocus(WindowFromId(w, kName));

@@ -68,21 +68,28 @@ TEST_F(Panel, ClicksChangeTheirFields) {
     CaptureSettings.bSavePS = 1;
     Show();
     const Settings before = CaptureSettings;
+    // Each radio button clicked is not the one already stored, so its field must change.
+    ASSERT_NE(before.Partial, 266);
+    ASSERT_NE(before.iPSFormat, 296);
+    ASSERT_NE(before.iPSRotate, 297);
+    ASSERT_NE(before.iPSColor, 299);
     // The program's click notifies like the user's; it also reaches wide boxes
     // whose middle lies past their text.
-    for (std::uint16_t id : {266, 290, 270, 283, 295, 297, 299, 321, 311})
+    for (std::uint16_t id : {266, 290, 270, 283, 296, 297, 299, 321, 311})
         host::ClickButton(hwnd, id);
     host::testing::Pump();
     const Settings& s = CaptureSettings;
     EXPECT_EQ(s.Partial, 266);
     EXPECT_EQ(s.bSaveClip, before.bSaveClip ? 0u : 1u);
     EXPECT_EQ(s.bSaveBMP, before.bSaveBMP ? 0u : 1u);
-    EXPECT_EQ(s.iPSFormat, 295);
+    EXPECT_EQ(s.iPSFormat, 296);
     EXPECT_EQ(s.iPSRotate, 297);
     EXPECT_EQ(s.iPSColor, 299);
     EXPECT_EQ(s.Sound, before.Sound ? 0u : 1u);
     EXPECT_EQ(s.MousePtr, before.MousePtr ? 0u : 1u);
     EXPECT_EQ(s.bPsegInvert, before.bPsegInvert ? 0u : 1u);
+    for (std::uint16_t id : {265, 267, 295, 298, 300, 301})
+        EXPECT_FALSE(host::IsChecked(hwnd, id)) << id << ": the click moves the group's mark";
     const std::uint32_t invert = s.bPsegInvert;
     host::testing::UserClick(hwnd, 283);
     EXPECT_EQ(s.bPsegInvert, invert) << "a user cannot click it while PSEGVELT is off";

@@ -1,6 +1,9 @@
 // The main window: its initialisation, commands and menus.
 #include "shell_fixture.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 TEST_F(MainWindow, InitialisationBuildsTheWindowAndSwitchesPrintScreenOff) {
@@ -133,9 +136,46 @@ TEST_F(MainWindow, SaveOptionsTakesThePanelIntoTheProfile) {
     Create();
     host::testing::UserType(hwnd, 261, "KEEPME");
     EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 590));
+    EXPECT_TRUE(host::testing::Boxes().empty());
     CaptureSettings = Settings{};
     LoadSettings();
     EXPECT_STREQ(CaptureSettings.szOutName, "KEEPME00");
+}
+
+// A save that cannot be made is told with the file and the reason, and the
+// old profile stays as it was.
+TEST_F(MainWindow, SaveOptionsThatCannotBeMadeIsToldAndKeepsTheOldProfile) {
+    const std::string profile = config + "/GLIMMET.INI";
+    const struct {
+        const char* what;
+        std::string setup;
+        std::string reason;
+        const char* keptName; // what the profile still gives
+    } rows[] = {
+        {"read-only profile",
+         "printf '[GLIMMET]\\nszOutName=OLDNAME0\\n' >'" + profile + "' && chmod 444 '" + profile +
+             "'",
+         "it is read-only", "OLDNAME0"},
+        {"a directory in the way", "mkdir '" + profile + "'", std::strerror(EISDIR), "GLSHOT00"},
+    };
+    Create();
+    for (const auto& row : rows) {
+        std::system(("rm -rf '" + profile + "'").c_str());
+        ASSERT_EQ(std::system(row.setup.c_str()), 0) << row.what;
+        host::testing::ClearBoxes();
+        host::testing::UserType(hwnd, 261, "KEEPME");
+        EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 590)) << row.what;
+        auto& boxes = host::testing::Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << row.what;
+        EXPECT_EQ(boxes[0].text,
+                  "The options could not be saved to " + profile + ": " + row.reason);
+        EXPECT_STREQ(boxes[0].title.c_str(), szCaption);
+        EXPECT_EQ(boxes[0].style,
+                  host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
+        CaptureSettings = Settings{};
+        LoadSettings();
+        EXPECT_STREQ(CaptureSettings.szOutName, row.keptName) << row.what;
+    }
 }
 
 TEST_F(MainWindow, MinimisingReadsThePanelAndHidesTwoLabels) {

@@ -6,7 +6,9 @@
 #include "host/instance.h"
 #include "shell/startup.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +35,13 @@ class Startup : public ::testing::Test {
             ::waitpid(holder, nullptr, 0);
         }
         SelectEdition(kGlimsnapEdition);
+        Unmount();
+        ::unsetenv("TMPDIR");
         std::system(("rm -rf '" + config + "'").c_str());
+    }
+    void Unmount() {
+        if (!mounted.empty()) std::system(("umount '" + mounted + "'").c_str());
+        mounted.clear();
     }
 
     int Start(const char* moduleName) {
@@ -46,7 +54,7 @@ class Startup : public ::testing::Test {
     }
     std::string Probe() { return "flock -n '" + host::InstanceLockPath("GLIMSNAP") + "' true"; }
 
-    std::string config, runtime;
+    std::string config, runtime, mounted;
     Edition edition{};
     pid_t holder = -1;
 };
@@ -97,6 +105,56 @@ TEST_F(Startup, SecondCopyIsRefusedWithoutTouchingTheFirst) {
     EXPECT_EQ(boxes[0].style, host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
     EXPECT_EQ(hwndMain, host::kNoWindow);
     EXPECT_NE(std::system(Probe().c_str()), 0) << "the first copy still holds its claim";
+}
+
+// A claim that cannot be made at all is no second copy: the box names the
+// place and what is wrong with it.
+TEST_F(Startup, AnUnusableLockPlaceIsToldInsteadOfASecondCopy) {
+    const bool root = ::geteuid() == 0;
+    const std::string priv = config + "/tmp/glimmet-" + std::to_string(::getuid());
+    const struct {
+        const char* what;
+        bool inRuntime; // else in the private directory
+        std::string named;
+        std::string reason;
+    } rows[] = {
+        {"read-only runtime directory", true, runtime, std::strerror(root ? EROFS : EACCES)},
+        {"private directory of another user", false, priv, "it belongs to another user"},
+    };
+    for (const auto& row : rows) {
+        if (row.inRuntime) {
+            ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            // Permissions do not stop root; a read-only file system does.
+            if (root) {
+                if (std::system(("mount -t tmpfs -o ro,mode=0700 tmpfs '" + runtime + "'").c_str()))
+                    continue; // no mounts here: nothing to try
+                mounted = runtime;
+            } else {
+                ASSERT_EQ(::chmod(runtime.c_str(), 0500), 0);
+            }
+        } else {
+            if (!root) continue; // another user's directory needs root to make
+            ::unsetenv("XDG_RUNTIME_DIR");
+            ::setenv("TMPDIR", (config + "/tmp").c_str(), 1);
+            ASSERT_EQ(std::system(
+                          ("mkdir -p -m 700 '" + priv + "' && chown 65534 '" + priv + "'").c_str()),
+                      0);
+        }
+        host::testing::ClearBoxes();
+        EXPECT_EQ(Start("GLIMSNAP"), 1) << row.what;
+        auto& boxes = host::testing::Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << row.what;
+        EXPECT_TRUE(boxes[0].text.starts_with("Glimmet cannot start: ")) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find(row.named), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find(row.reason), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(boxes[0].title, "Glimmet");
+        EXPECT_EQ(boxes[0].style,
+                  host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
+        EXPECT_EQ(hwndMain, host::kNoWindow);
+        EXPECT_EQ(hmodHook, host::kNoModule);
+        Unmount();
+        ::chmod(runtime.c_str(), 0700);
+    }
 }
 
 TEST_F(Startup, FullStartRunsUntilCloseAndGivesEverythingBack) {

@@ -104,21 +104,26 @@ press_key() {
 
 box_logged() { grep -qF -- "$1" "$GLIM_BOX_LOG"; }
 
-# Answers the box that process $1 shows with Return, once its text is logged.
+# Answers the box that process $1 shows with Return, once its text is logged
+# and it is on the screen; the box must then go.
 answer_box() {
     local pid=$1 text=$2 w
     wait_for 20 box_logged "$text" || fail "no box saying: $text"
     wait_for 10 has_window "$pid" || fail "the box of $pid is not on the screen"
-    sleep 0.3
     for w in $(windows_of "$pid"); do press_key "$w" Return; done
+    wait_for 10 sh -c "! xdotool search --onlyvisible --pid $pid | grep -q ." ||
+        fail "Return did not close the box saying: $text"
 }
+
+# ended <pid>: the process has ended (or waits, a zombie, to be reaped).
+ended() { ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" 2>/dev/null)" = Z ]; }
 
 # wait_exit <pid> <seconds>: sets STATUS to the exit status, or fails when the
 # process does not end. (Not in a subshell: only this shell can wait for it.)
 wait_exit() {
     local pid=$1 i
     for ((i = 0; i < $2 * 10; i++)); do
-        if ! kill -0 "$pid" 2>/dev/null || [ "$(ps -o stat= -p "$pid" 2>/dev/null)" = Z ]; then
+        if ended "$pid"; then
             STATUS=0
             wait "$pid" || STATUS=$?
             return 0
@@ -216,8 +221,20 @@ stop_glimsnap() {
 
 # grab <bmp>: Print Screen, then waits until the program has written the file
 # whole, and a little more for the rest of its save (the panel, the command).
+# A press that comes while the last save is still ending is ignored, as it
+# should be: so the press is repeated until a save starts (one that started
+# shows its file at once, and a repeat meanwhile is ignored as busy).
 grab() {
-    xdotool key Print
-    wait_for 20 bmp_complete "$1" || fail "Print Screen wrote no complete $1"
+    press_print_until bmp_complete "$1" || fail "Print Screen wrote no complete $1"
     sleep 0.5
+}
+
+# press_print_until <command...>: Print Screen until the command succeeds.
+press_print_until() {
+    local try
+    for try in 1 2 3 4 5 6; do
+        xdotool key Print
+        wait_for 8 "$@" && return 0
+    done
+    return 1
 }

@@ -50,6 +50,19 @@ TEST_F(ProgressTest, EachRowMovesTheBoundaryAndPaintsWhiteThenRed) {
     EXPECT_EQ(SaveProgress.rclRemaining.right, 200 - 64 - 64);
 }
 
+// A picture of more rows than its share has pels: only the rows that move
+// the boundary draw (the first row of the output always does).
+TEST_F(ProgressTest, RowsThatLeaveTheBoundaryInPlaceDrawNothing) {
+    SaveProgress.lShare = 8;
+    for (int n = 0; n < 100; ++n)
+        ShowProgress(n, 100, SaveProgress.rclRemaining, SaveProgress.rclDone, SaveProgress.lShare,
+                     SaveProgress.lDone, 7);
+    // Row 0 at 200, then the boundary steps to 199 ... 193: eight positions.
+    ASSERT_EQ(fills.size(), 2u * 8);
+    EXPECT_EQ(fills.back().rect.right, 200 - 7);
+    EXPECT_EQ(SaveProgress.rclRemaining.right, 200 - 7);
+}
+
 TEST_F(ProgressTest, ScaleFollowsTheWindowAndPaintRepaintsTheStrip) {
     SaveProgress.lShare = 64;
     SaveProgress.lDone = 32;

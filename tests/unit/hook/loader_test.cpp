@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
 
@@ -48,6 +51,36 @@ TEST_F(HookLoader, FileThatIsNoLibraryIsReportedAsBadFormat) {
     EXPECT_EQ(LoadHookLibrary(name.c_str()), host::kErrorBadFormat);
     EXPECT_EQ(hmodHook, host::kNoModule);
     std::remove(path.c_str());
+}
+
+// Missing or damaged is the file system's answer, not the loader's words,
+// which come in the user's language.
+TEST_F(HookLoader, MissingAndDamagedAreToldApartInAnotherLanguage) {
+    char dir[] = "/tmp/glimlocaleXXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string locales = dir;
+    std::system(
+        ("localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1").c_str());
+    ::setenv("LOCPATH", locales.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "localedef made no German locale";
+    // Else this test would show nothing: the loader must speak German here.
+    ASSERT_EQ(::dlopen("NOSUCHHOOKLIB.so", RTLD_NOW), nullptr);
+    const std::string said = ::dlerror();
+    EXPECT_EQ(said.find("No such file"), std::string::npos) << said;
+
+    EXPECT_EQ(LoadHookLibrary("NOSUCHHOOKLIB"), host::kErrorFileNotFound);
+    const std::string name = "BROKEN" + std::to_string(::getpid());
+    const std::string path = host::ExecutableDirectory() + "/" + name + ".so";
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a shared object\n", f);
+    std::fclose(f);
+    EXPECT_EQ(LoadHookLibrary(name.c_str()), host::kErrorBadFormat);
+    std::remove(path.c_str());
+
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LOCPATH");
+    std::system(("rm -rf '" + locales + "'").c_str());
 }
 
 } // namespace

@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -23,13 +28,22 @@ class ProfileTest : public ::testing::Test {
         dir = pattern;
         path = dir + "/test.ini";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    void TearDown() override {
+        std::system(("umount '" + dir + "/ro' 2>/dev/null").c_str());
+        std::filesystem::remove_all(dir);
+    }
 
     void Write(const std::string& text) const { std::ofstream(path, std::ios::binary) << text; }
     std::string Read(const std::string& file) const {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    // What a file holds; nothing for what is not a regular file (a FIFO would block).
+    std::string Contents(const std::string& file) const {
+        return std::filesystem::is_regular_file(std::filesystem::symlink_status(file)) ? Read(file)
+                                                                                       : "";
+    }
+    static std::string Parent(const std::string& file) { return file.substr(0, file.rfind('/')); }
     int Entries() const {
         int n = 0;
         for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir))
@@ -166,6 +180,148 @@ TEST_F(ProfileTest, TheDirectoryFollowsTheXdgRules) {
         setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+}
+
+// A save that cannot be made leaves the old file and says which file and why.
+TEST_F(ProfileTest, ASaveThatCannotBeMadeTellsTheFileAndTheReasonAndKeepsTheOldOne) {
+    const bool root = geteuid() == 0;
+    const std::string ro = dir + "/ro", loop = dir + "/loop";
+    const struct {
+        const char* what;
+        std::string path;
+        std::string setup; // shell commands
+        std::string reason;
+    } rows[] = {
+        // Permissions do not stop root; a read-only file system does.
+        {"read-only directory", ro + "/test.ini",
+         root ? "mkdir '" + ro + "' && mount -t tmpfs tmpfs '" + ro + "' && echo '[A]' >'" + ro +
+                    "/test.ini' && mount -o remount,ro '" + ro + "'"
+              : "mkdir '" + ro + "' && echo '[A]' >'" + ro + "/test.ini' && chmod 555 '" + ro + "'",
+         std::strerror(root ? EROFS : EACCES)},
+        {"a directory in the way", path, "mkdir '" + path + "'", std::strerror(EISDIR)},
+        {"a link loop", path, "ln -s loop '" + path + "' && ln -s test.ini '" + loop + "'",
+         std::strerror(ELOOP)},
+        {"read-only profile", path, "echo '[A]' >'" + path + "' && chmod 444 '" + path + "'",
+         "it is read-only"},
+        {"a FIFO", path, "mkfifo '" + path + "'", "it is not a regular file"},
+    };
+    for (const auto& row : rows) {
+        std::system(
+            ("umount '" + ro + "' 2>/dev/null; rm -rf '" + ro + "' '" + path + "' '" + loop + "'")
+                .c_str());
+        if (std::system(row.setup.c_str()) != 0) {
+            ADD_FAILURE() << row.what << ": cannot set up";
+            continue;
+        }
+        const std::string before = Contents(row.path);
+        struct stat was {};
+        lstat(row.path.c_str(), &was);
+        host::Profile profile;
+        host::OpenProfileAt(profile, row.path);
+        ASSERT_TRUE(host::WriteProfileString(profile, "A", "x", "1")) << row.what;
+        EXPECT_FALSE(host::CloseProfile(profile)) << row.what;
+        EXPECT_EQ(profile.failedFile, row.path) << row.what;
+        EXPECT_EQ(profile.failure, row.reason) << row.what;
+        EXPECT_EQ(Contents(row.path), before) << row.what;
+        struct stat is {};
+        lstat(row.path.c_str(), &is);
+        EXPECT_EQ(is.st_ino, was.st_ino) << row.what << ": the old file is still there";
+        EXPECT_EQ(
+            std::system(("test -z \"$(ls -A '" + Parent(row.path) + "' | grep '^\\.')\"").c_str()),
+            0)
+            << row.what << ": a temporary was left behind";
+    }
+    std::system(("umount '" + ro + "' 2>/dev/null").c_str());
+}
+
+// The link stays and the file it leads to changes, wherever it leads, even
+// where there is no file yet.
+TEST_F(ProfileTest, AProfileThatIsALinkIsWrittenWhereTheLinkLeads) {
+    const struct {
+        const char* what;
+        std::string setup;  // shell commands run in dir
+        std::string target; // relative to dir
+    } rows[] = {
+        {"to a file not made yet", "mkdir dotfiles && ln -s dotfiles/real.ini test.ini",
+         "dotfiles/real.ini"},
+        {"to a directory not made yet", "ln -s dotfiles/sub/real.ini test.ini",
+         "dotfiles/sub/real.ini"},
+        {"through another link",
+         "mkdir dotfiles && echo '[A]' >dotfiles/real.ini && "
+         "ln -s dotfiles/middle.ini test.ini && ln -s real.ini "
+         "dotfiles/middle.ini",
+         "dotfiles/real.ini"},
+        {"by an absolute path", "mkdir dotfiles && ln -s '" + dir + "/dotfiles/real.ini' test.ini",
+         "dotfiles/real.ini"},
+    };
+    for (const auto& row : rows) {
+        std::system(("cd '" + dir + "' && rm -rf ./* && " + row.setup).c_str());
+        host::Profile profile;
+        ASSERT_TRUE(host::OpenProfileAt(profile, path)) << row.what;
+        ASSERT_TRUE(host::WriteProfileString(profile, "A", "x", "2")) << row.what;
+        EXPECT_TRUE(host::CloseProfile(profile)) << row.what << ": " << profile.failure;
+        EXPECT_TRUE(std::filesystem::is_symlink(path)) << row.what;
+        EXPECT_EQ(Read(dir + "/" + row.target), "[A]\nx=2\n") << row.what;
+        EXPECT_EQ(Read(path), "[A]\nx=2\n") << row.what;
+    }
+}
+
+// Temporaries that saves killed midway left are removed by the next save; a
+// save still running, another file's and what is not such a temporary stay.
+TEST_F(ProfileTest, TheNextSaveRemovesStaleTemporariesOfItsOwn) {
+    const bool root = geteuid() == 0;
+    const struct {
+        const char* name;
+        bool stale;
+        bool otherUser;
+        bool running; // its save holds its lock
+        bool link;
+    } rows[] = {
+        {".test.ini.Ab3xY9", true, false, false, false},
+        {".test.ini.000000", true, false, false, false},
+        {".test.ini.Zz9Kq1", false, false, true, false},
+        {".test.ini.Q7wE2r", false, true, false, false},
+        {".test.ini.Lk4Mn8", false, false, false, true},
+        {".test.ini.Ab3xY", false, false, false, false},
+        {".test.ini.Ab3xY9x", false, false, false, false},
+        {".test.ini.Ab_xY9", false, false, false, false},
+        {".other.ini.Ab3xY9", false, false, false, false},
+        {"test.ini.Ab3xY9", false, false, false, false},
+    };
+    std::vector<int> held;
+    std::ofstream(dir + "/elsewhere") << "keep";
+    for (const auto& row : rows) {
+        const std::string file = dir + "/" + row.name;
+        if (row.link) {
+            std::filesystem::create_symlink("elsewhere", file);
+            continue;
+        }
+        if (row.otherUser && !root) continue; // another user's files need root to make
+        std::ofstream(file) << std::string(100000, 'x');
+        if (row.otherUser) {
+            ASSERT_EQ(chown(file.c_str(), 65534, 65534), 0);
+        }
+        if (row.running) {
+            const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(flock(fd, LOCK_EX), 0);
+            held.push_back(fd);
+        }
+    }
+    Write("[A]\nx=1\n");
+    host::Profile profile;
+    ASSERT_TRUE(host::OpenProfileAt(profile, path));
+    ASSERT_TRUE(host::WriteProfileString(profile, "A", "x", "2"));
+    ASSERT_TRUE(host::CloseProfile(profile));
+    EXPECT_EQ(Read(path), "[A]\nx=2\n");
+    for (const auto& row : rows) {
+        if (row.otherUser && !root) continue;
+        EXPECT_EQ(std::filesystem::exists(std::filesystem::symlink_status(dir + "/" + row.name)),
+                  !row.stale)
+            << row.name;
+    }
+    EXPECT_EQ(Read(dir + "/elsewhere"), "keep");
+    for (int fd : held)
+        close(fd);
 }
 
 } // namespace

@@ -237,6 +237,46 @@ TEST(ParseOptions, EdgeCasesOfValues) {
         });
 }
 
+// Texts are never cut inside a character; a directory or a command that does not
+// fit is refused whole, and so is a name holding "/", with its number.
+TEST(ParseOptions, TextsAreNeverCutInsideACharacterNorLeaveTheirDirectory) {
+    Check(kGlimsnapEdition,
+          {
+              // 9 bytes: cut to 8 between characters; numbering keeps 6 bytes or fewer.
+              {{"/FILE=a\u00e9\u00e9\u00e9\u00e9"},
+               [](Settings& s) { std::strcpy(s.szOutName, "a\u00e9\u00e9000"); }},
+              {{"/NONBR", "/FILE=a\u00e9\u00e9\u00e9\u00e9"},
+               [](Settings& s) {
+                   std::strcpy(s.szOutName, "a\u00e9\u00e9\u00e9");
+                   s.bNbrFiles = 0;
+               }},
+              {{"/FILE=abcde\u20ac1"}, [](Settings& s) { std::strcpy(s.szOutName, "abcde000"); }},
+              // Bytes that are not UTF-8 stay as they are.
+              {{"/FILE=\377\3767"},
+               [](Settings& s) {
+                   std::strcpy(s.szOutName, "\377\376700007");
+                   s.sFileNbr = 7;
+               }},
+              {{"/FILE=../../ab"}, Nothing},
+              {{"/FILE=a/b12"}, Nothing},
+              {{"/FILE=ABCDEFGH/"}, Nothing},
+              {{"/NONBR", "/FILE=x/"}, [](Settings& s) { s.bNbrFiles = 0; }},
+              {{"/PATH=/" + std::string(252, 'p') + "\u00e9"}, // 255 bytes
+               [](Settings& s) {
+                   std::strcpy(s.szOutPath, ("/" + std::string(252, 'p') + "\u00e9").c_str());
+               }},
+              {{"/PATH=/" + std::string(253, 'p') + "\u00e9"}, Nothing},
+              {{"/PATH=/tmp/\377\376"},
+               [](Settings& s) { std::strcpy(s.szOutPath, "/tmp/\377\376"); }},
+              {{"/CMDFILE=" + std::string(565, 'c') + "\u00e9"}, // 567 bytes
+               [](Settings& s) {
+                   std::strcpy(s.szCmdFile, (std::string(565, 'c') + "\u00e9").c_str());
+               }},
+              {{"/CMDFILE=x", "/CMDFILE=" + std::string(566, 'c') + "\u00e9"},
+               [](Settings& s) { std::strcpy(s.szCmdFile, "x"); }},
+          });
+}
+
 TEST(ParseOptions, EarlierEditionHasItsOwnIdsAndFewerOptions) {
     Check(kGlimmetEdition,
           {

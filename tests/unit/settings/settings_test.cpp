@@ -200,8 +200,6 @@ TEST_F(SettingsTest, StoredTextsLoadByTheReadRules) {
         {"bNbrFiles", "-", [](Settings& s) { s.bNbrFiles = 0; }},
         {"szOutPath", "", [](Settings& s) { s.szOutPath[0] = '\0'; }},
         {"szOutPath", " /a b/ ", [](Settings& s) { std::strcpy(s.szOutPath, " /a b/ "); }},
-        {"szOutPath", std::string(300, 'p'),
-         [](Settings& s) { std::snprintf(s.szOutPath, 256, "%s", std::string(255, 'p').c_str()); }},
         {"szOutName", "ABCDEFGHIJKL", [](Settings& s) { std::strcpy(s.szOutName, "ABCDEFGH"); }},
         {"szOutName", "", [](Settings& s) { s.szOutName[0] = '\0'; }},
     };
@@ -210,6 +208,48 @@ TEST_F(SettingsTest, StoredTextsLoadByTheReadRules) {
         CaptureSettings = Settings{};
         Settings want = CaptureSettings;
         row.want(want);
+        LoadSettings();
+        EXPECT_EQ(Dump(CaptureSettings), Dump(want)) << row.key << "=" << row.text;
+    }
+}
+
+// Stored texts keep their bytes; a directory that does not fit is refused whole,
+// a name is cut to 8 bytes between characters, and a name holding "/" or a zero
+// byte, which would put the files in another directory, is refused.
+TEST_F(SettingsTest, StoredTextsAreNeverCutInsideACharacterNorLeaveTheirDirectory) {
+    const std::string p252 = "/" + std::string(252, 'p');
+    struct Row {
+        const char* key;
+        std::string text;
+        std::string want; // the field afterwards
+    } rows[] = {
+        {"szOutPath", std::string(255, 'p'), std::string(255, 'p')},
+        {"szOutPath", std::string(256, 'p'), "/prior"},
+        {"szOutPath", std::string(300, 'p'), "/prior"},
+        {"szOutPath", p252 + "\u00e9", p252 + "\u00e9"}, // 255 bytes
+        {"szOutPath", p252 + "p\u00e9", "/prior"},       // 256 bytes, the cut inside the é
+        {"szOutPath", "/tmp/\377\376", "/tmp/\377\376"}, // not UTF-8: the bytes as they are
+        {"szOutPath", "/tmp/a\0/b"s, "/prior"},
+        {"szOutName", "a\u00e9\u00e9\u00e9\u00e9", "a\u00e9\u00e9\u00e9"}, // 9 bytes
+        {"szOutName", "abcdef\u20ac", "abcdef"},   // a 3-byte character at the cut
+        {"szOutName", "abcde\U0001F600", "abcde"}, // a 4-byte one
+        {"szOutName", "abcd\U0001F600z", "abcd\U0001F600"},
+        {"szOutName", "abcdefg\251\251", "abcdefg\251"}, // stray bytes count one each
+        {"szOutName", "\377\376\u00e9", "\377\376\u00e9"},
+        {"szOutName", "a/b", "PRIOR000"},
+        {"szOutName", "../../ab", "PRIOR000"},
+        {"szOutName", "ABCDEFGH/x", "PRIOR000"},
+        {"szOutName", "/", "PRIOR000"},
+        {"szOutName", "ab\0cd"s, "PRIOR000"},
+    };
+    for (const Row& row : rows) {
+        WriteProfile("[GLIMMET]\n" + std::string(row.key) + "=" + row.text + "\n");
+        CaptureSettings = Settings{};
+        std::strcpy(CaptureSettings.szOutPath, "/prior");
+        std::strcpy(CaptureSettings.szOutName, "PRIOR000");
+        Settings want = CaptureSettings;
+        char* field = std::string(row.key) == "szOutPath" ? want.szOutPath : want.szOutName;
+        std::strcpy(field, row.want.c_str());
         LoadSettings();
         EXPECT_EQ(Dump(CaptureSettings), Dump(want)) << row.key << "=" << row.text;
     }

@@ -1,3 +1,4 @@
+#include "reference_matrices.h"
 #include "writers/dither.h"
 #include "writers/ebcdic.h"
 
@@ -11,6 +12,14 @@ namespace {
 
 std::vector<int> Entries(DitherMatrix m) {
     return {m.entries, m.entries + m.side * m.side};
+}
+
+TEST(DitherMatrices, EveryMatrixHoldsItsReferenceEntries) {
+    for (const ReferenceMatrix& k : kReference) {
+        const DitherMatrix m = SelectDitherMatrix(k.pattern, k.size);
+        EXPECT_EQ(std::size_t(m.side * m.side), k.entries.size()) << k.pattern << " " << k.size;
+        EXPECT_EQ(Entries(m), k.entries) << k.pattern << " " << k.size;
+    }
 }
 
 TEST(DitherMatrices, EachHoldsOneToNSquaredOnce) {

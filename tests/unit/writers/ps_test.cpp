@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -218,6 +219,43 @@ TEST_F(PsTest, PlacementOfAFullScreenGrab) {
         EXPECT_EQ(p.urx, k.urx);
         EXPECT_EQ(p.ury, k.ury);
     }
+}
+
+bool SamePlacement(const PsPlacement& a, const PsPlacement& b) {
+    return a.s == b.s && std::strcmp(a.scaleText, b.scaleText) == 0 && a.Ws == b.Ws &&
+           a.Hs == b.Hs && a.tx == b.tx && a.ty == b.ty && a.llx == b.llx && a.lly == b.lly &&
+           a.urx == b.urx && a.ury == b.ury;
+}
+
+// A scale from a damaged profile or a caller that skipped the panel: the page
+// is the one of the nearer bound (NaN has none and draws one point per pel).
+TEST_F(PsTest, ScaleOutsideItsRangeIsHeldToIt) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct {
+        double scale, held;
+    } cases[] = {{inf, 10.0},    {-inf, 0.01},  {std::nan(""), 1.0}, {1e300, 10.0},
+                 {-1e300, 0.01}, {3e9, 10.0},   {10.5, 10.0},        {0.0, 0.01},
+                 {-2.0, 0.01},   {0.004, 0.01}, {0.01, 0.01},        {10.0, 10.0}};
+    TestCapture c(6, 4, 24, MixedPicture(24));
+    const std::string file = dir.Path("HELD.EPS");
+    const auto page = [&](double scale, bool landscape) {
+        EXPECT_TRUE(Save(c, file, {0, 0, 6, 4}, scale, false, kPsFormatEPS,
+                         landscape ? kPsLandscape : kPsPortrait, kPsColorColor));
+        std::vector<std::string> lines = Lines(file);
+        lines.erase(std::remove_if(lines.begin(), lines.end(), DateLine), lines.end());
+        return lines;
+    };
+    for (const auto& k : cases)
+        for (bool landscape : {false, true}) {
+            EXPECT_TRUE(SamePlacement(PlacePicture(640, 480, k.scale, false, landscape),
+                                      PlacePicture(640, 480, k.held, false, landscape)))
+                << k.scale << (landscape ? " landscape" : " portrait");
+            EXPECT_EQ(page(k.scale, landscape), page(k.held, landscape))
+                << k.scale << (landscape ? " landscape" : " portrait");
+        }
+    // Fitted, the scale is not used at all.
+    EXPECT_TRUE(SamePlacement(PlacePicture(640, 480, std::nan(""), true, false),
+                              PlacePicture(640, 480, 0.7, true, false)));
 }
 
 TEST_F(PsTest, HeaderLinesOfBothFormats) {

@@ -2,9 +2,9 @@
 
 #include "host/msgbox.h"
 #include "pseg_reader.h"
+#include "reference_matrices.h"
 #include "test_capture.h"
 #include "writer_fixture.h"
-#include "writers/dither.h"
 
 #include <algorithm>
 
@@ -42,15 +42,15 @@ class PsegTest : public WriterTest {
 };
 
 // The dot the dither rule asks for at output column j of output row k.
-bool ExpectedDot(const TestCapture& c, Region r, PsegRatio ratio, DitherMatrix m, bool invert,
-                 int j, int k) {
+bool ExpectedDot(const TestCapture& c, Region r, PsegRatio ratio, const std::vector<int>& m,
+                 int side, bool invert, int j, int k) {
     const host::Rgb colour =
         c.Colour(r.x0 + j * ratio.D / ratio.M, r.y0 + r.h - 1 - k * ratio.D / ratio.M);
     const int grey =
         (4 * int(colour >> 16 & 255) + 5 * int(colour >> 8 & 255) + int(colour & 255)) / 10;
-    const int Q = m.side * m.side, v = grey * Q / 255;
+    const int Q = side * side, v = grey * Q / 255;
     const int level = std::min(invert ? v : Q - v, Q - 1);
-    return level > m.entries[(j % m.side) * m.side + k % m.side] - 1;
+    return level > m[(j % side) * side + k % side] - 1;
 }
 
 TEST_F(PsegTest, RecordsAndDescriptorOfADoubledGrab) {
@@ -113,11 +113,14 @@ TEST_P(PsegDots, EveryDotFollowsTheScaledPelAndTheMatrix) {
     EXPECT_EQ(p.rowCount, H);
     EXPECT_EQ(p.rowBits, (W + 7) / 8 * 8);
     ASSERT_EQ(int(p.rows.size()), H);
-    const DitherMatrix m = SelectDitherMatrix(d.pattern, d.size);
+    const std::vector<int>& m = ReferenceEntries(d.pattern, d.size);
+    const int side = d.size == 511 ? 4 : d.size == 512 ? 6 : 8;
+    ASSERT_EQ(m.size(), std::size_t(side * side));
     int wrong = 0;
     for (int k = 0; k < H; ++k) {
         for (int j = 0; j < p.rowBits; ++j) {
-            const bool want = j < W && ExpectedDot(c, d.region, ratio, m, d.invert != 0, j, k);
+            const bool want =
+                j < W && ExpectedDot(c, d.region, ratio, m, side, d.invert != 0, j, k);
             if (p.Dot(j, k) != want && ++wrong < 5) ADD_FAILURE() << "dot " << j << " of row " << k;
         }
     }
@@ -131,7 +134,36 @@ INSTANTIATE_TEST_SUITE_P(ScalesAndMatrices, PsegDots,
                                            DotCase{1, {3, 1, 41, 25}, 1.0, 511, 523, 0},
                                            DotCase{24, {0, 0, 47, 31}, 0.15, 512, 520, 1},
                                            DotCase{8, {30, 20, 25, 20}, 3.3, 513, 521, 0},
-                                           DotCase{24, {40, 25, 7, 6}, 10.0, 511, 522, 0}));
+                                           DotCase{24, {40, 25, 7, 6}, 10.0, 511, 522, 0},
+                                           DotCase{8, {0, 0, 47, 31}, 1.0, 511, 521, 1},
+                                           DotCase{24, {2, 2, 40, 27}, 1.5, 512, 522, 0},
+                                           DotCase{4, {0, 0, 47, 31}, 1.0, 512, 523, 0},
+                                           DotCase{24, {1, 4, 45, 26}, 2.0, 513, 520, 1},
+                                           DotCase{8, {0, 0, 47, 31}, 0.8, 513, 523, 0}));
+
+// One tile per level, side by side: in the tile of level L exactly the cells
+// holding 1 to L are dark, for every matrix.
+TEST_F(PsegTest, EachLevelDarkensTheCellsUpToIt) {
+    const std::string file = dir.Path("LEVELS.PSE");
+    for (const ReferenceMatrix& m : kReference) {
+        const int n = m.size == 511 ? 4 : m.size == 512 ? 6 : 8, q = n * n;
+        // The lightest grey whose level is L.
+        const auto grey = [q](int L) { return L == 0 ? 255 : ((q - L) * 255 + q - 1) / q; };
+        TestCapture c(n * q, n, 24,
+                      [&](int x, int) { return std::uint32_t(grey(x / n)) * 0x010101; });
+        ASSERT_TRUE(Save(c, file, {0, 0, n * q, n}, 1.0, m.size, m.pattern));
+        const PageSegment p = Read(file);
+        ASSERT_EQ(int(p.rows.size()), n);
+        int wrong = 0;
+        for (int L = 0; L < q; ++L)
+            for (int a = 0; a < n; ++a)
+                for (int b = 0; b < n; ++b)
+                    if (p.Dot(L * n + a, b) != (m.entries[a * n + b] <= L) && ++wrong < 5)
+                        ADD_FAILURE() << m.pattern << " " << m.size << ": level " << L << ", cell "
+                                      << a << "," << b;
+        EXPECT_EQ(wrong, 0);
+    }
+}
 
 TEST_F(PsegTest, WhiteAndBlackAreasForEveryMatrix) {
     TestCapture white(16, 8, 24, [](int, int) { return 0xFFFFFFu; });
