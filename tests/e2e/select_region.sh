@@ -106,8 +106,7 @@ check() {
     # The first selection: the box around the whole screen, read-out 1024,768.
     steady_root "$WORK/before.xwd"
     /usr/bin/convert-im6.q16 "$WORK/before.xwd" "$WORK/before-$depth.png"
-    xdotool key Print
-    wait_for 10 overlay_up || fail "$depth bits: no selection window after Print Screen"
+    press_print_until overlay_up || fail "$depth bits: no selection window after Print Screen"
     # The desktop changes meanwhile; the screen stands still.
     xsetroot -solid red
     xdotool mousemove 600 400
@@ -130,8 +129,8 @@ check() {
     sleep 0.5
 
     # Esc: nothing is saved and the screen is as before.
-    xdotool key Print
-    wait_for 10 overlay_up || fail "$depth bits: no selection window the second time"
+    # A press while the last save still ends is ignored: pressed until one counts.
+    press_print_until overlay_up || fail "$depth bits: no selection window the second time"
     drag 500 500 540 530 1
     xdotool mouseup 1
     xdotool key Escape
@@ -143,8 +142,7 @@ check() {
 
     if [ "$depth" = 24 ] && [ "$desktop" = bare ]; then
         # The box of the first grab again, moved 260 pels left with the right button.
-        xdotool key Print
-        wait_for 10 overlay_up || fail "no selection window the third time"
+        press_print_until overlay_up || fail "no selection window the third time"
         drag 260 180 0 180 3
         xdotool mouseup 3
         xdotool key Return
