@@ -58,10 +58,14 @@ std::string ExecutableDirectory() {
     return path.substr(0, slash);
 }
 
+std::string ModuleFileName(const char* name) {
+    return std::string(name ? name : "") + ".so";
+}
+
 std::uint32_t LoadModule(const char* name, Hmodule* module) {
     *module = kNoModule;
     if (name == nullptr || *name == '\0') return kErrorFileNotFound;
-    const std::string file = std::string(name) + ".so";
+    const std::string file = ModuleFileName(name);
 
     // Beside the executable first, so a build runs in place with its own library.
     const std::string beside = ExecutableDirectory() + "/" + file;

@@ -28,4 +28,7 @@ void FreeModule(Hmodule module);
 // The directory that holds the running executable, without a trailing "/".
 std::string ExecutableDirectory();
 
+// The file a module name is looked for as: "GLIMSNAP" gives "GLIMSNAP.so".
+std::string ModuleFileName(const char* name);
+
 } // namespace host
