@@ -43,10 +43,17 @@ check_tree() {
             grep -qF -- "$option" "$WORK/$p.txt" || fail "the manual of $p leaves out $option"
         done
     done
+    # Each size is the same picture, pel for pel, with a transparent corner.
+    local icons="$root/share/icons/hicolor" differ
     for size in 32 64 128 256; do
-        [ "$(picture_size "$root/share/icons/hicolor/${size}x$size/apps/glimmet.png")" = "${size}x$size" ] ||
+        [ "$(picture_size "$icons/${size}x$size/apps/glimmet.png")" = "${size}x$size" ] ||
             fail "no ${size}x$size icon"
+        /usr/bin/convert-im6.q16 "$icons/${size}x$size/apps/glimmet.png" -sample 32x32 "$WORK/icon$size.png"
+        differ=$(differing_pels "$WORK/icon$size.png" "$icons/32x32/apps/glimmet.png") || fail "$differ"
+        [ "$differ" = 0 ] || fail "the ${size}x$size icon differs from the 32x32 one in $differ pels"
     done
+    [ "$(/usr/bin/convert-im6.q16 "$icons/32x32/apps/glimmet.png" -format '%[fx:p{0,0}.a]' info:)" = 0 ] ||
+        fail "the icon's corner is not transparent"
 }
 
 # the_program <root>: the process id of the glimsnap of that tree.
