@@ -19,4 +19,6 @@ const Edition kGlimmetEdition = {
     .hasLogo = false,
     .has24Bit = false,
     .hasPsegInvert = false,
+    .hookLoadError = "Error %x occured while loading %s!",
+    .hookLoadTitle = "GLIMMET",
 };

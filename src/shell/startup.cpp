@@ -6,6 +6,7 @@
 #include "host/help.h"
 #include "host/input_hook.h"
 #include "host/instance.h"
+#include "host/module.h"
 #include "host/msgbox.h"
 #include "host/system.h"
 #include "resources/edition.h"
@@ -94,8 +95,9 @@ int StartProgram(int argc, char** argv) {
     hptrIcon = ed.icon;
 
     if (const std::uint32_t error = LoadHookLibrary(ed.moduleName)) {
-        char text[96];
-        std::snprintf(text, sizeof text, ed.hookLoadError, static_cast<unsigned>(error));
+        char text[192];
+        std::snprintf(text, sizeof text, ed.hookLoadError, static_cast<unsigned>(error),
+                      host::ModuleFileName(ed.moduleName).c_str());
         host::MessageBox(host::kDesktop, host::kDesktop, text, ed.hookLoadTitle, 0,
                          host::kBoxOk | host::kBoxIconExclamation);
         host::Terminate(hab);
