@@ -1,10 +1,190 @@
-// Until the desktop offers an update lock, the selection cannot freeze the
-// screen: it ends as a selection ends whose lock cannot be had, without a
-// grab and with the program ready again.
+// The selection runs a loop of its own on the main thread: the screen stands
+// still under the update lock, the hook library turns the pointer and Enter
+// and Esc into selection messages, and every change of a figure is made by
+// drawing the old one again (which removes it) and then the new one.
 #include "capture/select.h"
 
+#include "capture/capture_bitmap.h"
 #include "capture/progress.h"
+#include "capture/select_figures.h"
+#include "hook/hook.h"
+#include "hook/messages.h"
+#include "host/desktop.h"
+#include "host/pointer.h"
+#include "host/update_lock.h"
 
-void SelectRegion(host::Hwnd) {
-    bReady = 1;
+#include <algorithm>
+
+namespace {
+
+enum class Way { Accepted, Empty, Cancelled, Closed, Quit };
+
+host::Point PointerPos() {
+    host::Point p;
+    host::QueryDesktopPointerPos(&p);
+    return p;
+}
+
+void PartialMode(std::uint32_t on) {
+    if (HOTPARTIALSCREEN) HOTPARTIALSCREEN(on);
+}
+
+class Selection {
+  public:
+    Selection(host::Hwnd hwndMain, host::Hps hps)
+        : hwndMain_(hwndMain), hps_(hps), cx_(CaptureBitmap.cxScreen), cy_(CaptureBitmap.cyScreen) {
+    }
+
+    void Start() {
+        s_.ptlCross = PointerPos();
+        s_.ptlLast = s_.ptlCross;
+        host::SetDesktopPointer(host::kNoPointer);
+        s_.ptlCorner1 = {CaptureRegion.xLeft, CaptureRegion.yBottom};
+        s_.ptlCorner2 = {CaptureRegion.xRight, CaptureRegion.yTop};
+        SizeReadout(s_.ptlCorner1, s_.ptlCorner2, false, s_.szSize);
+        s_.bDrawing = s_.bMoving = 0;
+        s_.bFirstPress = 1;
+        Box();
+        Cross();
+    }
+
+    Way Run() {
+        host::QueuedMsg m;
+        for (;;) {
+            if (!host::GetMessage(&m)) {
+                host::PostQuitMessage();
+                return Way::Quit;
+            }
+            switch (m.msg) {
+            case SelectionPointerMoved:
+                Moved();
+                break;
+            case SelectionButton1Down:
+                Button1Down();
+                break;
+            case SelectionButton1Up:
+                s_.bDrawing = 0;
+                break;
+            case SelectionButton2Down:
+                Button2Down();
+                break;
+            case SelectionButton2Up:
+                s_.bMoving = 0;
+                break;
+            case SelectionButton1Double:
+            case SelectionButton2Double:
+            case GrabRequest:
+                break;
+            case SelectionAccept:
+                return Accept();
+            case SelectionCancel:
+                bReady = 1;
+                return Way::Cancelled;
+            case host::Msg::Close:
+                host::PostMessage(hwndMain_, host::Msg::Close, 0, 0);
+                return Way::Closed;
+            default:
+                host::DispatchMessage(m);
+                break;
+            }
+        }
+    }
+
+    // Leaves the screen as it was under the figures.
+    void Erase() {
+        Cross();
+        Box();
+    }
+
+  private:
+    void Box() { DrawSelectionBox(hps_, s_); }
+    void Cross() { DrawCrossHair(hps_, s_, cx_, cy_); }
+
+    void Moved() {
+        host::SetDesktopPointer(host::kNoPointer);
+        Cross();
+        s_.ptlCross = PointerPos();
+        if (s_.bDrawing) {
+            Box();
+            s_.ptlCorner2 = s_.ptlCross;
+            SizeReadout(s_.ptlCorner1, s_.ptlCorner2, true, s_.szSize);
+            Box();
+        } else if (s_.bMoving) {
+            Box();
+            const std::int32_t dx = s_.ptlCross.x - s_.ptlLast.x, dy = s_.ptlCross.y - s_.ptlLast.y;
+            s_.ptlCorner1 = {s_.ptlCorner1.x + dx, s_.ptlCorner1.y + dy};
+            s_.ptlCorner2 = {s_.ptlCorner2.x + dx, s_.ptlCorner2.y + dy};
+            Box();
+            s_.ptlLast = s_.ptlCross;
+        }
+        Cross();
+    }
+
+    void Button1Down() {
+        // The first press is the grab's own click outside the screen.
+        if (s_.bFirstPress) {
+            s_.bFirstPress = 0;
+            return;
+        }
+        if (s_.bMoving) return;
+        Cross();
+        Box();
+        s_.bDrawing = 1;
+        s_.ptlCorner1 = PointerPos();
+        s_.ptlCorner2 = s_.ptlCorner1;
+        SizeReadout(s_.ptlCorner1, s_.ptlCorner2, true, s_.szSize);
+        Box();
+        Cross();
+    }
+
+    void Button2Down() {
+        if (s_.bDrawing) return;
+        s_.ptlLast = PointerPos();
+        if (InsideBox(s_, s_.ptlLast)) s_.bMoving = 1;
+    }
+
+    Way Accept() {
+        const host::Point a = s_.ptlCorner1, b = s_.ptlCorner2;
+        if (a.x == b.x || a.y == b.y) {
+            bReady = 1;
+            return Way::Empty;
+        }
+        CaptureRegionRecord& r = CaptureRegion;
+        r.xLeft = std::min(a.x, b.x);
+        r.xRight = std::max(a.x, b.x);
+        r.yBottom = std::min(a.y, b.y);
+        r.yTop = std::max(a.y, b.y);
+        r.cxRegion = static_cast<std::int16_t>(r.xRight - r.xLeft + 1);
+        r.cyRegion = static_cast<std::int16_t>(r.yTop - r.yBottom + 1);
+        host::PostMessage(hwndMain_, GrabReady, 0, 0);
+        return Way::Accepted;
+    }
+
+    host::Hwnd hwndMain_;
+    host::Hps hps_;
+    std::int32_t cx_, cy_;
+    SelectionState s_;
+};
+
+} // namespace
+
+void SelectRegion(host::Hwnd hwndMain) {
+    if (!host::LockDesktopUpdates()) {
+        bReady = 1;
+        return;
+    }
+    PartialMode(1);
+    const host::Hptr saved = host::QueryDesktopPointer();
+    const host::Hps hps = host::GetLockedScreenPs();
+    host::SetMix(hps, host::Mix::Xor);
+
+    Selection selection(hwndMain, hps);
+    selection.Start();
+    selection.Run();
+
+    PartialMode(0);
+    selection.Erase();
+    host::ReleaseLockedScreenPs(hps);
+    host::SetDesktopPointer(saved);
+    host::UnlockDesktopUpdates();
 }

@@ -4,5 +4,7 @@
 #include "host/window.h"
 
 // Runs the selection (bReady already 0): sets CaptureRegion and posts
-// GrabReady to the main window, or sets bReady back to 1.
+// GrabReady to the main window, or sets bReady back to 1 (cancelled, a box of
+// no area, no update lock to be had). A close or quit arriving meanwhile ends
+// it and is passed on.
 void SelectRegion(host::Hwnd hwndMain);

@@ -60,7 +60,7 @@ const Edition kGlimmetEdition = {
     .idMousePtr = Id16(kIdMousePtr),
     .idAboutDialog = kIdAboutDialog16,
     .lastHelpItem = kCmdHelpContents,
-    .hookLoadError = "Error %x occured while loading GLIMMET.DLL!",
+    .hookLoadError = "Error %x occured while loading %s!",
     .hookLoadTitle = "GLIMMET",
     .versionError = "The GLIMMET.EXE version %d requires at least the GLIMMET.DLL version %d. "
                     "This does not match the loaded DLL version %d.",

@@ -58,15 +58,26 @@ std::string ExecutableDirectory() {
     return path.substr(0, slash);
 }
 
+std::vector<std::string> ProgramFileDirectories() {
+    const std::string bin = ExecutableDirectory();
+    return {bin, bin + "/" GLIM_LIBRARY_DIR_FROM_BIN};
+}
+
+std::string ModuleFileName(const char* name) {
+    return std::string(name ? name : "") + ".so";
+}
+
 std::uint32_t LoadModule(const char* name, Hmodule* module) {
     *module = kNoModule;
     if (name == nullptr || *name == '\0') return kErrorFileNotFound;
-    const std::string file = std::string(name) + ".so";
+    const std::string file = ModuleFileName(name);
 
-    // Beside the executable first, so a build runs in place with its own library.
-    const std::string beside = ExecutableDirectory() + "/" + file;
-    if (FileExists(beside)) {
-        void* handle = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The program's own directories first, so a build runs in place with its
+    // own library and an installed program with the one installed with it.
+    for (const std::string& dir : ProgramFileDirectories()) {
+        const std::string own = dir + "/" + file;
+        if (!FileExists(own)) continue;
+        void* handle = ::dlopen(own.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) return kErrorBadFormat;
         *module = reinterpret_cast<Hmodule>(handle);
         return kErrorNone;

@@ -1,10 +1,12 @@
 // Loading a library by module name and binding its entry points by name.
 // A module name has no directory and no extension: "GLIMSNAP" is looked up as
-// GLIMSNAP.so beside the running executable first, then through the dynamic
-// loader's own search (LD_LIBRARY_PATH, the cache, the system directories).
+// GLIMSNAP.so in the program's own directories (ProgramFileDirectories) first,
+// then through the dynamic loader's own search (LD_LIBRARY_PATH, the system
+// directories).
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -27,5 +29,14 @@ void FreeModule(Hmodule module);
 
 // The directory that holds the running executable, without a trailing "/".
 std::string ExecutableDirectory();
+
+// Where the program's own files (hook libraries, help files) are looked for, in
+// this order: beside the executable, as in a build tree, then the installed
+// tree's library directory, found from the executable's place so that a
+// relocated installation works.
+std::vector<std::string> ProgramFileDirectories();
+
+// The file a module name is looked for as: "GLIMSNAP" gives "GLIMSNAP.so".
+std::string ModuleFileName(const char* name);
 
 } // namespace host

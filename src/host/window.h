@@ -224,8 +224,9 @@ MsgResult DispatchMessage(const QueuedMsg& message);
 
 // Posts to the queue of the thread that owns the window. With kNoWindow the
 // message goes to the calling thread's own queue. False when the window does
-// not exist (kDesktop accepts every message and drops it: nothing here
-// receives input that the desktop is sent).
+// not exist. kDesktop accepts every message: pointer button and movement
+// messages (mp1 the position) reach the input hooks as input does, after the
+// input already on its way; the rest are dropped.
 bool PostMessage(Hwnd window, std::uint32_t msg, MsgParam mp1 = 0, MsgParam mp2 = 0);
 // Runs the window procedure now and returns its result; from another thread it
 // runs on the window's thread while the caller waits.

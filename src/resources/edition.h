@@ -44,7 +44,8 @@ struct Edition {
     std::uint16_t lastHelpItem = 0;  // the Help menu's items 901 to this one follow help: 905 / 904
 
     // Windowing: texts
-    const char* hookLoadError = ""; // "Error %u occured while loading GLIMSNAP.DLL!"
+    // The error code, then the library file looked for: "Error %u occured while loading %s!"
+    const char* hookLoadError = "";
     const char* hookLoadTitle = ""; // its title
     const char* versionError = "";  // three numbers: required, required, found
     bool versionAtLeast = false;    // the library's version may be higher

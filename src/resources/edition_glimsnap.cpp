@@ -37,7 +37,7 @@ const Edition kGlimsnapEdition = {
     .idMousePtr = kIdMousePtr,
     .idAboutDialog = kIdAboutDialog,
     .lastHelpItem = kCmdLicense,
-    .hookLoadError = "Error %u occured while loading GLIMSNAP.DLL!",
+    .hookLoadError = "Error %u occured while loading %s!",
     .hookLoadTitle = "Glimmet",
     .versionError = "The GLIMSNAP.EXE version %d requires at least the GLIMSNAP.DLL version %d. "
                     "This does not match the loaded DLL version %d.",

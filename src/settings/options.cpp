@@ -6,9 +6,11 @@
 #include "settings/settings.h"
 #include "settings/texts.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -216,7 +218,8 @@ void PrintUsage(std::FILE* out) {
         out,
         "Usage: %s [option...]\n"
         "%s, a screen-capture utility: Print Screen or Grab copies the screen.\n\n"
-        "Options begin with \"/\"; a leading part of each is enough (/MO for /MOUSE).\n"
+        "Options begin with \"/\", \"-\" or \"--\" (/NOMOUSE, -nomouse, --nomouse);\n"
+        "a leading part of each is enough (/MO for /MOUSE). Unknown options are ignored.\n"
         "Names and choices may be typed in any case. Later options override earlier ones.\n\n",
         name.c_str(), e.productName);
     for (const Option& option : kOptions) {
@@ -231,16 +234,46 @@ void PrintUsage(std::FILE* out) {
                  kProfileFile);
 }
 
+// How many characters lead an option: "/" or "-" one, "--" two; 0 for a word
+// that is no option.
+std::size_t LeadOf(const char* arg) {
+    if (arg[0] == '/') return 1;
+    if (arg[0] == '-') return arg[1] == '-' ? 2 : 1;
+    return 0;
+}
+
+// Answered by the program before the settings exist (or by its one-shot mode);
+// the parser passes over them without a word.
+bool ProgramOwnOption(const char* arg) {
+    for (const char* own : {"--help", "--version", "--grab"})
+        if (std::strcmp(arg, own) == 0) return true;
+    return false;
+}
+
+// Applies the first row the option, in its "/" form, begins with; false when
+// none does.
+bool ApplyOption(const std::string& option) {
+    for (const Option& row : kOptions) {
+        if (!Offered(row) || !StartsWith(option.c_str(), row.text, row.prefix)) continue;
+        row.apply(option.c_str());
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
-void ParseOptions(int argc, char** argv) {
+void ParseOptions(int argc, char** argv, std::FILE* warnings) {
+    std::vector<std::string> named;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
-        for (const Option& option : kOptions) {
-            if (!Offered(option) || !StartsWith(arg, option.text, option.prefix)) continue;
-            option.apply(arg);
-            break;
-        }
+        if (ProgramOwnOption(arg)) continue;
+        const std::size_t lead = LeadOf(arg);
+        // The rows and their values count from the "/", whatever led the option.
+        if (lead > 0 && ApplyOption("/" + std::string(arg + lead))) continue;
+        if (std::find(named.begin(), named.end(), arg) != named.end()) continue;
+        named.emplace_back(arg);
+        std::fprintf(warnings, "%s: unknown option ignored: \"%s\"\n", ProgramName().c_str(), arg);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "host/help.h"
 #include "host/input_hook.h"
 #include "host/instance.h"
+#include "host/module.h"
 #include "host/msgbox.h"
 #include "host/system.h"
 #include "resources/edition.h"
@@ -74,8 +75,10 @@ void CreateHelp() {
 } // namespace
 
 std::string HookLoadErrorText(std::uint32_t error) {
-    char text[96];
-    std::snprintf(text, sizeof text, CurrentEdition().hookLoadError, static_cast<unsigned>(error));
+    const Edition& ed = CurrentEdition();
+    char text[192];
+    std::snprintf(text, sizeof text, ed.hookLoadError, static_cast<unsigned>(error),
+                  host::ModuleFileName(ed.moduleName).c_str());
     return text;
 }
 

@@ -15,6 +15,6 @@ void RunMessageLoop();
 // Takes down what StartProgram brought up; returns the exit status, 0.
 int ShutDown();
 
-// The box text of a hook library that could not be loaded, with the host's
-// error code in the edition's form.
+// The box text of a hook library that could not be loaded: the host's error
+// code in the edition's form and the file looked for.
 std::string HookLoadErrorText(std::uint32_t error);

@@ -19,7 +19,7 @@ check() {
 
 renamed=$(program_copy renamed)
 cp "$BIN/GLIMSNAP.so" "$renamed/GLIMSNAP.so.renamed"
-check "$renamed" "Error 2 occured while loading GLIMSNAP.DLL!"
+check "$renamed" "Error 2 occured while loading GLIMSNAP.so!"
 grep -q "^Glimmet	Error 2 occured" "$GLIM_BOX_LOG" || fail "title: $(cat "$GLIM_BOX_LOG")"
 
 # Through the loader's search (LD_LIBRARY_PATH), in English and in German:
@@ -38,7 +38,7 @@ rm "$WORK/gone/libglimgone.so"
 for language in C.UTF-8 de_DE.UTF-8; do
     for row in "empty:2" "text:11" "needs:11"; do
         LOCPATH="$WORK/locale" LC_ALL=$language LANG=$language LD_LIBRARY_PATH="$WORK/${row%%:*}" \
-            check "$alone" "Error ${row##*:} occured while loading GLIMSNAP.DLL!"
+            check "$alone" "Error ${row##*:} occured while loading GLIMSNAP.so!"
     done
 done
 

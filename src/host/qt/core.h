@@ -149,6 +149,13 @@ void ClearDirect(WindowRec* frame);
 void InstallPainter();
 void InstallBoxes();
 void InstallDesktop(bool onX11); // desktop_qt.cpp
+// While the update lock holds the keyboard, its keys come through the grab.
+void SetKeyWatcherMuted(bool muted);
+// The update lock and the pointer's visibility on X11 (update_lock_qt.cpp).
+void InstallUpdateLock();
+// A pointer message posted to the desktop, handed to the input hooks in turn
+// (desktop_input.cpp).
+void PostDesktopInput(std::uint32_t msg, MsgParam mp1);
 // The whole desktop's size in Qt's units (device pels over the scale factor):
 // what window placement and coordinate conversion go by.
 QSize DesktopSizeInQtUnits();

@@ -18,6 +18,7 @@
 
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -25,8 +26,10 @@ namespace host::qt {
 namespace {
 
 std::unique_ptr<x11::KeyWatcher> gKeys;
+std::atomic<bool> gKeysMuted{false};
 
 void DeliverKey(std::uint32_t keysym, bool down) {
+    if (gKeysMuted.load()) return;
     const std::uint16_t vk = VirtualKeyOfKeysym(keysym);
     if (vk == kVkNone) return;
     InputEvent event;
@@ -79,6 +82,10 @@ bool OfferOnClipboard(const ClipboardPicture& p) {
 
 } // namespace
 
+void SetKeyWatcherMuted(bool muted) {
+    gKeysMuted.store(muted);
+}
+
 void InstallDesktop(bool onX11) {
     SetThreadWaitPump(
         [] {
@@ -94,6 +101,7 @@ void InstallDesktop(bool onX11) {
     if (!onX11) return;
     SetDesktopServices(x11::OpenDesktopServices());
     WatchKeys();
+    InstallUpdateLock();
     SetBeepHandler([](std::uint32_t frequency, std::uint32_t ms) { x11::PlayTone(frequency, ms); });
     std::atexit(x11::StopTones);
 }

@@ -13,8 +13,10 @@ namespace host::qt {
 std::string FindHelpLibrary(const char* name) {
     std::string n = name ? name : "";
     if (n.empty() || n.find('/') != std::string::npos) return n;
-    std::string beside = ExecutableDirectory() + "/" + n;
-    if (access(beside.c_str(), R_OK) == 0) return beside;
+    for (const std::string& dir : ProgramFileDirectories()) {
+        const std::string own = dir + "/" + n;
+        if (access(own.c_str(), R_OK) == 0) return own;
+    }
     return n;
 }
 

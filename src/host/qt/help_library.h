@@ -15,8 +15,8 @@ struct HelpPanel {
 // False when the file cannot be read (*error = kHelpErrorNoLibrary) or holds no
 // panel (*error = kHelpErrorBadLibrary).
 bool ReadHelpLibrary(const std::string& path, std::vector<HelpPanel>& panels, std::uint32_t* error);
-// Where a library name is looked up: as given when it has a "/", else beside
-// the executable, then in the current directory.
+// Where a library name is looked up: as given when it has a "/", else in the
+// program's own directories (host/module.h), then in the current directory.
 std::string FindHelpLibrary(const char* name);
 
 } // namespace host::qt

@@ -192,7 +192,10 @@ MsgResult DispatchMessage(const QueuedMsg& m) {
 }
 
 bool PostMessage(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2) {
-    if (window == kDesktop) return true; // nothing here listens to the desktop's queue
+    if (window == kDesktop) {
+        PostDesktopInput(msg, mp1);
+        return true;
+    }
     if (window == kNoWindow) {
         Push(OwnQueue(), QueuedMsg{window, msg, mp1, mp2}, OnGuiThread());
         return true;

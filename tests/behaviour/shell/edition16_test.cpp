@@ -66,7 +66,7 @@ TEST_F(Glimmet, LibraryVersionsFromItsOwnOnAreTakenAndLoadErrorsAreHexadecimal) 
          "The GLIMMET.EXE version 130 requires at least the GLIMMET.DLL version 130. This does "
          "not match the loaded DLL version 129.",
          "Glimmet 1.30"},
-        {"NOSUCHHOOKLIB", 1, "Error 2 occured while loading GLIMMET.DLL!", "GLIMMET"},
+        {"NOSUCHHOOKLIB", 1, "Error 2 occured while loading NOSUCHHOOKLIB.so!", "GLIMMET"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.module);
@@ -87,9 +87,10 @@ TEST_F(Glimmet, LibraryVersionsFromItsOwnOnAreTakenAndLoadErrorsAreHexadecimal) 
         EXPECT_EQ(ShutDown(), 0);
     }
     // Codes the loader of this host does not give are formatted the same way.
-    EXPECT_EQ(HookLoadErrorText(126), "Error 7e occured while loading GLIMMET.DLL!");
+    SelectEdition(kGlimmetEdition);
+    EXPECT_EQ(HookLoadErrorText(126), "Error 7e occured while loading GLIMMET.so!");
     SelectEdition(kGlimsnapEdition);
-    EXPECT_EQ(HookLoadErrorText(126), "Error 126 occured while loading GLIMSNAP.DLL!");
+    EXPECT_EQ(HookLoadErrorText(126), "Error 126 occured while loading GLIMSNAP.so!");
 }
 
 TEST_F(Glimmet, SendMessageHookWatchesWhileTheProgramRuns) {

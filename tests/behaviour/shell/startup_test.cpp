@@ -4,6 +4,7 @@
 
 #include "hook/hook.h"
 #include "host/instance.h"
+#include "host/module.h"
 #include "shell/startup.h"
 
 #include <cerrno>
@@ -59,22 +60,28 @@ class Startup : public ::testing::Test {
     pid_t holder = -1;
 };
 
+// The load-failure box names the file that was looked for, in either edition's
+// form of the error code.
 TEST_F(Startup, LibraryFailuresAreBoxedAndEndWithStatusOne) {
     const struct {
+        const Edition* edition;
         const char* module;
         const char* text;
         const char* title;
         std::uint32_t style;
     } cases[] = {
-        {"NOSUCHHOOKLIB", "Error 2 occured while loading GLIMSNAP.DLL!", "Glimmet",
-         host::kBoxOk | host::kBoxIconExclamation},
-        {"GLIMV210",
+        {&kGlimsnapEdition, "NOSUCHHOOKLIB", "Error 2 occured while loading NOSUCHHOOKLIB.so!",
+         "Glimmet", host::kBoxOk | host::kBoxIconExclamation},
+        {&kGlimmetEdition, "NOSUCHHOOKLIB", "Error 2 occured while loading NOSUCHHOOKLIB.so!",
+         "GLIMMET", host::kBoxOk | host::kBoxIconExclamation},
+        {&kGlimsnapEdition, "GLIMV210",
          "The GLIMSNAP.EXE version 209 requires at least the GLIMSNAP.DLL version 209. This does "
          "not match the loaded DLL version 210.",
          "Glimmet", host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable},
     };
     for (const auto& c : cases) {
         host::testing::ClearBoxes();
+        edition = *c.edition;
         EXPECT_EQ(Start(c.module), 1) << c.module;
         auto& boxes = host::testing::Boxes();
         ASSERT_EQ(boxes.size(), 1u) << c.module;
@@ -85,6 +92,24 @@ TEST_F(Startup, LibraryFailuresAreBoxedAndEndWithStatusOne) {
         EXPECT_EQ(boxes[0].owner, host::kDesktop);
         EXPECT_EQ(hmodHook, host::kNoModule) << "the library is freed again";
         EXPECT_EQ(std::system(Probe().c_str()), 0) << "no claim is left behind";
+    }
+}
+
+// Error codes that show differently in the two editions' forms.
+TEST_F(Startup, LoadFailureBoxShowsTheCodeInTheEditionsForm) {
+    const struct {
+        const Edition* edition;
+        unsigned code;
+        const char* text;
+    } cases[] = {
+        {&kGlimsnapEdition, 126, "Error 126 occured while loading GLIMSNAP.so!"},
+        {&kGlimmetEdition, 126, "Error 7e occured while loading GLIMSNAP.so!"},
+    };
+    for (const auto& c : cases) {
+        char text[192];
+        std::snprintf(text, sizeof text, c.edition->hookLoadError, c.code,
+                      host::ModuleFileName("GLIMSNAP").c_str());
+        EXPECT_STREQ(text, c.text);
     }
 }
 

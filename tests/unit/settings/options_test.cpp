@@ -40,7 +40,12 @@ void Check(const Edition& edition, std::initializer_list<Row> rows) {
         CaptureSettings = Baseline(edition);
         Settings want = CaptureSettings;
         row.want(want);
-        ParseOptions(static_cast<int>(argv.size()), argv.data());
+        char* warned = nullptr;
+        std::size_t size = 0;
+        std::FILE* warnings = open_memstream(&warned, &size);
+        ParseOptions(static_cast<int>(argv.size()), argv.data(), warnings);
+        std::fclose(warnings);
+        std::free(warned);
         std::string shown;
         for (const std::string& a : row.args)
             shown += a + " ";
@@ -139,7 +144,7 @@ TEST(ParseOptions, PrefixesAndTheOrderOfTests) {
               {{"/MINIMISED"}, [](Settings& s) { s.bStartMin = 1; }},
               {{"/LOWER"}, [](Settings& s) { s.lLogoTime = -1; }},
               // Not options.
-              {{"PATH=/x", "-PS", "--PS", "", "/", "/X"}, Nothing},
+              {{"PATH=/x", "", "/", "-", "--", "/X", "---PS", "+PS", "-/PS", "/-PS"}, Nothing},
           });
 }
 
@@ -302,6 +307,86 @@ TEST(ParseOptions, EarlierEditionHasItsOwnIdsAndFewerOptions) {
                    s.bSavePS = 1;
                }},
           });
+}
+
+// "-" and "--" lead an option as "/" does: the same rows, prefixes and order
+// of tests, the value after "=" as typed.
+TEST(ParseOptions, DashesLeadOptionsAsTheSlashDoes) {
+    Check(kGlimsnapEdition,
+          {
+              {{"--path=/tmp/Pics"}, [](Settings& s) { std::strcpy(s.szOutPath, "/tmp/Pics"); }},
+              {{"-PATH=/tmp/x=y"}, [](Settings& s) { std::strcpy(s.szOutPath, "/tmp/x=y"); }},
+              {{"--file=Shot0012"},
+               [](Settings& s) {
+                   std::strcpy(s.szOutName, "Shot0012");
+                   s.sFileNbr = 12;
+               }},
+              {{"-nomouse"}, [](Settings& s) { s.MousePtr = 0; }},
+              {{"--nomo", "-mo"}, Nothing},
+              {{"--part"}, [](Settings& s) { s.Partial = 266; }},
+              {{"-act"}, [](Settings& s) { s.Partial = 267; }},
+              {{"--ps"}, [](Settings& s) { s.bSavePS = 1; }},
+              {{"-psx"}, [](Settings& s) { s.bSavePS = 1; }},
+              {{"--psegscale=3"}, [](Settings& s) { s.dPsegScale = 3.0; }},
+              {{"-pseps"}, [](Settings& s) { s.iPSFormat = 296; }},
+              {{"--nopsegx", "/PSEGVELT", "--nopsegvelt"}, Nothing},
+              {{"--nofoo"}, [](Settings& s) { s.lLogoTime = 0; }},
+              {{"-dmatrix=circle"}, [](Settings& s) { s.sDitherMatrix = 522; }},
+              {{"--priority=low"}, [](Settings& s) { s.iPriority = 531; }},
+              {{"--cmdfile=echo a=b"}, [](Settings& s) { std::strcpy(s.szCmdFile, "echo a=b"); }},
+              {{"--pa"}, Nothing}, // shorter than the prefix of "/PATH="
+              // The program's own words set nothing here.
+              {{"--help", "--version", "--grab"}, Nothing},
+          });
+    Check(kGlimmetEdition,
+          {
+              {{"--pseps"}, [](Settings& s) { s.iPSFormat = 278; }},
+              {{"-priority=idle"}, [](Settings& s) { s.iPriority = 531; }},
+              {{"--logo", "-24bit"}, Nothing},
+          });
+}
+
+// What matches no row is named on standard error, once however often it is
+// given, in the form it was typed; what a row takes, and the program's own
+// words, are not.
+TEST(ParseOptions, UnknownOptionsAreNamedOnce) {
+    const struct {
+        const Edition* edition;
+        std::vector<std::string> args;
+        const char* told;
+    } cases[] = {
+        {&kGlimsnapEdition, {"/PS", "--mouse", "-nofoo", "--help", "--version", "--grab"}, ""},
+        {&kGlimsnapEdition,
+         {"/X", "--bogus", "/X", "word", "--bogus", "", "-"},
+         "glimsnap: unknown option ignored: \"/X\"\n"
+         "glimsnap: unknown option ignored: \"--bogus\"\n"
+         "glimsnap: unknown option ignored: \"word\"\n"
+         "glimsnap: unknown option ignored: \"\"\n"
+         "glimsnap: unknown option ignored: \"-\"\n"},
+        {&kGlimsnapEdition, {"/PA", "--pa"},
+         "glimsnap: unknown option ignored: \"/PA\"\n"
+         "glimsnap: unknown option ignored: \"--pa\"\n"},
+        // Options of the other edition are unknown here.
+        {&kGlimmetEdition, {"/CMDFILE=x", "--logo", "/PS", "-24"},
+         "glimmet: unknown option ignored: \"/CMDFILE=x\"\n"
+         "glimmet: unknown option ignored: \"--logo\"\n"
+         "glimmet: unknown option ignored: \"-24\"\n"},
+    };
+    for (const auto& c : cases) {
+        SelectEdition(*c.edition);
+        std::vector<std::string> words = c.args;
+        std::vector<char*> argv{const_cast<char*>("prog")};
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        char* text = nullptr;
+        std::size_t size = 0;
+        std::FILE* warnings = open_memstream(&text, &size);
+        ParseOptions(static_cast<int>(argv.size()), argv.data(), warnings);
+        std::fclose(warnings);
+        EXPECT_EQ(std::string(text, size), c.told) << c.edition->moduleName << " " << c.args[0];
+        std::free(text);
+    }
+    SelectEdition(kGlimsnapEdition);
 }
 
 std::string Answer(const Edition& edition, std::vector<std::string> words, bool* answered) {

@@ -14,6 +14,8 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include "root_pattern.h"
+
 #include <poll.h>
 
 #include <cstdlib>
@@ -40,32 +42,6 @@ struct Env {
         ::unsetenv("GLIM_NO_XINPUT2");
     }
 };
-
-// Gives the root a background of varied pel values (every value differs from
-// its neighbours), so that a shifted, mirrored or mis-masked copy shows.
-void PaintRoot(Display* d, int depth) {
-    const int screen = DefaultScreen(d);
-    const Window root = RootWindow(d, screen);
-    const Pixmap pixmap = XCreatePixmap(d, root, kWidth, kHeight, unsigned(depth));
-    XImage* image = XCreateImage(d, DefaultVisual(d, screen), unsigned(depth), ZPixmap, 0, nullptr,
-                                 kWidth, kHeight, 32, 0);
-    image->data = static_cast<char*>(std::calloc(std::size_t(image->bytes_per_line), kHeight));
-    const unsigned long top = depth >= 32 ? 0xFFFFFFFFul : (1ul << depth) - 1;
-    std::uint32_t seed = 12345;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            XPutPixel(image, x, y, (seed >> 8) & top);
-        }
-    const GC gc = XCreateGC(d, pixmap, 0, nullptr);
-    XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, kWidth, kHeight);
-    XSetWindowBackgroundPixmap(d, root, pixmap);
-    XClearWindow(d, root);
-    XFreeGC(d, gc);
-    XDestroyImage(image);
-    XFreePixmap(d, pixmap);
-    XSync(d, False);
-}
 
 // The capture of the whole screen at `bitCount`, as bottom-up padded lines.
 std::vector<std::uint8_t> Capture(int bitCount, const std::vector<std::uint32_t>& colours) {
@@ -107,7 +83,7 @@ TEST(ScreenCopy, EqualsXwdAtEveryDepthWithAndWithoutSharedMemory) {
             Env env(xvfb.Name(), noShm);
             Display* d = XOpenDisplay(nullptr);
             ASSERT_NE(d, nullptr);
-            PaintRoot(d, c.depth);
+            x11test::PaintRoot(d, c.depth, kWidth, kHeight);
             const x11test::XwdDump xwd = x11test::ReadXwd(xvfb.Name());
             ASSERT_TRUE(xwd.Ok());
             ASSERT_EQ(xwd.width, std::uint32_t(kWidth));

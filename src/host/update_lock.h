@@ -1,0 +1,68 @@
+// The desktop update lock: while it is held the screen stands still (no
+// window repaints on it), the pointer and keyboard belong to the program, and
+// a presentation space over the whole screen takes figures drawn in
+// exclusive-or mix, so that drawing a figure again removes it.
+//
+// The desktop backend (X11, or the simulated desktop in tests) installs the
+// service; without it the lock cannot be had. Main thread only.
+#pragma once
+#include "host/types.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+enum class Mix : std::uint8_t {
+    Overpaint = 1,
+    Xor = 2, // each pel becomes pel XOR colour
+};
+
+enum class LineType : std::uint8_t {
+    Solid = 1,
+    ShortDash = 2,
+};
+
+// What the backend shows while the lock is held. Coordinates are the
+// program's (origin at the screen's lower-left corner).
+class LockedScreen {
+  public:
+    virtual ~LockedScreen() = default;
+    // Fills each rectangle (right and top exclusive) with the colour.
+    virtual void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) = 0;
+    // Draws the text in the default font, its baseline starting at `at`;
+    // only the pels of the glyphs are drawn.
+    virtual void Text(Point at, const std::string& text, Rgb colour, Mix mix) = 0;
+};
+
+// Takes the lock; null when it cannot be had (another program holds the
+// pointer or keyboard, the screen cannot be read).
+using UpdateLockService = std::function<std::unique_ptr<LockedScreen>()>;
+void SetUpdateLockService(UpdateLockService service);
+
+// Locks the whole desktop against window updates; false when the lock cannot
+// be had. Taking it again while held changes nothing and answers true.
+bool LockDesktopUpdates();
+void UnlockDesktopUpdates();
+bool DesktopUpdatesLocked();
+
+// A presentation space for drawing over the whole screen while updates are
+// locked (kNoPs when they are not); overpaint, solid, white to begin with.
+Hps GetLockedScreenPs();
+void ReleaseLockedScreenPs(Hps ps);
+
+// Attributes and figures of such a space; false on a space that is not one.
+bool SetMix(Hps ps, Mix mix);
+bool SetLineType(Hps ps, LineType type);
+bool SetColour(Hps ps, Rgb colour);
+// A line from one pel to the other, both included.
+bool DrawLine(Hps ps, Point from, Point to);
+// The outline of the rectangle with the two corner pels, both on the outline
+// (always solid).
+bool DrawBoxOutline(Hps ps, Point corner1, Point corner2);
+// Text in the default font, its baseline starting at `at`.
+bool DrawString(Hps ps, Point at, const char* text);
+
+} // namespace host

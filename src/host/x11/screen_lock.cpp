@@ -1,0 +1,271 @@
+#include "host/x11/screen_lock.h"
+
+#include "host/x11/error_trap.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <map>
+#include <unistd.h>
+
+namespace host::x11 {
+namespace {
+
+// A second press of the same button within this time (server milliseconds)
+// and distance is the second click of a double click.
+constexpr Time kDoubleClickTime = 400;
+constexpr int kDoubleClickDistance = 4;
+
+// 8 bits of colour scaled into a true-colour mask.
+unsigned long Channel(unsigned value, unsigned long mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const int bits = std::popcount(mask);
+    const unsigned long scaled =
+        bits >= 8 ? (unsigned long)value << (bits - 8) : value >> (8 - bits);
+    return (scaled << shift) & mask;
+}
+
+} // namespace
+
+struct ScreenLock::State {
+    Display* display = nullptr;
+    int screen = 0;
+    Window root = 0, window = 0;
+    Pixmap canvas = 0;
+    GC gc = nullptr;
+    int width = 0, height = 0;
+    std::map<Rgb, unsigned long> pixels;
+    // The last press, for double clicks.
+    unsigned lastButton = 0;
+    Time lastTime = 0;
+    int lastX = 0, lastY = 0;
+    bool lastWasDouble = false;
+
+    ~State() {
+        if (!display) return;
+        {
+            // Half made (a lock that could not be had), some of it may not exist.
+            ErrorTrap trap(display);
+            XUngrabKeyboard(display, CurrentTime);
+            XUngrabPointer(display, CurrentTime);
+            if (gc) XFreeGC(display, gc);
+            if (window) XDestroyWindow(display, window);
+            if (canvas) XFreePixmap(display, canvas);
+            // The screen shows the windows again before the lock is gone.
+            trap.Sync();
+        }
+        XCloseDisplay(display);
+    }
+
+    unsigned long Pixel(Rgb colour) {
+        const auto found = pixels.find(colour);
+        if (found != pixels.end()) return found->second;
+        Visual* visual = DefaultVisual(display, screen);
+        const unsigned r = colour >> 16 & 0xFF, g = colour >> 8 & 0xFF, b = colour & 0xFF;
+        unsigned long pixel = 0;
+        if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
+            pixel = Channel(r, visual->red_mask) | Channel(g, visual->green_mask) |
+                    Channel(b, visual->blue_mask);
+        } else {
+            const Colormap map = DefaultColormap(display, screen);
+            XColor want{};
+            want.red = std::uint16_t(r * 257);
+            want.green = std::uint16_t(g * 257);
+            want.blue = std::uint16_t(b * 257);
+            if (XAllocColor(display, map, &want)) {
+                pixel = want.pixel;
+            } else {
+                // A full colormap: the nearest colour it has.
+                std::vector<XColor> all(std::size_t(std::max(visual->map_entries, 1)));
+                for (std::size_t i = 0; i < all.size(); ++i)
+                    all[i].pixel = i;
+                XQueryColors(display, map, all.data(), int(all.size()));
+                long best = -1;
+                for (const XColor& c : all) {
+                    const long dr = long(c.red >> 8) - long(r), dg = long(c.green >> 8) - long(g),
+                               db = long(c.blue >> 8) - long(b);
+                    const long d = dr * dr + dg * dg + db * db;
+                    if (best < 0 || d < best) {
+                        best = d;
+                        pixel = c.pixel;
+                    }
+                }
+            }
+        }
+        pixels[colour] = pixel;
+        return pixel;
+    }
+
+    void Pen(Rgb colour, Mix mix) {
+        XSetFunction(display, gc, mix == Mix::Xor ? GXxor : GXcopy);
+        XSetForeground(display, gc, Pixel(colour));
+    }
+
+    // Waits a little for a grab that another client still holds (a key that
+    // is still down under a passive grab, a menu closing).
+    template <class Grab> bool Retry(Grab grab) {
+        for (int i = 0; i < 100; ++i) {
+            if (grab() == GrabSuccess) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+};
+
+ScreenLock::ScreenLock(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ScreenLock::~ScreenLock() = default;
+
+std::unique_ptr<ScreenLock> ScreenLock::Take() {
+    auto s = std::make_unique<State>();
+    s->display = XOpenDisplay(nullptr);
+    if (!s->display) return nullptr;
+    Display* d = s->display;
+    s->screen = DefaultScreen(d);
+    s->root = RootWindow(d, s->screen);
+    s->width = DisplayWidth(d, s->screen);
+    s->height = DisplayHeight(d, s->screen);
+    const auto w = unsigned(s->width), h = unsigned(s->height);
+    const auto depth = unsigned(DefaultDepth(d, s->screen));
+
+    {
+        ErrorTrap trap(d);
+        // The screen as it is now, with every window on it.
+        const Pixmap frozen = XCreatePixmap(d, s->root, w, h, depth);
+        s->canvas = XCreatePixmap(d, s->root, w, h, depth);
+        XGCValues values{};
+        values.subwindow_mode = IncludeInferiors;
+        values.graphics_exposures = False;
+        s->gc = XCreateGC(d, s->root, GCSubwindowMode | GCGraphicsExposures, &values);
+        XCopyArea(d, s->root, frozen, s->gc, 0, 0, w, h, 0, 0);
+        XCopyArea(d, frozen, s->canvas, s->gc, 0, 0, w, h, 0, 0);
+        XSetSubwindowMode(d, s->gc, ClipByChildren);
+
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        a.background_pixmap = frozen; // what the server shows until we draw
+        a.event_mask = ExposureMask;
+        a.colormap = DefaultColormap(d, s->screen);
+        s->window = XCreateWindow(d, s->root, 0, 0, w, h, 0, int(depth), InputOutput,
+                                  DefaultVisual(d, s->screen),
+                                  CWOverrideRedirect | CWBackPixmap | CWEventMask | CWColormap, &a);
+        XFreePixmap(d, frozen); // the window keeps it
+        XStoreName(d, s->window, "Glimmet selection");
+        XClassHint hint{const_cast<char*>("glimsnap"), const_cast<char*>("Glimmet")};
+        XSetClassHint(d, s->window, &hint);
+        XMapRaised(d, s->window);
+        if (trap.Sync()) return nullptr;
+    }
+    const unsigned pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    if (!s->Retry([&] {
+            return XGrabPointer(d, s->window, False, pointerEvents, GrabModeAsync, GrabModeAsync,
+                                None, None, CurrentTime);
+        }))
+        return nullptr;
+    if (!s->Retry([&] {
+            return XGrabKeyboard(d, s->window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        }))
+        return nullptr;
+    XSync(d, False);
+    return std::unique_ptr<ScreenLock>(new ScreenLock(std::move(s)));
+}
+
+int ScreenLock::Fd() const {
+    return ConnectionNumber(state_->display);
+}
+
+void ScreenLock::Drain(const std::function<void(const InputEvent&)>& pointer,
+                       const std::function<void(std::uint32_t keysym, bool down)>& key) {
+    State& s = *state_;
+    Display* d = s.display;
+    const auto at = [&s](int x, int y) { return Point{x, s.height - 1 - y}; };
+    while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        InputEvent in;
+        switch (e.type) {
+        case Expose:
+            XSetFunction(d, s.gc, GXcopy);
+            XCopyArea(d, s.canvas, s.window, s.gc, e.xexpose.x, e.xexpose.y,
+                      unsigned(e.xexpose.width), unsigned(e.xexpose.height), e.xexpose.x,
+                      e.xexpose.y);
+            break;
+        case MotionNotify:
+            in.kind = InputKind::PointerMove;
+            in.position = at(e.xmotion.x_root, e.xmotion.y_root);
+            pointer(in);
+            break;
+        case ButtonPress:
+        case ButtonRelease: {
+            // Left is button 1 and right button 2; the middle one is 3.
+            const unsigned b = e.xbutton.button;
+            in.button = b == Button1 ? 1 : b == Button3 ? 2 : b == Button2 ? 3 : 0;
+            if (in.button == 0) break;
+            in.position = at(e.xbutton.x_root, e.xbutton.y_root);
+            if (e.type == ButtonRelease) {
+                in.kind = InputKind::ButtonUp;
+            } else {
+                const bool twice = !s.lastWasDouble && b == s.lastButton &&
+                                   e.xbutton.time - s.lastTime <= kDoubleClickTime &&
+                                   std::abs(e.xbutton.x_root - s.lastX) <= kDoubleClickDistance &&
+                                   std::abs(e.xbutton.y_root - s.lastY) <= kDoubleClickDistance;
+                in.kind = twice ? InputKind::ButtonDouble : InputKind::ButtonDown;
+                s.lastWasDouble = twice;
+                s.lastButton = b;
+                s.lastTime = e.xbutton.time;
+                s.lastX = e.xbutton.x_root;
+                s.lastY = e.xbutton.y_root;
+            }
+            pointer(in);
+            break;
+        }
+        case KeyPress:
+        case KeyRelease:
+            key(std::uint32_t(XkbKeycodeToKeysym(d, KeyCode(e.xkey.keycode), 0, 0)),
+                e.type == KeyPress);
+            break;
+        case MappingNotify:
+            XRefreshKeyboardMapping(&e.xmapping);
+            break;
+        default:
+            break;
+        }
+    }
+    XFlush(d);
+}
+
+void ScreenLock::Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) {
+    State& s = *state_;
+    std::vector<XRectangle> xr;
+    xr.reserve(rects.size());
+    for (const Rect& r : rects) {
+        // Only what lies on the screen; X rectangles hold 16-bit values.
+        const std::int32_t l = std::max(r.left, 0), b = std::max(r.bottom, 0);
+        const std::int32_t rt = std::min(r.right, s.width), t = std::min(r.top, s.height);
+        if (rt <= l || t <= b) continue;
+        xr.push_back(
+            {short(l), short(s.height - t), (unsigned short)(rt - l), (unsigned short)(t - b)});
+    }
+    if (xr.empty()) return;
+    s.Pen(colour, mix);
+    XFillRectangles(s.display, s.canvas, s.gc, xr.data(), int(xr.size()));
+    XFillRectangles(s.display, s.window, s.gc, xr.data(), int(xr.size()));
+    XFlush(s.display);
+}
+
+void ScreenLock::Text(Point at, const std::string& text, Rgb colour, Mix mix) {
+    State& s = *state_;
+    const int x = at.x, y = s.height - 1 - at.y;
+    // Positions travel as 16-bit values.
+    if (text.empty() || x < -32768 || x > 32767 || y < -32768 || y > 32767) return;
+    s.Pen(colour, mix);
+    XDrawString(s.display, s.canvas, s.gc, x, y, text.data(), int(text.size()));
+    XDrawString(s.display, s.window, s.gc, x, y, text.data(), int(text.size()));
+    XFlush(s.display);
+}
+
+} // namespace host::x11
