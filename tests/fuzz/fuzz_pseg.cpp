@@ -1,0 +1,43 @@
+// The page-segment writer over random captures, regions, scales and dither
+// choices (any number a damaged profile may hold): the file reads back as a
+// closed segment whose rows have the scaled width and count.
+#include "check.h"
+#include "host/msgbox.h"
+#include "pseg_reader.h"
+#include "random_capture.h"
+#include "tools.h"
+#include "writers/pseg.h"
+
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    FuzzedDataProvider in(data, size);
+    const RandomCapture c(in);
+    double scale;
+    if (in.ConsumeBool()) {
+        const std::uint64_t raw = in.ConsumeIntegral<std::uint64_t>();
+        std::memcpy(&scale, &raw, sizeof scale);
+    } else {
+        scale = in.ConsumeFloatingPointInRange(0.1, 10.0);
+    }
+    const auto ditherSize = in.ConsumeIntegral<std::int16_t>();
+    const auto ditherMatrix = in.ConsumeIntegral<std::int16_t>();
+    const std::uint32_t invert = in.ConsumeBool();
+    // The box of a width that does not come back is answered at once.
+    host::SetBoxHandler([](const host::BoxRequest&) { return std::uint32_t(host::kAnswerCancel); });
+    NoProgress p;
+    const std::string file = ScratchFile("out.pse");
+    Check(SavePSEG(file.c_str(), c.capture->ps, c.capture->bmi, c.x0, c.y0, c.w, c.h, scale,
+                   ditherSize, ditherMatrix, invert, p.rclRemaining, p.rclDone, p.lShare, p.lDone,
+                   host::kNoPs),
+          "SavePSEG failed");
+    PageSegment segment;
+    std::string error;
+    Check(ReadPageSegment(ReadBytes(file), segment, &error), error.c_str());
+    Check(segment.closed, "the segment is not closed");
+    const PsegRatio r = ScaleRatio(scale);
+    Check(r.M > 0 && r.D > 0, "a ratio of no dots");
+    const std::int32_t W = ScaleLength(c.w, r.M, r.D), H = ScaleLength(c.h, r.M, r.D);
+    Check(segment.rowBits == (W + 7) / 8 * 8 && segment.rowCount == H, "rows of another size");
+    return 0;
+}
