@@ -48,9 +48,13 @@ void RemoveUnfinishedFiles() {
 }
 
 void EndWithoutDisplay() {
+    const bool any = AnyUnfinishedFile();
     RemoveUnfinishedFiles();
-    static constexpr char kWhy[] = "the display went away: ending, unfinished files removed\n";
-    [[maybe_unused]] const ssize_t n = write(2, kWhy, sizeof kWhy - 1);
+    static constexpr char kEnd[] = "the display went away: ending\n";
+    static constexpr char kRemoved[] =
+        "the display went away: ending; the files not yet complete were removed\n";
+    [[maybe_unused]] const ssize_t n =
+        any ? write(2, kRemoved, sizeof kRemoved - 1) : write(2, kEnd, sizeof kEnd - 1);
     _exit(1);
 }
 

@@ -44,6 +44,7 @@ while read -r word when; do
     [ "$when" = saving ] && kill -CONT "$GLIM"
     wait_exit "$GLIM" 20
     [ "$STATUS" = 1 ] || fail "$word: ended with status $STATUS, not 1"
+    grep -q "^the display went away: ending" "$WORK/$word.log" || fail "$word: no reason given"
     if [ "$when" = saving ]; then
         [ ! -e "$out/$segment" ] || fail "$word: the half-written page segment was left"
         bmp_complete "$out/$base.BMP" || fail "$word: the complete BMP file was lost"
