@@ -1,7 +1,7 @@
-// The option parser over any command line, in both editions: every field
-// ends up holding one of its choices, the texts stay within their capacity,
-// a base name never holds "/", and --help and --version are answered without
-// harm.
+// The option parser over any command line, in both editions, options led by
+// "/", "-" or "--": every field ends up holding one of its choices, the texts
+// stay within their capacity, a base name never holds "/", and unknown
+// options, --help and --version are answered without harm.
 #include "check.h"
 #include "resources/edition.h"
 #include "settings/options.h"
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int argc = int(args.size());
 
     CaptureSettings = Settings{};
-    ParseOptions(argc, argv.data());
+    ParseOptions(argc, argv.data(), Sink());
     AnswerInfoOption(argc, argv.data(), Sink());
 
     const Settings& s = CaptureSettings;
