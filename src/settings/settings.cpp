@@ -64,6 +64,7 @@ const char* KeyName(const Key& key) {
 }
 
 template <typename... F> struct Overload : F... { using F::operator()...; };
+template <typename... F> Overload(F...) -> Overload<F...>; // clang before 17 needs the guide
 
 constexpr std::size_t kValueSize = 256; // at most 255 characters and a zero
 

@@ -1,5 +1,7 @@
 #include "writers/out_file.h"
 
+#include "host/unfinished_files.h"
+
 #include <new>
 
 OutFile::~OutFile() {
@@ -10,8 +12,14 @@ bool OutFile::Create(const char* name, const char* mode) {
     if (!name || !*name) return false;
     if (!buffer_) buffer_.reset(new (std::nothrow) char[kBufferSize]);
     if (!buffer_) return false;
+    // Marked before it exists: no moment where it is there and unmarked.
+    mark_ = host::UnfinishedFile(name);
     file_ = std::fopen(name, mode);
-    if (!file_) return false;
+    if (!file_) {
+        host::FinishedFile(mark_);
+        mark_ = -1;
+        return false;
+    }
     name_ = name;
     std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
     return true;
@@ -27,6 +35,8 @@ bool OutFile::Finish() {
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
     if (!ok) std::remove(name_.c_str());
+    host::FinishedFile(mark_);
+    mark_ = -1;
     return ok;
 }
 
@@ -35,5 +45,7 @@ bool OutFile::Fail() {
     std::fclose(file_);
     file_ = nullptr;
     std::remove(name_.c_str());
+    host::FinishedFile(mark_);
+    mark_ = -1;
     return false;
 }

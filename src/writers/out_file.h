@@ -1,6 +1,7 @@
 // An output file whose every write counts: an error anywhere, in a write, the
 // final flush or the close, makes Finish fail and removes the file, so a
-// truncated file is never reported as written.
+// truncated file is never reported as written. While it is written the file
+// is marked unfinished, so that a process that must end meanwhile removes it.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -28,6 +29,7 @@ class OutFile {
   private:
     std::FILE* file_ = nullptr;
     std::string name_;
+    int mark_ = -1;
     // The stream's buffer: glibc takes the size given with a null buffer as a
     // hint only and writes 4 KiB at a time.
     static constexpr std::size_t kBufferSize = 1 << 16;

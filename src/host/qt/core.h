@@ -84,6 +84,8 @@ void* OpenDisplayProbe();
 void CloseDisplayProbe(void* probe);
 // Keeps Qt from painting on a display it cannot draw on (unpaintable_display.cpp).
 void GuardUnpaintableDisplay();
+// The display going away ends the program with status 1 and no half-written file.
+void GuardLostDisplay();
 
 // Runs a job on the GUI thread while the caller waits (registry.cpp). The job
 // travels through a queue of our own, guarded by a standard mutex, and the GUI

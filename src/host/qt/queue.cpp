@@ -136,6 +136,7 @@ Hab Initialize() {
                 onX11 = true;
                 x11::InstallDisplayFormat();
                 GuardUnpaintableDisplay();
+                GuardLostDisplay();
             }
         }
         StartJobRunner();

@@ -1,6 +1,7 @@
 #include "writers/pseg.h"
 
 #include "host/msgbox.h"
+#include "pseg_dots.h"
 #include "pseg_reader.h"
 #include "reference_matrices.h"
 #include "test_capture.h"
@@ -29,16 +30,9 @@ class PsegTest : public WriterTest {
     }
 };
 
-// The dot the dither rule asks for at output column j of output row k.
 bool ExpectedDot(const TestCapture& c, Region r, PsegRatio ratio, const std::vector<int>& m,
                  int side, bool invert, int j, int k) {
-    const host::Rgb colour =
-        c.Colour(r.x0 + j * ratio.D / ratio.M, r.y0 + r.h - 1 - k * ratio.D / ratio.M);
-    const int grey =
-        (4 * int(colour >> 16 & 255) + 5 * int(colour >> 8 & 255) + int(colour & 255)) / 10;
-    const int Q = side * side, v = grey * Q / 255;
-    const int level = std::min(invert ? v : Q - v, Q - 1);
-    return level > m[(j % side) * side + k % side] - 1;
+    return ExpectedDot(c, r.x0, r.y0, r.h, ratio, m, side, invert, j, k);
 }
 
 TEST_F(PsegTest, RecordsAndDescriptorOfADoubledGrab) {

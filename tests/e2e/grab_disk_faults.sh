@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# A save that runs out of disk space shows "Saving Terminated; probably not
-# enough disk space!" under the writer's title, leaves no file behind, runs no
-# after-save command and keeps the number; once there is room the next Print
-# Screen writes the file under the same number.
+# A save that runs out of disk space, or finds its directory read-only, shows
+# "Saving Terminated; probably not enough disk space!" under the writer's
+# title, leaves no file behind, runs no after-save command and keeps the
+# number; once the disk has room or can be written the next Print Screen
+# writes the file under the same number.
 . "$(dirname "$0")/lib/common.bash"
 
 start_display 24
@@ -10,6 +11,16 @@ xsetroot -solid gray40
 xdotool mousemove 1010 5
 disk="$WORK/disk"
 small_disk "$disk" 64k
+# make_fault <fault>: the disk made full, or read-only; clear_fault gives it
+# room and lets it be written again.
+make_fault() {
+    case $1 in
+    full) mount -o remount,rw,size=64k "$disk" ;;
+    read-only) mount -o remount,ro,size=16m "$disk" ;;
+    *) fail "no fault $1" ;;
+    esac
+}
+clear_fault() { mount -o remount,rw,size=16m "$disk"; }
 cat >"$WORK/record.sh" <<EOF
 #!/bin/sh
 printf '%s\n' "\$@" -- >>"$WORK/ran.log"
@@ -20,10 +31,11 @@ box_up() { xdotool search --onlyvisible --name "^$1\$"; }
 
 ran() { [ -s "$WORK/ran.log" ]; }
 
-# <options> <extension> <after-save word> <title of the box>
+# <fault> <options> <extension> <after-save word> <title of the box>
 cases=0
-while read -r options ext word title; do
+while read -r fault options ext word title; do
     cases=$((cases + 1))
+    make_fault "$fault"
     : >"$GLIM_BOX_LOG"
     rm -f "$WORK/ran.log" "$XDG_CONFIG_HOME"/*
     IFS=, read -ra chosen <<<"$options"
@@ -31,18 +43,18 @@ while read -r options ext word title; do
         "/CMDFILE=$WORK/record.sh"
     xdotool key Print
     wait_for 20 box_logged "Saving Terminated; probably not enough disk space!" ||
-        fail "$word: no box on a full disk"
+        fail "$word: no box on a $fault disk"
     [ "$(cat "$GLIM_BOX_LOG")" = "$title	Saving Terminated; probably not enough disk space!" ] ||
         fail "$word: boxes: $(cat "$GLIM_BOX_LOG")"
-    [ -z "$(ls -A "$disk")" ] || fail "$word: left on the full disk: $(ls -l "$disk")"
+    [ -z "$(ls -A "$disk")" ] || fail "$word: left on the $fault disk: $(ls -l "$disk")"
     wait_for 10 box_up "$title" || fail "$word: the box is not on the screen"
     box=$(box_up "$title" | head -n1)
     press_key "$box" Return
     wait_for 10 sh -c "! xdotool search --onlyvisible --name '^$title\$'" ||
         fail "$word: Return did not close the box"
-    [ -z "$(ls -A "$disk")" ] || fail "$word: left on the full disk: $(ls -l "$disk")"
+    [ -z "$(ls -A "$disk")" ] || fail "$word: left on the $fault disk: $(ls -l "$disk")"
 
-    mount -o remount,size=16m "$disk"
+    clear_fault
     # The failed save may still be ending: a press meanwhile is ignored.
     press_print_until sh -c "[ -n \"\$(ls -A '$disk')\" ]" ||
         fail "$word: no save once there was room"
@@ -53,11 +65,13 @@ while read -r options ext word title; do
     [ "$(wc -l <"$GLIM_BOX_LOG")" = 1 ] || fail "$word: boxes: $(cat "$GLIM_BOX_LOG")"
     stop_glimsnap
     rm -f "$disk"/*
-    mount -o remount,size=64k "$disk"
 done <<'EOF'
-/BMP .BMP BMP Glimmet SaveBMP ERROR
-/NOBMP,/PSEGVELT .PSE PSEG Glimmet SavePSEG ERROR
-/NOBMP,/PS,/PSPS .PS PS Glimmet SavePS ERROR
+full /BMP .BMP BMP Glimmet SaveBMP ERROR
+full /NOBMP,/PSEGVELT .PSE PSEG Glimmet SavePSEG ERROR
+full /NOBMP,/PS,/PSPS .PS PS Glimmet SavePS ERROR
+read-only /BMP .BMP BMP Glimmet SaveBMP ERROR
+read-only /NOBMP,/PSEGVELT .PSE PSEG Glimmet SavePSEG ERROR
+read-only /NOBMP,/PS,/PSPS .PS PS Glimmet SavePS ERROR
 EOF
-[ "$cases" = 3 ] || fail "only $cases of the 3 writers were tried"
+[ "$cases" = 6 ] || fail "only $cases of the 6 cases were tried"
 echo "ok"
