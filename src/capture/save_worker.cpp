@@ -3,18 +3,13 @@
 #include "capture/capture_bitmap.h"
 #include "capture/error_box.h"
 #include "capture/progress.h"
+#include "capture/save_outputs.h"
 #include "host/msgbox.h"
 #include "host/paint.h"
-#include "host/process.h"
 #include "host/system.h"
 #include "host/thread.h"
-#include "resources/edition.h"
 #include "resources/ids.h"
 #include "settings/panel.h"
-#include "writers/bmp.h"
-#include "writers/clip.h"
-#include "writers/ps.h"
-#include "writers/pseg.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,109 +35,34 @@ struct SaveJob {
 
 host::Htid gWorker = host::kNoThread;
 
-struct Output {
-    std::uint32_t Settings::*selected;
-    std::int32_t weight;
-    const char* title;
-    const char* text;
-    // Writes the region to `file` (null for the clipboard).
-    bool (*write)(const SaveJob& job, const char* file);
+// The window's side of a save: the strip, and a box for a failed output.
+class WindowFace final : public SaveFace {
+  public:
+    explicit WindowFace(const SaveJob& job) : job_(job) {}
+    host::Hps ProgressPs() const override { return job_.hpsWindow; }
+    host::Hab Anchor() const override { return job_.hab; }
+    void Failed(const char* text, const char* title) override {
+        ShowErrorBox(host::kDesktop, text, title, 1);
+    }
+
+  private:
+    const SaveJob& job_;
 };
-
-constexpr char kNoMemory[] = "Saving Terminated; probably not enough memory!";
-constexpr char kNoDisk[] = "Saving Terminated; probably not enough disk space!";
-
-SaveProgressRecord& P() { return SaveProgress; }
-
-bool WriteClip(const SaveJob& job, const char*) {
-    const CaptureRegionRecord& r = CaptureRegion;
-    return SaveClip(job.hab, CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, r.xLeft,
-                    r.yBottom, r.cxRegion, r.cyRegion, P().rclRemaining, P().rclDone,
-                    P().lShare, P().lDone, job.hpsWindow);
-}
-
-bool WriteBmp(const SaveJob& job, const char* file) {
-    const CaptureRegionRecord& r = CaptureRegion;
-    return SaveBMP(file, CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, r.xLeft, r.yBottom,
-                   r.cxRegion, r.cyRegion, P().rclRemaining, P().rclDone, P().lShare,
-                   P().lDone, job.hpsWindow);
-}
-
-bool WritePseg(const SaveJob& job, const char* file) {
-    const CaptureRegionRecord& r = CaptureRegion;
-    const Settings& s = job.settings;
-    return SavePSEG(file, CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, r.xLeft, r.yBottom,
-                    r.cxRegion, r.cyRegion, s.dPsegScale, s.sDitherSize, s.sDitherMatrix,
-                    s.bPsegInvert, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
-                    job.hpsWindow);
-}
-
-bool WritePs(const SaveJob& job, const char* file) {
-    const CaptureRegionRecord& r = CaptureRegion;
-    const Settings& s = job.settings;
-    return SavePS(file, CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, s.dPSScale, s.bPSFit,
-                  s.iPSFormat, s.iPSRotate, s.iPSColor, r.xLeft, r.yBottom, r.cxRegion,
-                  r.cyRegion, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
-                  job.hpsWindow);
-}
-
-// In the order they are written.
-constexpr Output kOutputs[] = {
-    {&Settings::bSaveClip, 1, "Glimmet SaveClip ERROR", kNoMemory, WriteClip},
-    {&Settings::bSaveBMP, 4, "Glimmet SaveBMP ERROR", kNoDisk, WriteBmp},
-    {&Settings::bSavePSEG, 8, "Glimmet SavePSEG ERROR", kNoDisk, WritePseg},
-    {&Settings::bSavePS, 4, "Glimmet SavePS ERROR", kNoDisk, WritePs},
-};
-constexpr const Output& kClip = kOutputs[0];
-constexpr const Output& kBmp = kOutputs[1];
-constexpr const Output& kPs = kOutputs[3];
-
-bool IsPs(const SaveJob& job) {
-    return job.settings.iPSFormat == CurrentEdition().idPsFormatPS;
-}
-
-// The extension of a file output and the word the after-save command gets.
-const char* Extension(const Output& o, const SaveJob& job) {
-    if (&o == &kClip) return nullptr;
-    if (&o == &kBmp) return ".BMP";
-    if (&o == &kPs) return IsPs(job) ? ".PS" : ".EPS";
-    return ".PSE";
-}
-
-const char* Keyword(const Output& o, const SaveJob& job) {
-    if (&o == &kClip) return "CLIP";
-    if (&o == &kBmp) return "BMP";
-    if (&o == &kPs) return IsPs(job) ? "PS" : "EPS";
-    return "PSEG";
-}
 
 void SetUpStrip(const SaveJob& job) {
     host::Rect window;
     host::QueryWindowRect(job.hwndMain, &window);
-    std::int32_t weights = 0;
-    for (const Output& o : kOutputs)
-        if (job.settings.*o.selected) weights += o.weight;
-    if (weights == 0) weights = 1;
+    const std::int32_t weights = OutputWeights(job.settings);
     host::Rect remaining{0, window.top - 4, window.right, window.top};
     {
         std::lock_guard lock(SaveProgressLock);
-        P().rclRemaining = remaining;
-        P().rclDone = remaining;
-        P().lUnit = (remaining.right - remaining.left) / weights;
-        P().lDone = 0;
-        P().lShare = 0;
+        SaveProgress.rclRemaining = remaining;
+        SaveProgress.rclDone = remaining;
+        SaveProgress.lUnit = (remaining.right - remaining.left) / weights;
+        SaveProgress.lDone = 0;
+        SaveProgress.lShare = 0;
     }
     host::FillRect(job.hpsWindow, remaining, host::kRed);
-}
-
-void SetShare(std::int32_t weight) {
-    std::lock_guard lock(SaveProgressLock);
-    P().lShare = P().lUnit * weight;
-}
-
-void AddDone(std::int32_t weight) {
-    std::lock_guard lock(SaveProgressLock);
-    P().lDone += P().lUnit * weight;
 }
 
 void SaveWorker(void* arg) {
@@ -155,22 +75,9 @@ void SaveWorker(void* arg) {
     SetUpStrip(*job);
     if (s.iPriority == kCmdPriorityLow) host::LowerThreadPriority();
 
-    std::vector<std::string> words{job->szOutFile};
-    const std::size_t extensionAt = std::strlen(job->szOutFile);
-    for (const Output& o : kOutputs) {
-        if (!(s.*o.selected)) continue;
-        if (bStopSaving) break;
-        if (const char* ext = Extension(o, *job))
-            std::snprintf(job->szOutFile + extensionAt, kOutFileSize - extensionAt, "%s", ext);
-        SetShare(o.weight);
-        if (o.write(*job, Extension(o, *job) ? job->szOutFile : nullptr)) {
-            if (&o != &kPs) AddDone(o.weight);
-            words.emplace_back(Keyword(o, *job));
-        } else {
-            ShowErrorBox(host::kDesktop, o.text, o.title, 1);
-            bStopSaving = 1;
-        }
-    }
+    WindowFace face(*job);
+    std::vector<std::string> words;
+    WriteOutputs(s, job->szOutFile, kOutFileSize, false, face, &words);
     host::ReleasePs(job->hpsWindow);
     host::InvalidateWindow(job->hwndMain);
 
@@ -184,9 +91,7 @@ void SaveWorker(void* arg) {
             host::Beep(1000, 400);
         }
     }
-    if (complete && s.szCmdFile[0] != '\0') {
-        host::RunShellCommand(s.szCmdFile, words);
-    }
+    if (complete) RunAfterSaveCommand(s, words);
     host::DestroyMessageQueue(hmq);
     host::Terminate(job->hab);
     bReady = 1;
@@ -195,12 +100,6 @@ void SaveWorker(void* arg) {
 }
 
 } // namespace
-
-void BuildOutFile(const Settings& s, char (&szOutFile)[kOutFileSize]) {
-    const std::size_t n = std::strlen(s.szOutPath);
-    const char* separator = n > 0 && s.szOutPath[n - 1] != '/' ? "/" : "";
-    std::snprintf(szOutFile, kOutFileSize, "%s%s%s", s.szOutPath, separator, s.szOutName);
-}
 
 void HandleSaveWorkerRequest(host::Hwnd hwnd, host::MsgParam request) {
     switch (request) {

@@ -2,11 +2,13 @@
 
 #include "capture/capture_bitmap.h"
 #include "capture/save_worker.h"
+#include "hook/messages.h"
 #include "hook/hook.h"
 #include "host/help.h"
 #include "host/input_hook.h"
 #include "host/instance.h"
 #include "host/msgbox.h"
+#include "host/request_channel.h"
 #include "host/system.h"
 #include "resources/edition.h"
 #include "resources/ids.h"
@@ -134,6 +136,12 @@ int StartProgram(int argc, char** argv) {
     HOTKEYCODE(host::kVkPrintScreen);
     HOTWNDHANDLE(hwndMain);
     host::InstallInputHook(HOTINPUTHOOKPROC, hmodHook);
+    // "glimsnap --grab" asks through it as Print Screen would; without it a
+    // --grab takes its grab itself, so the program goes on.
+    std::string problem;
+    if (!host::OpenRequestChannel(ed.moduleName,
+                                  [] { host::PostMessage(hwndMain, GrabRequest, 0, 0); }, &problem))
+        std::fprintf(stderr, "%s: no requests from --grab: %s\n", szCaption, problem.c_str());
     if (hwndHelp != host::kNoHelp) host::AssociateHelpInstance(hwndHelp, hwndMain);
     return 0;
 }
@@ -152,6 +160,7 @@ int ShutDown() {
         host::DestroyHelpInstance(hwndHelp);
         hwndHelp = host::kNoHelp;
     }
+    host::CloseRequestChannel();
     host::ReleaseInputHook(HOTINPUTHOOKPROC, hmodHook);
     HOTKEYCODE(0);
     HOTWNDHANDLE(host::kNoWindow);
