@@ -38,7 +38,8 @@ MemoryBitmap* Selected(Hps ps, MemoryPs** space) {
 
 void MemoryBitmap::UseOwnStorage() {
     if (!own.empty()) return;
-    own.assign(lineBytes * static_cast<std::size_t>(height), 0);
+    own.shrink_to_fit(); // fresh zeros, not what an earlier storage left
+    own.resize(lineBytes * static_cast<std::size_t>(height));
     bottom = own.data();
     stride = static_cast<std::ptrdiff_t>(lineBytes);
     pelBytes = bitCount >= 8 ? bitCount / 8 : 0;

@@ -8,6 +8,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
@@ -75,6 +76,9 @@ class RootBuffer final : public ScreenBuffer {
             void* at = shmat(shm_.shmid, nullptr, 0);
             if (at != reinterpret_cast<void*>(-1)) {
                 shm_.shmaddr = image_->data = static_cast<char*>(at);
+                // The pages made and mapped in one call, not fault by fault
+                // while the server writes and we read (where the kernel can).
+                madvise(at, std::size_t(image_->bytes_per_line) * height, MADV_POPULATE_WRITE);
                 shm_.readOnly = False;
                 // A server on another machine (or one that cannot check our
                 // rights) refuses the attach with an error, not a status.
