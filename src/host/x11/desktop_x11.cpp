@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -145,6 +146,115 @@ class RootBuffer final : public ScreenBuffer {
     bool filled_ = false;
 };
 
+// The screen for a process that copies it once and ends: fresh shared memory
+// of the whole screen's size costs more to make than the copy itself, so the
+// server writes a few rows at a time into a small shared strip and we move
+// them into memory of our own held in large pages. The server is grabbed
+// meanwhile, so the strips show one moment of the screen.
+class OneCopyBuffer final : public ScreenBuffer {
+  public:
+    explicit OneCopyBuffer(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+
+    ~OneCopyBuffer() override {
+        std::lock_guard lock(c_->mutex);
+        if (attached_) {
+            XShmDetach(c_->display, &shm_);
+            XSync(c_->display, False);
+        }
+        if (strip_) {
+            strip_->data = nullptr;
+            XDestroyImage(strip_);
+        }
+        if (shm_.shmaddr) shmdt(shm_.shmaddr);
+        if (map_) munmap(map_, mapBytes_);
+    }
+
+    // Under the connection's lock: false when shared memory does not work here.
+    bool SetUp() {
+        Display* d = c_->display;
+        if (EnvSet("GLIM_NO_SHM") || !XShmQueryExtension(d)) return false;
+        width_ = DisplayWidth(d, c_->screen);
+        height_ = DisplayHeight(d, c_->screen);
+        strip_ = XShmCreateImage(d, DefaultVisual(d, c_->screen),
+                                 unsigned(DefaultDepth(d, c_->screen)), ZPixmap, nullptr, &shm_,
+                                 unsigned(width_), unsigned(kStripRows));
+        if (!strip_) return false;
+        line_ = std::size_t(strip_->bytes_per_line);
+        shm_.shmid = shmget(IPC_PRIVATE, line_ * kStripRows, IPC_CREAT | 0600);
+        if (shm_.shmid < 0) return false;
+        void* at = shmat(shm_.shmid, nullptr, 0);
+        shmctl(shm_.shmid, IPC_RMID, nullptr);
+        if (at == reinterpret_cast<void*>(-1)) return false;
+        shm_.shmaddr = strip_->data = static_cast<char*>(at);
+        shm_.readOnly = False;
+        ErrorTrap trap(d);
+        attached_ = XShmAttach(d, &shm_) && !trap.Sync();
+        if (!attached_) return false;
+        // Aligned to a large page, so that the kernel can back it with few.
+        constexpr std::size_t kLarge = std::size_t(2) << 20;
+        const std::size_t bytes = line_ * std::size_t(height_);
+        mapBytes_ = bytes + kLarge;
+        map_ = mmap(nullptr, mapBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map_ == MAP_FAILED) {
+            map_ = nullptr;
+            return false;
+        }
+        const auto at2 = (reinterpret_cast<std::uintptr_t>(map_) + kLarge - 1) & ~(kLarge - 1);
+        pels_ = reinterpret_cast<std::uint8_t*>(at2);
+        madvise(pels_, bytes, MADV_HUGEPAGE);
+        return true;
+    }
+
+    bool Fill() override {
+        std::lock_guard lock(c_->mutex);
+        Display* d = c_->display;
+        ErrorTrap trap(d);
+        XGrabServer(d);
+        bool ok = true;
+        for (std::int32_t y = 0; ok && y < height_; y += kStripRows) {
+            strip_->height = std::min(kStripRows, height_ - y);
+            ok = XShmGetImage(d, c_->root, strip_, 0, y, AllPlanes) != 0;
+            if (ok) std::memcpy(pels_ + line_ * std::size_t(y), strip_->data,
+                                line_ * std::size_t(strip_->height));
+        }
+        XUngrabServer(d);
+        filled_ = ok && !trap.Sync();
+        return filled_;
+    }
+
+    ScreenPicture Picture() const override {
+        ScreenPicture p;
+        if (!filled_) return p;
+        std::lock_guard lock(c_->mutex);
+        p.bottom = pels_ + std::ptrdiff_t(height_ - 1) * std::ptrdiff_t(line_);
+        p.stride = -std::ptrdiff_t(line_);
+        p.width = width_;
+        p.height = height_;
+        p.bitsPerPel = strip_->bits_per_pixel;
+        const Visual* visual = DefaultVisual(c_->display, c_->screen);
+        if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
+            p.redMask = std::uint32_t(visual->red_mask);
+            p.greenMask = std::uint32_t(visual->green_mask);
+            p.blueMask = std::uint32_t(visual->blue_mask);
+        }
+        p.msbFirst = strip_->byte_order == MSBFirst;
+        return p;
+    }
+
+  private:
+    static constexpr std::int32_t kStripRows = 64;
+    std::shared_ptr<Connection> c_;
+    XImage* strip_ = nullptr;
+    XShmSegmentInfo shm_{};
+    bool attached_ = false;
+    bool filled_ = false;
+    std::int32_t width_ = 0, height_ = 0;
+    std::size_t line_ = 0;
+    void* map_ = nullptr;
+    std::size_t mapBytes_ = 0;
+    std::uint8_t* pels_ = nullptr;
+};
+
 // An X rectangle (top-left origin) in the program's coordinates.
 Rect FromX(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t height) {
     return Rect{x, height - (y + h), x + w, height - y};
@@ -213,7 +323,7 @@ bool FocusFrame(const Connection& c, Rect* out) {
 
 } // namespace
 
-std::shared_ptr<const DesktopServices> OpenDesktopServices() {
+std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) {
     auto c = std::make_shared<Connection>();
     c->display = XOpenDisplay(nullptr);
     if (!c->display) return nullptr;
@@ -234,7 +344,12 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices() {
         *cy = DisplayHeight(c->display, c->screen);
         return true;
     };
-    s->openScreenBuffer = [c]() -> std::unique_ptr<ScreenBuffer> {
+    s->openScreenBuffer = [c, copies]() -> std::unique_ptr<ScreenBuffer> {
+        if (copies == ScreenCopies::One) {
+            auto once = std::make_unique<OneCopyBuffer>(c);
+            std::lock_guard lock(c->mutex);
+            if (once->SetUp()) return once;
+        }
         auto buffer = std::make_unique<RootBuffer>(c);
         std::lock_guard lock(c->mutex);
         buffer->TryShm();
