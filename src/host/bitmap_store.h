@@ -86,6 +86,10 @@ bool TakeUnselected(Hbm bitmap, ClipboardPicture* out);
 std::uint8_t IndexAt(const std::uint8_t* line, std::int32_t bits, std::int32_t x);
 void SetIndex(std::uint8_t* line, std::int32_t bits, std::int32_t x, std::uint8_t index);
 
+// Blue, green, red of the w pels of a 24-bit line held at `pelBytes` a pel
+// (3, or 4 with the fourth byte unused).
+void PackBgr(const std::uint8_t* src, std::int32_t pelBytes, std::int32_t w, std::uint8_t* dst);
+
 // The index of the colour nearest to c among the first `count` of the table.
 std::uint8_t NearestIndex(const std::array<Rgb, 256>& table, std::int32_t count, Rgb c);
 

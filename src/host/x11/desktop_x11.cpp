@@ -1,5 +1,6 @@
 #include "host/x11/desktop_x11.h"
 
+#include "host/bitmap_store.h"
 #include "host/x11/error_trap.h"
 
 #include <X11/Xatom.h>
@@ -179,8 +180,15 @@ class OneCopyBuffer final : public ScreenBuffer {
                                  unsigned(DefaultDepth(d, c_->screen)), ZPixmap, nullptr, &shm_,
                                  unsigned(width_), unsigned(kStripRows));
         if (!strip_) return false;
-        line_ = std::size_t(strip_->bytes_per_line);
-        shm_.shmid = shmget(IPC_PRIVATE, line_ * kStripRows, IPC_CREAT | 0600);
+        stripLine_ = std::size_t(strip_->bytes_per_line);
+        // Blue, green, red and a byte unused: kept as three bytes, a quarter
+        // less memory to make and to read.
+        const Visual* visual = DefaultVisual(d, c_->screen);
+        packed_ = strip_->bits_per_pixel == 32 && strip_->byte_order == LSBFirst &&
+                  visual->c_class == TrueColor && visual->red_mask == 0xFF0000 &&
+                  visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+        line_ = packed_ ? std::size_t(width_) * 3 : stripLine_;
+        shm_.shmid = shmget(IPC_PRIVATE, stripLine_ * kStripRows, IPC_CREAT | 0600);
         if (shm_.shmid < 0) return false;
         void* at = shmat(shm_.shmid, nullptr, 0);
         shmctl(shm_.shmid, IPC_RMID, nullptr);
@@ -214,8 +222,15 @@ class OneCopyBuffer final : public ScreenBuffer {
         for (std::int32_t y = 0; ok && y < height_; y += kStripRows) {
             strip_->height = std::min(kStripRows, height_ - y);
             ok = XShmGetImage(d, c_->root, strip_, 0, y, AllPlanes) != 0;
-            if (ok) std::memcpy(pels_ + line_ * std::size_t(y), strip_->data,
-                                line_ * std::size_t(strip_->height));
+            for (std::int32_t i = 0; ok && i < strip_->height; ++i) {
+                const auto* from = reinterpret_cast<const std::uint8_t*>(strip_->data) +
+                                   stripLine_ * std::size_t(i);
+                std::uint8_t* to = pels_ + line_ * std::size_t(y + i);
+                if (packed_)
+                    store::PackBgr(from, 4, width_, to);
+                else
+                    std::memcpy(to, from, line_);
+            }
         }
         XUngrabServer(d);
         filled_ = ok && !trap.Sync();
@@ -230,19 +245,21 @@ class OneCopyBuffer final : public ScreenBuffer {
         p.stride = -std::ptrdiff_t(line_);
         p.width = width_;
         p.height = height_;
-        p.bitsPerPel = strip_->bits_per_pixel;
+        p.bitsPerPel = packed_ ? 24 : strip_->bits_per_pixel;
         const Visual* visual = DefaultVisual(c_->display, c_->screen);
         if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
             p.redMask = std::uint32_t(visual->red_mask);
             p.greenMask = std::uint32_t(visual->green_mask);
             p.blueMask = std::uint32_t(visual->blue_mask);
         }
-        p.msbFirst = strip_->byte_order == MSBFirst;
+        p.msbFirst = !packed_ && strip_->byte_order == MSBFirst;
         return p;
     }
 
   private:
     static constexpr std::int32_t kStripRows = 64;
+    bool packed_ = false;
+    std::size_t stripLine_ = 0;
     std::shared_ptr<Connection> c_;
     XImage* strip_ = nullptr;
     XShmSegmentInfo shm_{};
