@@ -33,20 +33,22 @@ struct Output {
 constexpr char kNoMemory[] = "Saving Terminated; probably not enough memory!";
 constexpr char kNoDisk[] = "Saving Terminated; probably not enough disk space!";
 
-SaveProgressRecord& P() { return SaveProgress; }
+SaveProgressRecord& P() {
+    return SaveProgress;
+}
 
 bool WriteClip(const Job& job, const char*) {
     const CaptureRegionRecord& r = CaptureRegion;
-    return SaveClip(job.hab, CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, r.xLeft,
-                    r.yBottom, r.cxRegion, r.cyRegion, P().rclRemaining, P().rclDone,
-                    P().lShare, P().lDone, job.hpsWindow);
+    return SaveClip(job.hab, CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, r.xLeft, r.yBottom,
+                    r.cxRegion, r.cyRegion, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
+                    job.hpsWindow);
 }
 
 bool WriteBmp(const Job& job, const char* file) {
     const CaptureRegionRecord& r = CaptureRegion;
     return SaveBMP(file, CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, r.xLeft, r.yBottom,
-                   r.cxRegion, r.cyRegion, P().rclRemaining, P().rclDone, P().lShare,
-                   P().lDone, job.hpsWindow);
+                   r.cxRegion, r.cyRegion, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
+                   job.hpsWindow);
 }
 
 bool WritePseg(const Job& job, const char* file) {
@@ -62,9 +64,8 @@ bool WritePs(const Job& job, const char* file) {
     const CaptureRegionRecord& r = CaptureRegion;
     const Settings& s = job.s;
     return SavePS(file, CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, s.dPSScale, s.bPSFit,
-                  s.iPSFormat, s.iPSRotate, s.iPSColor, r.xLeft, r.yBottom, r.cxRegion,
-                  r.cyRegion, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
-                  job.hpsWindow);
+                  s.iPSFormat, s.iPSRotate, s.iPSColor, r.xLeft, r.yBottom, r.cxRegion, r.cyRegion,
+                  P().rclRemaining, P().rclDone, P().lShare, P().lDone, job.hpsWindow);
 }
 
 // In the order they are written.

@@ -116,8 +116,7 @@ std::string RequestChannelPath(const char* name) {
     return path + ".sock";
 }
 
-bool OpenRequestChannel(const char* name, std::function<void()> onRequest,
-                        std::string* problem) {
+bool OpenRequestChannel(const char* name, std::function<void()> onRequest, std::string* problem) {
     std::lock_guard lock(gChannelMutex);
     if (gChannel) return true;
     auto channel = std::make_unique<Channel>();
@@ -196,7 +195,8 @@ RequestResult SendRequest(const char* name, std::string* problem) {
     RequestResult result = RequestResult::Failed;
     if (!SameUser(fd))
         *problem = "the socket " + path + " belongs to another user";
-    else if (::send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) != ssize_t(sizeof kRequest - 1))
+    else if (::send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL) !=
+             ssize_t(sizeof kRequest - 1))
         *problem = "the request could not be sent: " + ErrorText(errno);
     else if (ReadLine(fd, kAnswerTimeoutMs, sizeof kTaken - 1) != kTaken)
         *problem = "the running copy did not take the request";

@@ -18,8 +18,9 @@ int main(int argc, char** argv) {
     host::Hmodule module = host::kNoModule;
     const std::uint32_t error = host::LoadModule(kWindowModule, &module);
     auto* windowMain =
-        module ? reinterpret_cast<WindowMainFn>(host::QueryProcAddress(module, "GlimsnapWindowMain"))
-               : nullptr;
+        module
+            ? reinterpret_cast<WindowMainFn>(host::QueryProcAddress(module, "GlimsnapWindowMain"))
+            : nullptr;
     if (!windowMain) {
         std::fprintf(stderr, "glimsnap: the window program %s.so cannot be loaded (error %u)\n",
                      kWindowModule, static_cast<unsigned>(error));

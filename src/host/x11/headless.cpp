@@ -7,7 +7,8 @@
 namespace host {
 
 bool OpenDesktopWithoutWindows() {
-    std::shared_ptr<const DesktopServices> services = x11::OpenDesktopServices(x11::ScreenCopies::One);
+    std::shared_ptr<const DesktopServices> services =
+        x11::OpenDesktopServices(x11::ScreenCopies::One);
     if (!services) return false;
     SetDesktopServices(std::move(services));
     return x11::InstallDisplayFormat();

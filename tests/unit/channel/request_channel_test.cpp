@@ -36,7 +36,8 @@ class Channel : public ::testing::Test {
         std::system(("rm -rf " + dir_).c_str());
     }
     bool Open() {
-        return host::OpenRequestChannel(kName, [this] { ++requests_; }, &problem_);
+        return host::OpenRequestChannel(
+            kName, [this] { ++requests_; }, &problem_);
     }
     host::RequestResult Send() { return host::SendRequest(kName, &problem_); }
 

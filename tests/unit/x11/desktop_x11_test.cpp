@@ -18,6 +18,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -102,9 +103,13 @@ TEST(ScreenCopy, EqualsXwdAtEveryDepthWithAndWithoutSharedMemory) {
     for (const auto& c : cases) {
         VirtualDisplay xvfb(c.depth);
         ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb at depth " << c.depth;
-        for (const auto copies : {host::x11::ScreenCopies::Many, host::x11::ScreenCopies::One})
-        for (bool noShm : {false, true}) {
-            const bool once = copies == host::x11::ScreenCopies::One;
+        using host::x11::ScreenCopies;
+        const std::pair<ScreenCopies, bool> ways[] = {{ScreenCopies::Many, false},
+                                                      {ScreenCopies::Many, true},
+                                                      {ScreenCopies::One, false},
+                                                      {ScreenCopies::One, true}};
+        for (const auto& [copies, noShm] : ways) {
+            const bool once = copies == ScreenCopies::One;
             SCOPED_TRACE("depth " + std::to_string(c.depth) + " into " +
                          std::to_string(c.bitCount) + (noShm ? " by XGetImage" : " by MIT-SHM") +
                          (once ? ", copied once" : ""));
