@@ -123,7 +123,8 @@ TEST_F(Channel, AnotherUserIsRefused) {
         path.copy(address.sun_path, sizeof address.sun_path - 1);
         char answer[8] = {};
         if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::write(fd, "GRAB\n", 5) == 5)
+            // The holder may have hung up already: no SIGPIPE for that.
+            ::send(fd, "GRAB\n", 5, MSG_NOSIGNAL) == 5)
             (void)!::read(fd, answer, sizeof answer);
         (void)!::write(result[1], answer, sizeof answer);
         ::_exit(0);
