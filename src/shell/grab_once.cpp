@@ -85,9 +85,7 @@ int GrabHere() {
         else
             status = 1;
     }
-    // Not taken down: the process ends now, and the screen buffer it shares
-    // with the server is freed on the server's side once our connection
-    // closes, after this process has ended, instead of on ours before.
+    DestroyCaptureBitmap();
     return status;
 }
 
