@@ -5,6 +5,8 @@
 #   PostScript  pnmtops -rle
 #   page seg.   ppmtopgm | pamscale 2 | pamditherbw -cluster4
 # usage: bench/compare.sh [build dir]   (configured with -DGLIM_BENCH=ON)
+# With GLIM_BENCH_ROWS=<file> the figures are also appended to the file, one
+# comparison a line, in ms, for bench/report.sh.
 set -euo pipefail
 build=${1:-$(dirname "$0")/../build}
 tool=$build/bench/glim_compare
@@ -39,5 +41,9 @@ for bits in 24 8; do
                "SavePSEG/pamditherbw $ours_pseg $theirs_pseg"; do
         set -- $row
         printf '%-28s %10.4f %10.4f %7.1fx\n' "$1 ($bits)" "$2" "$3" "$(awk -v a="$3" -v b="$2" 'BEGIN { print a / b }')"
+        if [ -n "${GLIM_BENCH_ROWS:-}" ]; then
+            awk -v w="${1%%/*} ($bits bits)" -v p="${1#*/}" -v a="$2" -v b="$3" \
+                'BEGIN { printf "%s\t%.3f\t%s\t%.3f\n", w, a * 1000, p, b * 1000 }' >>"$GLIM_BENCH_ROWS"
+        fi
     done
 done

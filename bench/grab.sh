@@ -5,10 +5,13 @@
 #   it to the clients watching it) to the close of the BMP file seen by inotify,
 #   against whole processes writing the same screen: maim (BMP),
 #   ImageMagick's import (BMP), scrot (PNG);
+#   glimsnap --grab /BMP as a whole process, against the same three;
 #   the screen copy alone (glim_bench_grab): host::CopyScreenToBitmap against
 #   one bare XShmGetImage of the root.
 # usage: bench/grab.sh [build dir] [N]   (configured with -DGLIM_BENCH=ON)
 # The files go to a directory under ${TMPDIR:-/tmp}; TMPDIR=/dev/shm leaves the disk out.
+# With GLIM_BENCH_ROWS=<file> the figures are also appended to the file, one
+# comparison a line, for bench/report.sh.
 set -euo pipefail
 build=$(cd "${1:-$(dirname "$0")/../build}" && pwd)
 n=${2:-21}
@@ -61,6 +64,28 @@ display -window root "$work/screen.png" >/dev/null 2>&1 || true # it answers 1 a
 colours=$(import -window root -format '%k' info:)
 [ "$colours" -gt 10000 ] || fail "the root shows $colours colours: the background did not take"
 
+# whole_process <name> <output file> <command...>: {} in the command stands for
+# the file; the file is removed after each run. Prints the median in ms.
+whole_process() {
+    local name=$1 out=$2 s e i
+    shift 2
+    for ((i = 1; i <= n; i++)); do
+        s=$EPOCHREALTIME
+        "${@//\{\}/$out}" >/dev/null 2>&1
+        e=$EPOCHREALTIME
+        [ -s "$out" ] || fail "$name wrote nothing"
+        rm -f "$out"
+        awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }'
+    done | median
+}
+# glimsnap --grab before a copy of it runs, which it would ask instead.
+mkdir -p "$work/once"
+once_ms=$(whole_process "glimsnap --grab" "$work/once/GLSHOT00.BMP" \
+    "$build/bin/glimsnap" --grab /BMP "/PATH=$work/once")
+maim_ms=$(whole_process maim "$work/theirs/maim.bmp" maim -f bmp {})
+import_ms=$(whole_process import "$work/theirs/import.bmp" import -window root {})
+scrot_ms=$(whole_process scrot "$work/theirs/scrot.png" scrot {})
+
 "$build/bin/glimsnap" /NOLOGO /NOMOUSE /NOSOUND "/PATH=$work/out" >"$work/glimsnap.log" 2>&1 &
 glim=$!
 pids+=($glim)
@@ -95,22 +120,6 @@ ours=$(paste <(grep '^[0-9]' "$work/press.log") <(echo "$closes") |
 ours_xdotool=$(paste "$work/starts.log" <(echo "$closes") |
     awk '{ printf "%.3f\n", ($2 - $1) * 1000 }' | median)
 
-whole_process() { # name, then the command with {} for the output file; prints the median in ms
-    local name=$1 s e i
-    shift
-    for ((i = 1; i <= n; i++)); do
-        local out="$work/theirs/$i-$name"
-        s=$EPOCHREALTIME
-        "${@//\{\}/$out}" >/dev/null 2>&1
-        e=$EPOCHREALTIME
-        [ -s "$out" ] || fail "$name wrote nothing"
-        rm -f "$out"
-        awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }'
-    done | median
-}
-maim_ms=$(whole_process maim.bmp maim -f bmp {})
-import_ms=$(whole_process import.bmp import -window root {})
-scrot_ms=$(whole_process scrot.png scrot {})
 
 GLIM_BENCH_DIR="$work/theirs" "$build/bench/glim_bench_grab" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true --benchmark_format=csv >"$work/copy.csv" 2>"$work/copy.log" ||
@@ -149,3 +158,22 @@ row "CopyScreenToBitmap, caches evicted" "$copy_cold" "$(ratio "$copy_cold" "$fl
     "$(verdict "$copy_cold" "$floor_cold" "at most" 1.5)"
 row "  bare XShmGetImage, caches evicted" "$floor_cold" "" ""
 row "SaveBMP of that capture, no window" "$writer" "" "(the writer alone, caches evicted)"
+printf '%-46s %9s %11s\n' "whole process, median of $n" "ms" "theirs/ours"
+row "glimsnap --grab /BMP" "$once_ms" "" ""
+for t in "maim -f bmp:$maim_ms" "import -window root (BMP):$import_ms" "scrot (PNG):$scrot_ms"; do
+    row "${t%:*}" "${t##*:}" "$(ratio "${t##*:}" "$once_ms")" "$(verdict "${t##*:}" "$once_ms" "at least" 3)"
+done
+
+# For bench/report.sh: what<TAB>ours<TAB>peer<TAB>peer's figure, in ms.
+if [ -n "${GLIM_BENCH_ROWS:-}" ]; then
+    {
+        printf 'screen copy (warm)\t%s\tbare XShmGetImage\t%s\n' "$copy" "$floor"
+        printf 'screen copy (caches evicted)\t%s\tbare XShmGetImage\t%s\n' "$copy_cold" "$floor_cold"
+        for t in "maim -f bmp:$maim_ms" "import -window root:$import_ms" "scrot:$scrot_ms"; do
+            printf 'Print Screen to BMP closed\t%s\t%s\t%s\n' "$ours" "${t%:*}" "${t##*:}"
+        done
+        for t in "maim -f bmp:$maim_ms" "import -window root:$import_ms" "scrot:$scrot_ms"; do
+            printf 'glimsnap --grab /BMP, whole process\t%s\t%s\t%s\n' "$once_ms" "${t%:*}" "${t##*:}"
+        done
+    } >>"$GLIM_BENCH_ROWS"
+fi

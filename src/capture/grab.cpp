@@ -7,6 +7,7 @@
 #include "capture/progress.h"
 #include "capture/save_worker.h"
 #include "capture/select.h"
+#include "capture/take_picture.h"
 #include "hook/messages.h"
 #include "host/bitmap.h"
 #include "host/desktop.h"
@@ -22,37 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-void DrawPointer() {
-    host::PointerImage pointer;
-    host::Point at;
-    if (!host::QueryPointerImage(&pointer) || !host::QueryDesktopPointerPos(&at)) return;
-    const auto x = static_cast<std::int16_t>(at.x), y = static_cast<std::int16_t>(at.y);
-    host::DrawPointerImage(CaptureBitmap.hpsMemory, pointer, {x - pointer.hotX, y - pointer.hotY});
-}
-
-void WholeScreen() {
-    const std::int16_t cx = CaptureBitmap.cxScreen, cy = CaptureBitmap.cyScreen;
-    CaptureRegion = {0, 0, cx - 1, cy - 1, cx, cy};
-}
-
-// The active window's frame clipped to the screen; false when no pel of it
-// is on the screen (or there is no active window).
-bool ActiveWindow() {
-    host::Rect frame;
-    if (!host::QueryActiveWindowFrame(&frame)) return false;
-    const std::int32_t left = std::max(frame.left, 0), bottom = std::max(frame.bottom, 0);
-    const std::int32_t right = std::min<std::int32_t>(frame.right, CaptureBitmap.cxScreen);
-    const std::int32_t top = std::min<std::int32_t>(frame.top, CaptureBitmap.cyScreen);
-    if (right <= left || top <= bottom) return false;
-    CaptureRegion = {left,
-                     bottom,
-                     right - 1,
-                     top - 1,
-                     static_cast<std::int16_t>(right - left),
-                     static_cast<std::int16_t>(top - bottom)};
-    return true;
-}
 
 void FlashIcon(host::Hwnd hwndMain) {
     const host::Hps hps = host::GetWindowPs(hwndMain);
@@ -81,10 +51,9 @@ void HandleGrabRequest(host::Hwnd hwndMain) {
     bReady = 0;
     if (bMinimized == 0) ReadPanel(hwndMain);
 
-    LoadCaptureColours();
     // A screen that cannot be read (its size changed since the start, the
     // display went away) would save an old picture as if it were new.
-    if (!host::CopyScreenToBitmap(CaptureBitmap.hpsMemory)) {
+    if (!TakePicture(s)) {
         ShowErrorBox(hwndMain, "The screen could not be read; nothing was grabbed!",
                      "Glimmet Grab ERROR", 0);
         bReady = 1;
@@ -95,22 +64,15 @@ void HandleGrabRequest(host::Hwnd hwndMain) {
                                                    static_cast<std::uint16_t>(-10));
     host::PostMessage(host::kDesktop, host::Msg::Button1Down, outside, 0);
     host::PostMessage(host::kDesktop, host::Msg::Button1Up, outside, 0);
-    if (s.MousePtr) DrawPointer();
 
-    switch (s.Partial) {
-    case kIdPartialScreen:
+    if (s.Partial == kIdPartialScreen) {
         SelectRegion(hwndMain);
         return;
-    case kIdActiveWindow:
-        // Nothing of an active window on the screen, or none at all: no save.
-        if (!ActiveWindow()) {
-            bReady = 1;
-            return;
-        }
-        break;
-    default:
-        WholeScreen();
-        break;
+    }
+    // Nothing of an active window on the screen, or none at all: no save.
+    if (!ChooseRegion(s)) {
+        bReady = 1;
+        return;
     }
     host::PostMessage(hwndMain, GrabReady, 0, 0);
 }

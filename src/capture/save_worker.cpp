@@ -3,20 +3,15 @@
 #include "capture/capture_bitmap.h"
 #include "capture/error_box.h"
 #include "capture/progress.h"
+#include "capture/save_outputs.h"
 #include "host/clipboard.h"
 #include "host/msgbox.h"
 #include "host/paint.h"
-#include "host/process.h"
 #include "host/system.h"
 #include "host/thread.h"
 #include "resources/edition.h"
 #include "resources/ids.h"
 #include "settings/panel.h"
-#include "writers/bmp.h"
-#include "writers/clip.h"
-#include "writers/ps.h"
-#include "writers/pseg.h"
-#include "writers/writer_edition.h"
 
 #include <cstdio>
 #include <cstring>
@@ -42,132 +37,25 @@ struct SaveJob {
 
 host::Htid gWorker = host::kNoThread;
 
-struct Output {
-    std::uint32_t Settings::*selected;
-    std::int32_t weight;
-    const char* title;
-    const char* text;
-    // Writes the region to `file` (null for the clipboard).
-    bool (*write)(const SaveJob& job, const char* file);
-};
-
-constexpr char kNoMemory[] = "Saving Terminated; probably not enough memory!";
-constexpr char kNoDisk[] = "Saving Terminated; probably not enough disk space!";
-
-SaveProgressRecord& P() { return SaveProgress; }
-
-// The capture's block in the layout this edition's writers are given.
-template <typename Write> bool WithCaptureInfo(Write write) {
-    if (CurrentEdition().oldBitmapInfo) return write(CaptureBitmap.bmiCapture12);
-    return write(CaptureBitmap.bmiCapture);
-}
-
-const WriterEdition& Writers() {
-    const Edition& ed = CurrentEdition();
-    return ed.writers ? *ed.writers : kMainWriters;
-}
-
-bool WriteClip(const SaveJob& job, const char*) {
-    const CaptureRegionRecord& r = CaptureRegion;
-    return WithCaptureInfo([&](const auto& bmi) {
-        return SaveClip(job.hab, CaptureBitmap.hpsMemory, bmi, r.xLeft, r.yBottom, r.cxRegion,
-                        r.cyRegion, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
-                        job.hpsWindow);
-    });
-}
-
-bool WriteBmp(const SaveJob& job, const char* file) {
-    const CaptureRegionRecord& r = CaptureRegion;
-    return WithCaptureInfo([&](const auto& bmi) {
-        return SaveBMP(file, CaptureBitmap.hpsMemory, bmi, r.xLeft, r.yBottom, r.cxRegion,
-                       r.cyRegion, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
-                       job.hpsWindow);
-    });
-}
-
-bool WritePseg(const SaveJob& job, const char* file) {
-    const CaptureRegionRecord& r = CaptureRegion;
-    const Settings& s = job.settings;
-    return WithCaptureInfo([&](const auto& bmi) {
-        return SavePSEG(file, CaptureBitmap.hpsMemory, bmi, r.xLeft, r.yBottom, r.cxRegion,
-                        r.cyRegion, s.dPsegScale, s.sDitherSize, s.sDitherMatrix, s.bPsegInvert,
-                        P().rclRemaining, P().rclDone, P().lShare, P().lDone, job.hpsWindow,
-                        Writers());
-    });
-}
-
-bool WritePs(const SaveJob& job, const char* file) {
-    const CaptureRegionRecord& r = CaptureRegion;
-    const Settings& s = job.settings;
-    return WithCaptureInfo([&](const auto& bmi) {
-        return SavePS(file, CaptureBitmap.hpsMemory, bmi, s.dPSScale, s.bPSFit, s.iPSFormat,
-                      s.iPSRotate, s.iPSColor, r.xLeft, r.yBottom, r.cxRegion, r.cyRegion,
-                      P().rclRemaining, P().rclDone, P().lShare, P().lDone, job.hpsWindow,
-                      Writers());
-    });
-}
-
-// In the order they are written.
-constexpr Output kOutputs[] = {
-    {&Settings::bSaveClip, 1, "Glimmet SaveClip ERROR", kNoMemory, WriteClip},
-    {&Settings::bSaveBMP, 4, "Glimmet SaveBMP ERROR", kNoDisk, WriteBmp},
-    {&Settings::bSavePSEG, 8, "Glimmet SavePSEG ERROR", kNoDisk, WritePseg},
-    {&Settings::bSavePS, 4, "Glimmet SavePS ERROR", kNoDisk, WritePs},
-};
-constexpr const Output& kClip = kOutputs[0];
-constexpr const Output& kBmp = kOutputs[1];
-constexpr const Output& kPs = kOutputs[3];
-
-bool IsPs(const SaveJob& job) {
-    return job.settings.iPSFormat == CurrentEdition().idPsFormatPS;
-}
-
-// The extension of a file output and the word the after-save command gets.
-const char* Extension(const Output& o, const SaveJob& job) {
-    if (&o == &kClip) return nullptr;
-    if (&o == &kBmp) return ".BMP";
-    if (&o == &kPs) return IsPs(job) ? ".PS" : ".EPS";
-    return ".PSE";
-}
-
-const char* Keyword(const Output& o, const SaveJob& job) {
-    if (&o == &kClip) return "CLIP";
-    if (&o == &kBmp) return "BMP";
-    if (&o == &kPs) return IsPs(job) ? "PS" : "EPS";
-    return "PSEG";
-}
-
-void SetUpStrip(const SaveJob& job) {
-    host::Rect window;
-    host::QueryWindowRect(job.hwndMain, &window);
-    std::int32_t weights = 0;
-    for (const Output& o : kOutputs)
-        if (job.settings.*o.selected) weights += o.weight;
-    if (weights == 0) weights = 1;
-    host::Rect remaining{0, window.top - 4, window.right, window.top};
-    {
-        std::lock_guard lock(SaveProgressLock);
-        P().rclRemaining = remaining;
-        P().rclDone = remaining;
-        P().lUnit = (remaining.right - remaining.left) / weights;
-        P().lDone = 0;
-        P().lShare = 0;
+// The window's side of a save: the strip, and a box for a failed output.
+class WindowFace final : public SaveFace {
+  public:
+    explicit WindowFace(const SaveJob& job) : job_(job) {}
+    host::Hps ProgressPs() const override { return job_.hpsWindow; }
+    host::Hab Anchor() const override { return job_.hab; }
+    void Failed(const char* text, const char* title) override {
+        ShowErrorBox(host::kDesktop, text, title, 1);
     }
-    host::FillRect(job.hpsWindow, remaining, host::kRed);
-}
+    void Written(const char* file) override { written.emplace_back(file); }
 
-void SetShare(std::int32_t weight) {
-    std::lock_guard lock(SaveProgressLock);
-    P().lShare = P().lUnit * weight;
-}
+    std::vector<std::string> written; // the files this save has made
 
-void AddDone(std::int32_t weight) {
-    std::lock_guard lock(SaveProgressLock);
-    P().lDone += P().lUnit * weight;
-}
+  private:
+    const SaveJob& job_;
+};
 
-// What a stopped save leaves of itself in this edition: nothing. The
-// clipboard is emptied and the files it began are deleted.
+// What a stopped save leaves of itself in the earlier edition: nothing. The
+// clipboard is emptied and the files it made are deleted.
 void RemoveStoppedOutputs(const SaveJob& job, const std::vector<std::string>& files) {
     if (job.settings.bSaveClip && host::OpenClipboard()) {
         host::EmptyClipboard();
@@ -175,6 +63,22 @@ void RemoveStoppedOutputs(const SaveJob& job, const std::vector<std::string>& fi
     }
     for (const std::string& file : files)
         std::remove(file.c_str());
+}
+
+void SetUpStrip(const SaveJob& job) {
+    host::Rect window;
+    host::QueryWindowRect(job.hwndMain, &window);
+    const std::int32_t weights = OutputWeights(job.settings);
+    host::Rect remaining{0, window.top - 4, window.right, window.top};
+    {
+        std::lock_guard lock(SaveProgressLock);
+        SaveProgress.rclRemaining = remaining;
+        SaveProgress.rclDone = remaining;
+        SaveProgress.lUnit = (remaining.right - remaining.left) / weights;
+        SaveProgress.lDone = 0;
+        SaveProgress.lShare = 0;
+    }
+    host::FillRect(job.hpsWindow, remaining, host::kRed);
 }
 
 void SaveWorker(void* arg) {
@@ -193,36 +97,14 @@ void SaveWorker(void* arg) {
             host::LowerThreadPriority();
     }
 
-    std::vector<std::string> words{job->szOutFile};
-    std::vector<std::string> begun; // the files this save has created
-    bool failed = false;
-    const std::size_t extensionAt = std::strlen(job->szOutFile);
-    for (const Output& o : kOutputs) {
-        if (!(s.*o.selected)) continue;
-        if (bStopSaving) break;
-        const char* ext = Extension(o, *job);
-        if (ext) {
-            std::snprintf(job->szOutFile + extensionAt, kOutFileSize - extensionAt, "%s", ext);
-            begun.emplace_back(job->szOutFile);
-        }
-        SetShare(o.weight);
-        if (o.write(*job, ext ? job->szOutFile : nullptr)) {
-            if (&o != &kPs) AddDone(o.weight);
-            words.emplace_back(Keyword(o, *job));
-        } else {
-            // A failed output is told and removed by its writer in both
-            // editions; the earlier one goes on with the later outputs.
-            ShowErrorBox(host::kDesktop, o.text, o.title, 1);
-            failed = true;
-            if (ed.failureEndsSave) bStopSaving = 1;
-        }
-    }
+    WindowFace face(*job);
+    std::vector<std::string> words;
+    const bool complete = WriteOutputs(s, job->szOutFile, kOutFileSize, false, face, &words);
     host::ReleasePs(job->hpsWindow);
-    if (bStopSaving && ed.stopRemovesOutputs) RemoveStoppedOutputs(*job, begun);
+    if (bStopSaving && ed.stopRemovesOutputs) RemoveStoppedOutputs(*job, face.written);
     host::InvalidateWindow(job->hwndMain);
 
     host::SendMessage(job->hwndMain, SaveWorkerRequest, kSaveEnablePanel);
-    const bool complete = bStopSaving == 0 && !failed;
     if (complete) {
         host::SendMessage(job->hwndMain, SaveWorkerRequest, kSaveAdvanceNumber);
         if (s.Sound) {
@@ -231,9 +113,7 @@ void SaveWorker(void* arg) {
             host::Beep(1000, 400);
         }
     }
-    if (complete && s.szCmdFile[0] != '\0') {
-        host::RunShellCommand(s.szCmdFile, words);
-    }
+    if (complete) RunAfterSaveCommand(s, words);
     host::DestroyMessageQueue(hmq);
     host::Terminate(job->hab);
     bReady = 1;
@@ -242,12 +122,6 @@ void SaveWorker(void* arg) {
 }
 
 } // namespace
-
-void BuildOutFile(const Settings& s, char (&szOutFile)[kOutFileSize]) {
-    const std::size_t n = std::strlen(s.szOutPath);
-    const char* separator = n > 0 && s.szOutPath[n - 1] != '/' ? "/" : "";
-    std::snprintf(szOutFile, kOutFileSize, "%s%s%s", s.szOutPath, separator, s.szOutName);
-}
 
 void HandleSaveWorkerRequest(host::Hwnd hwnd, host::MsgParam request) {
     switch (request) {

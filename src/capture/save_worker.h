@@ -2,6 +2,7 @@
 // thread of its own, with the progress strip, Stop Saving, error boxes, the
 // file-number advance, the beeps and the after-save command.
 #pragma once
+#include "capture/save_outputs.h"
 #include "host/window.h"
 #include "settings/settings.h"
 
@@ -17,10 +18,6 @@ enum SaveRequest : std::uint32_t {
 };
 // The main window's handling of SaveWorkerRequest.
 void HandleSaveWorkerRequest(host::Hwnd hwnd, host::MsgParam request);
-
-// Directory, separator and base name of the output files, without extension.
-inline constexpr int kOutFileSize = 312;
-void BuildOutFile(const Settings& s, char (&szOutFile)[kOutFileSize]);
 
 // Starts the save of CaptureRegion with the settings as they stand now. A
 // thread that cannot be started is reported in a box and leaves the program

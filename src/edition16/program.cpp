@@ -1,7 +1,16 @@
-// Linked into glimmet beside the shared program entry: the process runs as
-// this edition from its start, before main reads anything of it.
+// The program entry of glimmet: the process runs as this edition from its
+// start, before anything reads it. This edition has no one-shot grab, so it
+// runs the window program directly rather than through a launcher.
 #include "resources/edition.h"
+#include "settings/options.h"
+
+extern "C" int GlimsnapWindowMain(int argc, char** argv);
 
 namespace {
 const bool kSelected = (SelectEdition(kGlimmetEdition), true);
 } // namespace
+
+int main(int argc, char** argv) {
+    if (AnswerInfoOption(argc, argv)) return 0;
+    return GlimsnapWindowMain(argc, argv);
+}

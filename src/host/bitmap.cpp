@@ -38,7 +38,8 @@ MemoryBitmap* Selected(Hps ps, MemoryPs** space) {
 
 void MemoryBitmap::UseOwnStorage() {
     if (!own.empty()) return;
-    own.assign(lineBytes * static_cast<std::size_t>(height), 0);
+    own.shrink_to_fit(); // fresh zeros, not what an earlier storage left
+    own.resize(lineBytes * static_cast<std::size_t>(height));
     bottom = own.data();
     stride = static_cast<std::ptrdiff_t>(lineBytes);
     pelBytes = bitCount >= 8 ? bitCount / 8 : 0;
@@ -80,6 +81,32 @@ std::uint8_t NearestIndex(const std::array<Rgb, 256>& table, std::int32_t count,
     return static_cast<std::uint8_t>(best);
 }
 
+void PackBgr(const std::uint8_t* src, std::int32_t pelBytes, std::int32_t w, std::uint8_t* dst) {
+    if (pelBytes == 3) {
+        std::memcpy(dst, src, std::size_t(w) * 3);
+        return;
+    }
+    std::int32_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Four pels (16 bytes) become three words (12 bytes) per step.
+        for (; x + 4 <= w; x += 4, src += 16, dst += 12) {
+            std::uint32_t p[4];
+            std::memcpy(p, src, 16);
+            const std::uint32_t out[3] = {
+                (p[0] & 0xFFFFFF) | p[1] << 24,
+                (p[1] >> 8 & 0xFFFF) | p[2] << 16,
+                (p[2] >> 16 & 0xFF) | p[3] << 8,
+            };
+            std::memcpy(dst, out, 12);
+        }
+    }
+    for (; x < w; ++x, src += 4, dst += 3) {
+        dst[0] = src[0];
+        dst[1] = src[1];
+        dst[2] = src[2];
+    }
+}
+
 } // namespace store
 
 namespace {
@@ -114,33 +141,6 @@ Hbm NewBitmap(Hps ps, std::int64_t width, std::int64_t height, std::int32_t bits
     return handle;
 }
 
-// Blue, green, red of the w pels of a 24-bit line held at `pelBytes` a pel.
-void PackBgr(const std::uint8_t* src, std::int32_t pelBytes, std::int32_t w, std::uint8_t* dst) {
-    if (pelBytes == 3) {
-        std::memcpy(dst, src, std::size_t(w) * 3);
-        return;
-    }
-    std::int32_t x = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Four pels (16 bytes) become three words (12 bytes) per step.
-        for (; x + 4 <= w; x += 4, src += 16, dst += 12) {
-            std::uint32_t p[4];
-            std::memcpy(p, src, 16);
-            const std::uint32_t out[3] = {
-                (p[0] & 0xFFFFFF) | p[1] << 24,
-                (p[1] >> 8 & 0xFFFF) | p[2] << 16,
-                (p[2] >> 16 & 0xFF) | p[3] << 8,
-            };
-            std::memcpy(dst, out, 12);
-        }
-    }
-    for (; x < w; ++x, src += 4, dst += 3) {
-        dst[0] = src[0];
-        dst[1] = src[1];
-        dst[2] = src[2];
-    }
-}
-
 void UnpackBgr(const std::uint8_t* src, std::int32_t pelBytes, std::int32_t w, std::uint8_t* dst) {
     if (pelBytes == 3) {
         std::memcpy(dst, src, std::size_t(w) * 3);
@@ -159,7 +159,7 @@ bool ConvertLine(const MemoryBitmap& bm, const MemoryPs& space, const std::uint8
     const std::size_t outBytes = ScanLineBytes(outBits, bm.width);
     if (outBits == bm.bitCount) {
         if (outBits == 24) {
-            PackBgr(src, bm.pelBytes, bm.width, dst);
+            store::PackBgr(src, bm.pelBytes, bm.width, dst);
             std::memset(dst + std::size_t(bm.width) * 3, 0, outBytes - std::size_t(bm.width) * 3);
         } else {
             std::memcpy(dst, src, outBytes);
@@ -288,7 +288,7 @@ bool store::TakeUnselected(Hbm bitmap, ClipboardPicture* out) {
         std::uint8_t* dst = out->lines.data() + lineBytes * std::size_t(y);
         const std::uint8_t* src = bm.Line(y);
         if (bits == 24)
-            PackBgr(src, bm.pelBytes, bm.width, dst);
+            store::PackBgr(src, bm.pelBytes, bm.width, dst);
         else
             for (std::int32_t x = 0; x < bm.width; ++x)
                 dst[x] = IndexAt(src, bm.bitCount, x);

@@ -19,8 +19,8 @@ bool CanHoldInPlace(const MemoryBitmap& bm, const ScreenPicture& p) {
     if (p.width != bm.width || p.height != bm.height || !p.bottom) return false;
     if (std::size_t(p.stride < 0 ? -p.stride : p.stride) < bm.lineBytes) return false;
     if (bm.bitCount == 24)
-        return p.bitsPerPel == 32 && p.redMask == 0xFF0000 && p.greenMask == 0xFF00 &&
-               p.blueMask == 0xFF && !p.msbFirst;
+        return (p.bitsPerPel == 32 || p.bitsPerPel == 24) && p.redMask == 0xFF0000 &&
+               p.greenMask == 0xFF00 && p.blueMask == 0xFF && !p.msbFirst;
     return bm.bitCount == 8 && p.bitsPerPel == 8 && p.redMask == 0 && p.greenMask == 0 &&
            p.blueMask == 0;
 }

@@ -2,12 +2,14 @@
 
 #include "capture/capture_bitmap.h"
 #include "capture/save_worker.h"
+#include "hook/messages.h"
 #include "hook/hook.h"
 #include "host/help.h"
 #include "host/input_hook.h"
 #include "host/instance.h"
 #include "host/module.h"
 #include "host/msgbox.h"
+#include "host/request_channel.h"
 #include "host/system.h"
 #include "resources/edition.h"
 #include "resources/ids.h"
@@ -143,6 +145,12 @@ int StartProgram(int argc, char** argv) {
     HOTWNDHANDLE(hwndMain);
     host::InstallInputHook(HOTINPUTHOOKPROC, hmodHook);
     if (ed.hasSendMsgHook) host::InstallSendMsgHook(HOTSENDMSGHOOKPROC, hmodHook);
+    // "glimsnap --grab" asks through it as Print Screen would; without it a
+    // --grab takes its grab itself, so the program goes on.
+    std::string problem;
+    if (!host::OpenRequestChannel(ed.moduleName,
+                                  [] { host::PostMessage(hwndMain, GrabRequest, 0, 0); }, &problem))
+        std::fprintf(stderr, "%s: no requests from --grab: %s\n", szCaption, problem.c_str());
     if (hwndHelp != host::kNoHelp) host::AssociateHelpInstance(hwndHelp, hwndMain);
     return 0;
 }
@@ -161,6 +169,7 @@ int ShutDown() {
         host::DestroyHelpInstance(hwndHelp);
         hwndHelp = host::kNoHelp;
     }
+    host::CloseRequestChannel();
     if (CurrentEdition().hasSendMsgHook) host::ReleaseSendMsgHook(HOTSENDMSGHOOKPROC, hmodHook);
     host::ReleaseInputHook(HOTINPUTHOOKPROC, hmodHook);
     HOTKEYCODE(0);

@@ -1,5 +1,6 @@
 #include "host/x11/desktop_x11.h"
 
+#include "host/bitmap_store.h"
 #include "host/x11/error_trap.h"
 
 #include <X11/Xatom.h>
@@ -8,8 +9,10 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -75,6 +78,9 @@ class RootBuffer final : public ScreenBuffer {
             void* at = shmat(shm_.shmid, nullptr, 0);
             if (at != reinterpret_cast<void*>(-1)) {
                 shm_.shmaddr = image_->data = static_cast<char*>(at);
+                // The pages made and mapped in one call, not fault by fault
+                // while the server writes and we read (where the kernel can).
+                madvise(at, std::size_t(image_->bytes_per_line) * height, MADV_POPULATE_WRITE);
                 shm_.readOnly = False;
                 // A server on another machine (or one that cannot check our
                 // rights) refuses the attach with an error, not a status.
@@ -139,6 +145,131 @@ class RootBuffer final : public ScreenBuffer {
     XShmSegmentInfo shm_{};
     bool attached_ = false;
     bool filled_ = false;
+};
+
+// The screen for a process that copies it once and ends: fresh shared memory
+// of the whole screen's size costs more to make than the copy itself, so the
+// server writes a few rows at a time into a small shared strip and we move
+// them into memory of our own held in large pages. The server is grabbed
+// meanwhile, so the strips show one moment of the screen.
+class OneCopyBuffer final : public ScreenBuffer {
+  public:
+    explicit OneCopyBuffer(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+
+    ~OneCopyBuffer() override {
+        std::lock_guard lock(c_->mutex);
+        if (attached_) {
+            XShmDetach(c_->display, &shm_);
+            XSync(c_->display, False);
+        }
+        if (strip_) {
+            strip_->data = nullptr;
+            XDestroyImage(strip_);
+        }
+        if (shm_.shmaddr) shmdt(shm_.shmaddr);
+        if (map_) munmap(map_, mapBytes_);
+    }
+
+    // Under the connection's lock: false when shared memory does not work here.
+    bool SetUp() {
+        Display* d = c_->display;
+        if (EnvSet("GLIM_NO_SHM") || !XShmQueryExtension(d)) return false;
+        width_ = DisplayWidth(d, c_->screen);
+        height_ = DisplayHeight(d, c_->screen);
+        strip_ = XShmCreateImage(d, DefaultVisual(d, c_->screen),
+                                 unsigned(DefaultDepth(d, c_->screen)), ZPixmap, nullptr, &shm_,
+                                 unsigned(width_), unsigned(kStripRows));
+        if (!strip_) return false;
+        stripLine_ = std::size_t(strip_->bytes_per_line);
+        // Blue, green, red and a byte unused: kept as three bytes, a quarter
+        // less memory to make and to read.
+        const Visual* visual = DefaultVisual(d, c_->screen);
+        packed_ = strip_->bits_per_pixel == 32 && strip_->byte_order == LSBFirst &&
+                  visual->c_class == TrueColor && visual->red_mask == 0xFF0000 &&
+                  visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+        line_ = packed_ ? std::size_t(width_) * 3 : stripLine_;
+        shm_.shmid = shmget(IPC_PRIVATE, stripLine_ * kStripRows, IPC_CREAT | 0600);
+        if (shm_.shmid < 0) return false;
+        void* at = shmat(shm_.shmid, nullptr, 0);
+        shmctl(shm_.shmid, IPC_RMID, nullptr);
+        if (at == reinterpret_cast<void*>(-1)) return false;
+        shm_.shmaddr = strip_->data = static_cast<char*>(at);
+        shm_.readOnly = False;
+        ErrorTrap trap(d);
+        attached_ = XShmAttach(d, &shm_) && !trap.Sync();
+        if (!attached_) return false;
+        // Aligned to a large page, so that the kernel can back it with few.
+        constexpr std::size_t kLarge = std::size_t(2) << 20;
+        const std::size_t bytes = line_ * std::size_t(height_);
+        mapBytes_ = bytes + kLarge;
+        map_ = mmap(nullptr, mapBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map_ == MAP_FAILED) {
+            map_ = nullptr;
+            return false;
+        }
+        const auto at2 = (reinterpret_cast<std::uintptr_t>(map_) + kLarge - 1) & ~(kLarge - 1);
+        pels_ = reinterpret_cast<std::uint8_t*>(at2);
+        madvise(pels_, bytes, MADV_HUGEPAGE);
+        return true;
+    }
+
+    bool Fill() override {
+        std::lock_guard lock(c_->mutex);
+        Display* d = c_->display;
+        ErrorTrap trap(d);
+        XGrabServer(d);
+        bool ok = true;
+        for (std::int32_t y = 0; ok && y < height_; y += kStripRows) {
+            strip_->height = std::min(kStripRows, height_ - y);
+            ok = XShmGetImage(d, c_->root, strip_, 0, y, AllPlanes) != 0;
+            for (std::int32_t i = 0; ok && i < strip_->height; ++i) {
+                const auto* from = reinterpret_cast<const std::uint8_t*>(strip_->data) +
+                                   stripLine_ * std::size_t(i);
+                std::uint8_t* to = pels_ + line_ * std::size_t(y + i);
+                if (packed_)
+                    store::PackBgr(from, 4, width_, to);
+                else
+                    std::memcpy(to, from, line_);
+            }
+        }
+        XUngrabServer(d);
+        filled_ = ok && !trap.Sync();
+        return filled_;
+    }
+
+    ScreenPicture Picture() const override {
+        ScreenPicture p;
+        if (!filled_) return p;
+        std::lock_guard lock(c_->mutex);
+        p.bottom = pels_ + std::ptrdiff_t(height_ - 1) * std::ptrdiff_t(line_);
+        p.stride = -std::ptrdiff_t(line_);
+        p.width = width_;
+        p.height = height_;
+        p.bitsPerPel = packed_ ? 24 : strip_->bits_per_pixel;
+        const Visual* visual = DefaultVisual(c_->display, c_->screen);
+        if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
+            p.redMask = std::uint32_t(visual->red_mask);
+            p.greenMask = std::uint32_t(visual->green_mask);
+            p.blueMask = std::uint32_t(visual->blue_mask);
+        }
+        p.msbFirst = !packed_ && strip_->byte_order == MSBFirst;
+        return p;
+    }
+
+  private:
+    static constexpr std::int32_t kStripRows = 64;
+    bool packed_ = false;
+    std::size_t stripLine_ = 0;
+    std::shared_ptr<Connection> c_;
+    XImage* strip_ = nullptr;
+    XShmSegmentInfo shm_{};
+    bool attached_ = false;
+    bool filled_ = false;
+    std::int32_t width_ = 0, height_ = 0;
+    std::size_t line_ = 0;
+    void* map_ = nullptr;
+    std::size_t mapBytes_ = 0;
+    std::uint8_t* pels_ = nullptr;
 };
 
 // An X rectangle (top-left origin) in the program's coordinates.
@@ -209,7 +340,7 @@ bool FocusFrame(const Connection& c, Rect* out) {
 
 } // namespace
 
-std::shared_ptr<const DesktopServices> OpenDesktopServices() {
+std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) {
     auto c = std::make_shared<Connection>();
     c->display = XOpenDisplay(nullptr);
     if (!c->display) return nullptr;
@@ -230,7 +361,12 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices() {
         *cy = DisplayHeight(c->display, c->screen);
         return true;
     };
-    s->openScreenBuffer = [c]() -> std::unique_ptr<ScreenBuffer> {
+    s->openScreenBuffer = [c, copies]() -> std::unique_ptr<ScreenBuffer> {
+        if (copies == ScreenCopies::One) {
+            auto once = std::make_unique<OneCopyBuffer>(c);
+            std::lock_guard lock(c->mutex);
+            if (once->SetUp()) return once;
+        }
         auto buffer = std::make_unique<RootBuffer>(c);
         std::lock_guard lock(c->mutex);
         buffer->TryShm();

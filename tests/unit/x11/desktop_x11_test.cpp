@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,6 +70,7 @@ std::vector<std::uint8_t> Capture(int bitCount, const std::vector<std::uint32_t>
     return lines;
 }
 
+// Also as a one-shot process copies it: in strips of shared memory.
 TEST(ScreenCopy, EqualsXwdAtEveryDepthWithAndWithoutSharedMemory) {
     const struct {
         int depth;
@@ -77,9 +79,16 @@ TEST(ScreenCopy, EqualsXwdAtEveryDepthWithAndWithoutSharedMemory) {
     for (const auto& c : cases) {
         VirtualDisplay xvfb(c.depth);
         ASSERT_FALSE(xvfb.Name().empty()) << "Xvfb at depth " << c.depth;
-        for (bool noShm : {false, true}) {
+        using host::x11::ScreenCopies;
+        const std::pair<ScreenCopies, bool> ways[] = {{ScreenCopies::Many, false},
+                                                      {ScreenCopies::Many, true},
+                                                      {ScreenCopies::One, false},
+                                                      {ScreenCopies::One, true}};
+        for (const auto& [copies, noShm] : ways) {
+            const bool once = copies == ScreenCopies::One;
             SCOPED_TRACE("depth " + std::to_string(c.depth) + " into " +
-                         std::to_string(c.bitCount) + (noShm ? " by XGetImage" : " by MIT-SHM"));
+                         std::to_string(c.bitCount) + (noShm ? " by XGetImage" : " by MIT-SHM") +
+                         (once ? ", copied once" : ""));
             Env env(xvfb.Name(), noShm);
             Display* d = XOpenDisplay(nullptr);
             ASSERT_NE(d, nullptr);
@@ -88,7 +97,7 @@ TEST(ScreenCopy, EqualsXwdAtEveryDepthWithAndWithoutSharedMemory) {
             ASSERT_TRUE(xwd.Ok());
             ASSERT_EQ(xwd.width, std::uint32_t(kWidth));
 
-            host::SetDesktopServices(host::x11::OpenDesktopServices());
+            host::SetDesktopServices(host::x11::OpenDesktopServices(copies));
             std::int32_t cx = 0, cy = 0;
             ASSERT_TRUE(host::QueryScreenSize(&cx, &cy));
             EXPECT_EQ(cx, kWidth);

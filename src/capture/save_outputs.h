@@ -1,0 +1,45 @@
+// The outputs of one save, in their fixed order, each written from the capture
+// by its writer; shared by the window's save worker and the one-shot grab.
+#pragma once
+#include "host/window.h"
+#include "settings/settings.h"
+
+#include <string>
+#include <vector>
+
+// Directory, separator and base name of the output files, without extension.
+inline constexpr int kOutFileSize = 312;
+void BuildOutFile(const Settings& s, char (&szOutFile)[kOutFileSize]);
+
+// What a save tells the one who asked for it.
+class SaveFace {
+  public:
+    virtual ~SaveFace() = default;
+    // Where the writers draw their progress (kNoPs: nowhere).
+    virtual host::Hps ProgressPs() const { return host::kNoPs; }
+    // The thread's registration the clipboard is written under.
+    virtual host::Hab Anchor() const { return host::kNoAnchor; }
+    // An output failed: its error text and title.
+    virtual void Failed(const char* text, const char* title) = 0;
+    // A file output has been written completely (or as far as a stop let it).
+    virtual void Written(const char*) {}
+};
+
+// Writes CaptureRegion to each output `s` selects, in order, while bStopSaving
+// is 0; `filesOnly` leaves the clipboard out. `szOutFile` is the base name
+// without extension, with room for one. A failed output is told and, where the
+// edition says so, stops the rest. *words gets the base name and the keyword
+// of every output written, as the after-save command takes them. True when
+// the save is complete: every output written and bStopSaving still 0.
+bool WriteOutputs(const Settings& s, char* szOutFile, std::size_t size, bool filesOnly,
+                  SaveFace& face, std::vector<std::string>* words);
+
+// Whether `s` selects at least one output, or one file output.
+bool AnyOutput(const Settings& s);
+bool AnyFileOutput(const Settings& s);
+
+// The weight sum of the selected outputs, for the progress strip (at least 1).
+std::int32_t OutputWeights(const Settings& s);
+
+// Runs the after-save command of `s` with `words`, when it has one.
+void RunAfterSaveCommand(const Settings& s, const std::vector<std::string>& words);
