@@ -31,6 +31,12 @@ check_picture() {
     crop "$WORK/screen.xwd" "$size+$x+$y" "$WORK/frame.png"
     local differ
     differ=$(differing_pels "$bmp" "$WORK/frame.png") || fail "$what: $differ"
+    # A window with a blinking text cursor keeps still for no xwd: the screen
+    # taken just after the grab is the other state the cursor can be in.
+    if [ "$differ" != 0 ] && [ -s "$WORK/after.xwd" ]; then
+        crop "$WORK/after.xwd" "$size+$x+$y" "$WORK/frame.png"
+        differ=$(differing_pels "$bmp" "$WORK/frame.png") || fail "$what: $differ"
+    fi
     [ "$differ" = 0 ] || fail "$what: $(basename "$bmp") differs from the frame in $differ pels"
 }
 
@@ -77,7 +83,14 @@ while read -r window move cut what; do
     ((fx < 0 || fy < 0 || fx + fw > SCREEN_W || fy + fh > SCREEN_H)) && outside=yes
     [ "$outside" = "$cut" ] || fail "$what: openbox put the frame at $fx,$fy ${fw}x$fh"
     bmp="$shots/GLSHOT0$n.BMP"
-    grab "$bmp"
+    rm -f "$WORK/after.xwd"
+    if [ "$window" = own ]; then
+        press_print_until bmp_complete "$bmp" || fail "$what: Print Screen wrote no complete $bmp"
+        xwd -root -silent >"$WORK/after.xwd"
+        sleep 0.5
+    else
+        grab "$bmp"
+    fi
     check_picture "$bmp" "$what" "$fx" "$fy" "$fw" "$fh"
     n=$((n + 1))
 done <<'EOF'
