@@ -230,6 +230,10 @@ void PrintUsage(std::FILE* out) {
             std::fprintf(out, "  /PRIORITY=word  save priority: %s or NORMAL\n", e.priorityLowWord);
     }
     std::fprintf(out, "\n  --help          this text\n  --version       the version\n");
+    // Only the main edition's program is a launcher that can grab once.
+    if (&e == &kGlimsnapEdition)
+        std::fprintf(out, "  --grab          one grab of the file outputs, without a window; the\n"
+                          "                  names of the files written are printed\n");
     std::fprintf(out, "\nSettings are kept in %s/%s.\n", host::ProfileDirectory().c_str(),
                  kProfileFile);
 }
