@@ -29,14 +29,7 @@ std::unique_ptr<x11::KeyWatcher> gKeys;
 std::atomic<bool> gKeysMuted{false};
 
 void DeliverKey(std::uint32_t keysym, bool down) {
-    if (gKeysMuted.load()) return;
-    const std::uint16_t vk = VirtualKeyOfKeysym(keysym);
-    if (vk == kVkNone) return;
-    InputEvent event;
-    event.kind = down ? InputKind::KeyDown : InputKind::KeyUp;
-    event.key = vk;
-    QueryDesktopPointerPos(&event.position);
-    DeliverInputEvent(event, &PostMessage);
+    if (!gKeysMuted.load()) DeliverKeysym(keysym, down);
 }
 
 void WatchKeys() {
@@ -81,6 +74,16 @@ bool OfferOnClipboard(const ClipboardPicture& p) {
 }
 
 } // namespace
+
+void DeliverKeysym(std::uint32_t keysym, bool down) {
+    const std::uint16_t vk = VirtualKeyOfKeysym(keysym);
+    if (vk == kVkNone) return;
+    InputEvent event;
+    event.kind = down ? InputKind::KeyDown : InputKind::KeyUp;
+    event.key = vk;
+    QueryDesktopPointerPos(&event.position);
+    DeliverInputEvent(event, &PostMessage);
+}
 
 void SetKeyWatcherMuted(bool muted) {
     gKeysMuted.store(muted);

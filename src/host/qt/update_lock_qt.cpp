@@ -6,7 +6,6 @@
 #include "host/input_hook.h"
 #include "host/pointer.h"
 #include "host/qt/core.h"
-#include "host/qt/key_table.h"
 #include "host/update_lock.h"
 #include "host/x11/screen_lock.h"
 
@@ -19,23 +18,13 @@ void DeliverPointer(const InputEvent& event) {
     DeliverInputEvent(event, &PostMessage);
 }
 
-void DeliverLockedKey(std::uint32_t keysym, bool down) {
-    const std::uint16_t vk = VirtualKeyOfKeysym(keysym);
-    if (vk == kVkNone) return;
-    InputEvent event;
-    event.kind = down ? InputKind::KeyDown : InputKind::KeyUp;
-    event.key = vk;
-    QueryDesktopPointerPos(&event.position);
-    DeliverInputEvent(event, &PostMessage);
-}
-
 class X11LockedScreen final : public LockedScreen {
   public:
     explicit X11LockedScreen(std::unique_ptr<x11::ScreenLock> lock) : lock_(std::move(lock)) {
         SetKeyWatcherMuted(true);
         notifier_ = new QSocketNotifier(lock_->Fd(), QSocketNotifier::Read, qApp);
         QObject::connect(notifier_, &QSocketNotifier::activated, notifier_,
-                         [this] { lock_->Drain(DeliverPointer, DeliverLockedKey); });
+                         [this] { lock_->Drain(DeliverPointer, DeliverKeysym); });
     }
     ~X11LockedScreen() override {
         delete notifier_;
