@@ -88,16 +88,18 @@ void PackBgr(const std::uint8_t* src, std::int32_t pelBytes, std::int32_t w, std
     }
     std::int32_t x = 0;
     if constexpr (std::endian::native == std::endian::little) {
-        // Four pels (16 bytes) become three words (12 bytes) per step.
-        for (; x + 4 <= w; x += 4, src += 16, dst += 12) {
-            std::uint32_t p[4];
-            std::memcpy(p, src, 16);
-            const std::uint32_t out[3] = {
-                (p[0] & 0xFFFFFF) | p[1] << 24,
-                (p[1] >> 8 & 0xFFFF) | p[2] << 16,
-                (p[2] >> 16 & 0xFF) | p[3] << 8,
-            };
-            std::memcpy(dst, out, 12);
+        // Eight pels (32 bytes) become three words (24 bytes) per step, two
+        // pels a word read: several times faster than a pel at a time.
+        const auto pair = [](const std::uint8_t* p) {
+            std::uint64_t v;
+            std::memcpy(&v, p, 8);
+            return (v & 0xFFFFFF) | (v >> 8 & 0xFFFFFF000000); // six bytes
+        };
+        for (; x + 8 <= w; x += 8, src += 32, dst += 24) {
+            const std::uint64_t a = pair(src), b = pair(src + 8), c = pair(src + 16),
+                                d = pair(src + 24);
+            const std::uint64_t out[3] = {a | b << 48, b >> 16 | c << 32, c >> 32 | d << 16};
+            std::memcpy(dst, out, 24);
         }
     }
     for (; x < w; ++x, src += 4, dst += 3) {
