@@ -94,6 +94,9 @@ void RunOnGui(const std::function<void()>& job);
 // Queues a job for the GUI thread without waiting for it; it runs in order
 // with the jobs of RunOnGui.
 void PostOnGui(std::function<void()> job);
+// Queues a drawing from another thread outside a paint: shown with the
+// others of its frame, after every job queued before it (gui_jobs.cpp).
+void PostDrawing(std::function<void()> draw);
 // Sets the GUI thread's side up (Initialize calls it on the GUI thread).
 void StartJobRunner();
 

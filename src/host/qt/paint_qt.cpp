@@ -45,8 +45,8 @@ Hps Make(Hwnd window, bool painting) {
 
 // Draws on the overlay of the PS's window, on the GUI thread. A drawing from
 // another thread outside a paint (the progress strip, row by row) is queued
-// without waiting: it shows just as soon, and the worker is not held up by a
-// round trip per row.
+// without waiting and shown with the others of its frame: the worker is not
+// held up by a round trip per row.
 template <class Draw> void DrawOn(Hps ps, Draw draw) {
     PsRec info;
     if (!Lookup(ps, &info)) return;
@@ -59,22 +59,26 @@ template <class Draw> void DrawOn(Hps ps, Draw draw) {
             layer = QImage(size, QImage::Format_ARGB32_Premultiplied);
             layer.fill(Qt::transparent);
         }
+        QRect touched;
         {
             QPainter painter(&layer);
-            draw(painter, size.height());
+            touched = draw(painter, size.height());
         }
-        if (!info.painting) frame->client->update();
+        // Only what was drawn is shown again: a whole-window update would
+        // lay out and paint every control of the panel for each strip step.
+        if (!info.painting) frame->client->update(touched);
     };
     if (!info.painting && qApp && !OnGuiThread())
-        PostOnGui(run);
+        PostDrawing(run);
     else
         OnGui(run);
 }
 
 void Fill(Hps ps, const Rect& r, Rgb colour) {
     DrawOn(ps, [r, colour](QPainter& p, int height) {
-        p.fillRect(QRect(r.left, height - r.top, r.right - r.left, r.top - r.bottom),
-                   QColor::fromRgb(0xFF000000u | colour));
+        const QRect rect(r.left, height - r.top, r.right - r.left, r.top - r.bottom);
+        p.fillRect(rect, QColor::fromRgb(0xFF000000u | colour));
+        return rect;
     });
 }
 
@@ -95,7 +99,9 @@ void InstallPainter() {
             const QColor c = QColor::fromRgb(0xFF000000u | colour);
             p.setPen(c);
             p.setBrush(c);
-            p.drawEllipse(QPoint(centre.x, height - centre.y), radius, radius);
+            const QPoint at(centre.x, height - centre.y);
+            p.drawEllipse(at, radius, radius);
+            return QRect(at.x() - radius, at.y() - radius, 2 * radius + 1, 2 * radius + 1);
         });
     });
 }
@@ -131,7 +137,9 @@ void DrawPicture(Hps ps, const Picture& picture, Point at) {
     QImage image = ToImage(picture);
     if (image.isNull()) return;
     DrawOn(ps, [image, at](QPainter& p, int height) {
-        p.drawImage(at.x, height - at.y - image.height(), image);
+        const QPoint topLeft(at.x, height - at.y - image.height());
+        p.drawImage(topLeft, image);
+        return QRect(topLeft, image.size());
     });
 }
 

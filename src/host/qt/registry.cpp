@@ -2,13 +2,7 @@
 #include "host/qt/core.h"
 
 #include <QFontMetrics>
-#include <QSocketNotifier>
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -76,97 +70,6 @@ WindowRec* Control(Hwnd dialog, std::uint16_t id) {
 
 bool OnGuiThread() {
     return qApp && QThread::currentThread() == qApp->thread();
-}
-
-namespace {
-
-struct Job {
-    const std::function<void()>* run = nullptr;
-    bool done = false;
-    // A posted job owns its function and itself; nobody waits for it.
-    std::unique_ptr<std::function<void()>> owned;
-};
-std::mutex gJobMutex;
-std::condition_variable gJobDone;
-std::deque<Job*> gJobs;
-int gWakeFd = -1;
-
-void RunJobs() {
-    for (;;) {
-        Job* job = nullptr;
-        {
-            std::lock_guard lock(gJobMutex);
-            if (gJobs.empty()) return;
-            job = gJobs.front();
-            gJobs.pop_front();
-        }
-        (*job->run)();
-        if (job->owned) {
-            delete job;
-            continue;
-        }
-        {
-            std::lock_guard lock(gJobMutex);
-            job->done = true;
-        }
-        gJobDone.notify_all();
-    }
-}
-
-void Wake() {
-    std::uint64_t one = 1;
-    if (write(gWakeFd, &one, sizeof one) < 0) { /* the counter is full: a wake is pending */
-    }
-}
-
-} // namespace
-
-// The GUI thread is woken through an eventfd that a socket notifier watches:
-// it fires in whatever event loop the GUI thread is in (modal ones included).
-// Waited-for and posted jobs share one queue, so they run in the order given.
-void StartJobRunner() {
-    if (gWakeFd >= 0) return;
-    gWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (gWakeFd < 0) return;
-    auto* notifier = new QSocketNotifier(gWakeFd, QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
-        std::uint64_t count = 0;
-        if (read(gWakeFd, &count, sizeof count) < 0) { /* already drained */
-        }
-        RunJobs();
-    });
-}
-
-void PostOnGui(std::function<void()> run) {
-    if (gWakeFd < 0) {
-        QMetaObject::invokeMethod(qApp, std::move(run), Qt::QueuedConnection);
-        return;
-    }
-    auto* job = new Job;
-    job->owned = std::make_unique<std::function<void()>>(std::move(run));
-    job->run = job->owned.get();
-    {
-        std::lock_guard lock(gJobMutex);
-        gJobs.push_back(job);
-    }
-    Wake();
-}
-
-void RunOnGui(const std::function<void()>& run) {
-    if (gWakeFd < 0) {
-        QMetaObject::invokeMethod(
-            qApp, [&] { run(); }, Qt::BlockingQueuedConnection);
-        return;
-    }
-    Job job;
-    job.run = &run;
-    {
-        std::lock_guard lock(gJobMutex);
-        gJobs.push_back(&job);
-    }
-    Wake();
-    std::unique_lock lock(gJobMutex);
-    gJobDone.wait(lock, [&] { return job.done; });
 }
 
 int DuX(int du) {

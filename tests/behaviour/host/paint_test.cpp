@@ -38,6 +38,49 @@ TEST_F(HostTest, FillFromAWorkerThreadShowsAtTheTopStrip) {
     EXPECT_NE(Shot(w).pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
 }
 
+// What a worker has drawn on w so far, as the GUI thread holds it.
+QRgb DrawnAt(Hwnd w, int x, int y) {
+    host::qt::WindowRec* rec = host::qt::Find(w);
+    return rec->direct.isNull() ? 0 : rec->direct.pixel(x, y) & 0xFFFFFF;
+}
+
+TEST_F(HostTest, WorkerDrawingsComeBeforeItsNextCallAndNoneIsLeftUnshown) {
+    Hwnd w = Open();
+    ShowWindow(w, true);
+    Rect client;
+    ASSERT_TRUE(QueryWindowRect(w, &client));
+    const Rect strip{0, client.top - 4, client.right, client.top};
+    // Rows of drawings in bursts, each burst ending in a call the GUI thread
+    // answers: it must see the burst's last colour drawn, whatever the pace.
+    struct Burst {
+        int fills;
+        Rgb last;
+    } const bursts[] = {{1, kRed}, {2, kBlack}, {500, kGreen}, {3, kRed}, {2000, kBlack}};
+    std::vector<QRgb> seen;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        Hps ps = GetWindowPs(w);
+        for (const Burst& b : bursts) {
+            for (int i = 1; i < b.fills; ++i)
+                FillRect(ps, strip, i % 2 ? kYellow : kWhite);
+            FillRect(ps, strip, b.last);
+            seen.push_back(host::qt::OnGui([&] { return DrawnAt(w, 1, 1); }));
+        }
+        // The last drawing with nothing after it: shown all the same.
+        FillRect(ps, strip, kWhite);
+        FillRect(ps, strip, kGreen);
+        ReleasePs(ps);
+        done = true;
+    });
+    ASSERT_TRUE(ht::PumpUntil([&] { return done.load(); }));
+    worker.join();
+    ASSERT_EQ(seen.size(), std::size(bursts));
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], bursts[i].last & 0xFFFFFF) << "burst " << i;
+    EXPECT_TRUE(ht::PumpUntil([&] { return DrawnAt(w, 1, 1) == (kGreen & 0xFFFFFF); }, 100));
+    EXPECT_EQ(Shot(w).pixel(1, 1) & 0xFFFFFF, kGreen & 0xFFFFFF);
+}
+
 // A procedure that paints a strip while asked to.
 std::atomic<bool> gPaintStrip{false};
 MsgResult StripProc(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2) {
