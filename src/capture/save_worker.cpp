@@ -65,9 +65,7 @@ void RemoveStoppedOutputs(const SaveJob& job, const std::vector<std::string>& fi
         std::remove(file.c_str());
 }
 
-void SetUpStrip(const SaveJob& job) {
-    host::Rect window;
-    host::QueryWindowRect(job.hwndMain, &window);
+void SetUpStrip(const SaveJob& job, const host::Rect& window) {
     const std::int32_t weights = OutputWeights(job.settings);
     host::Rect remaining{0, window.top - 4, window.right, window.top};
     {
@@ -86,9 +84,13 @@ void SaveWorker(void* arg) {
     const Settings& s = job->settings;
     job->hab = host::Initialize();
     const host::Hmq hmq = host::CreateMessageQueue(job->hab);
-    host::SendMessage(job->hwndMain, SaveWorkerRequest, kSaveDisablePanel);
+    // Both asked for before the panel is disabled: the window's repaint that
+    // follows would hold them up.
     job->hpsWindow = host::GetWindowPs(job->hwndMain);
-    SetUpStrip(*job);
+    host::Rect window;
+    host::QueryWindowRect(job->hwndMain, &window);
+    host::SendMessage(job->hwndMain, SaveWorkerRequest, kSaveDisablePanel);
+    SetUpStrip(*job, window);
     const Edition& ed = CurrentEdition();
     if (s.iPriority == kCmdPriorityLow) {
         if (ed.lowIsIdle)
