@@ -10,15 +10,17 @@ printf '[ControlPanel]\nLogoDisplayTime=1\n' >"$XDG_CONFIG_HOME/glimmet-host.ini
 cd "$WORK"
 
 # The main window by its title, not the logo's "Glimmet - Product Information".
+main_title() { [[ $1 =~ ^Glimmet(\ \ \(24\ bit\ RGB\))?$ ]]; }
 main_window() {
     xdotool search --onlyvisible --pid "$1" --name '^Glimmet(  \(24 bit RGB\))?$' 2>/dev/null |
         head -n1 || true
 }
-# Sets w. A search can come back empty while some other window goes away, so
-# it is asked again until it answers.
+# Sets w. A search can come back empty while some other window goes away, and
+# it has been seen to answer with the logo while the logo went away; so the
+# answer's title is read again, and it is asked again until both agree.
 main_found() {
     w=$(main_window "$1")
-    [ -n "$w" ]
+    [ -n "$w" ] && main_title "$(xdotool getwindowname "$w" 2>/dev/null)"
 }
 focus_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 # menu_is <pid> <main window> open|closed: whether the program shows a window
@@ -42,6 +44,8 @@ start_and_type() {
     # The logo must be gone for good before its own window could take the focus.
     wait_for 10 sh -c "! xdotool search --onlyvisible --name 'Product Information' | grep -q ." ||
         fail "$what: the logo stays on the screen"
+    # Found again now that the logo is gone, in case the first answer was the logo.
+    wait_for 10 main_found "$pid" || fail "$what: no main window once the logo is gone"
     wait_for 10 focus_is "$w" || fail "$what: the focus is on $(xdotool getwindowfocus), not on $w"
     wait_for 10 menu_is "$pid" "$w" closed || fail "$what: more than the main window on the screen"
     xdotool key alt+o
