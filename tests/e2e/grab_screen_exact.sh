@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Print Screen writes a BMP equal pel for pel to what xwd reads from the root
 # just before, at 24 and at 8 bits, through shared memory or without it, on a
-# screen of an odd width (rows need padding), and again after the screen
-# changed (the second picture is a new copy, under the next number).
+# screen of an odd width (rows need padding), with the toolkit scaling its
+# windows by 2 (the copy is still the screen's own pels), and again after the
+# screen changed (the second picture is a new copy, under the next number).
 . "$(dirname "$0")/lib/common.bash"
 
 # An uneven pattern for the root, so that a copy turned or shifted shows.
@@ -18,11 +19,12 @@ EOF
 /usr/bin/convert-im6.q16 -size 240x160 gradient:yellow-navy -swirl 120 -colors 40 \
     "$WORK/picture.png"
 
-# check <depth> <size> <bits the BMP has> shm|noshm <option...>
+# check <depth> <size> <bits the BMP has> shm|noshm|scaled <option...>
 check() {
     local depth=$1 size=$2 bits=$3 way=$4 case="$*"
     shift 4
     [ "$way" = noshm ] && local -x GLIM_NO_SHM=1
+    [ "$way" = scaled ] && local -x QT_SCALE_FACTOR=2
     start_display "$depth" "$size"
     rm -f "$XDG_CONFIG_HOME"/*
     local out="$WORK/shots-$depth-$size-$way${1:-}"
@@ -70,6 +72,7 @@ check() {
 
 check 24 1024x768 24 shm
 check 24 1001x601 24 noshm
+check 24 1001x601 24 scaled
 check 8 1024x768 8 shm
 check 8 1001x601 8 noshm
 check 8 1001x601 24 shm /24BIT
