@@ -96,8 +96,6 @@ elif [ $prog = glimsnap ]; then
 else
     echo "Files written:"
 fi
-# Where a complete save said it wrote, else where ours go.
-[ ${#said[@]} -gt 0 ] && shots=$(dirname -- "${said[0]}")
 files=$(written | cut -d' ' -f2-)
 if [ -n "$files" ]; then sed 's/^/  /' <<<"$files"; else echo "  none"; fi
 case " ${said[*]:1} " in *" CLIP "*) echo "  and the clipboard of display :$n (gone with it)" ;; esac

@@ -20,8 +20,7 @@ namespace {
 struct Job {
     const std::function<void()>* run = nullptr;
     bool done = false;
-    // A posted job owns its function and itself; nobody waits for it.
-    std::unique_ptr<std::function<void()>> owned;
+    std::unique_ptr<std::function<void()>> owned; // a posted job's own function
 };
 std::mutex gJobMutex;
 std::condition_variable gJobDone;
@@ -39,8 +38,22 @@ enum class Pace {
     Due,    // shown when the queue is next empty
     Waiting // a frame's timer runs; drawings meanwhile wait for it
 };
-std::vector<std::function<void()>> gDrawings; // under gJobMutex
+using Drawings = std::vector<std::function<void()>>;
+Drawings gDrawings; // under gJobMutex
 Pace gPace = Pace::Idle;
+
+void Draw(const Drawings& drawings) {
+    for (const auto& draw : drawings)
+        draw();
+}
+
+// A job that owns its function and itself; nobody waits for it.
+Job* OwnedJob(std::function<void()> run) {
+    auto* job = new Job;
+    job->owned = std::make_unique<std::function<void()>>(std::move(run));
+    job->run = job->owned.get();
+    return job;
+}
 
 void Wake() {
     std::uint64_t one = 1;
@@ -51,23 +64,17 @@ void Wake() {
 // Under gJobMutex: the held drawings become a job at the end of the queue.
 void QueueHeldDrawings() {
     if (gDrawings.empty()) return;
-    auto* job = new Job;
-    job->owned = std::make_unique<std::function<void()>>(
-        [drawings = std::move(gDrawings)] {
-            for (const auto& draw : drawings)
-                draw();
-        });
-    gDrawings = {};
-    job->run = job->owned.get();
-    gJobs.push_back(job);
+    Drawings held;
+    held.swap(gDrawings);
+    gJobs.push_back(OwnedJob([held = std::move(held)] { Draw(held); }));
 }
 
 void ShowHeldDrawings();
 
 // Under gJobMutex, on the GUI thread with the queue empty: takes the held
 // drawings and times the next frame when there were any.
-std::vector<std::function<void()>> TakeHeldDrawings() {
-    std::vector<std::function<void()>> taken;
+Drawings TakeHeldDrawings() {
+    Drawings taken;
     taken.swap(gDrawings);
     gPace = taken.empty() ? Pace::Idle : Pace::Waiting;
     if (!taken.empty()) QTimer::singleShot(kFrameMs, qApp, ShowHeldDrawings);
@@ -77,7 +84,7 @@ std::vector<std::function<void()>> TakeHeldDrawings() {
 // A frame has passed: what was drawn meanwhile is shown, unless jobs are
 // queued, which go first (the queue shows the drawings once it is empty).
 void ShowHeldDrawings() {
-    std::vector<std::function<void()>> taken;
+    Drawings taken;
     {
         std::lock_guard lock(gJobMutex);
         if (!gJobs.empty()) {
@@ -86,14 +93,13 @@ void ShowHeldDrawings() {
         }
         taken = TakeHeldDrawings();
     }
-    for (const auto& draw : taken)
-        draw();
+    Draw(taken);
 }
 
 void RunJobs() {
     for (;;) {
         Job* job = nullptr;
-        std::vector<std::function<void()>> taken;
+        Drawings taken;
         {
             std::lock_guard lock(gJobMutex);
             if (gJobs.empty()) {
@@ -105,8 +111,7 @@ void RunJobs() {
             }
         }
         if (!job) {
-            for (const auto& draw : taken)
-                draw();
+            Draw(taken);
             continue;
         }
         (*job->run)();
@@ -151,9 +156,7 @@ void PostOnGui(std::function<void()> run) {
         QMetaObject::invokeMethod(qApp, std::move(run), Qt::QueuedConnection);
         return;
     }
-    auto* job = new Job;
-    job->owned = std::make_unique<std::function<void()>>(std::move(run));
-    job->run = job->owned.get();
+    Job* job = OwnedJob(std::move(run));
     {
         std::lock_guard lock(gJobMutex);
         Queue(job);
@@ -162,7 +165,7 @@ void PostOnGui(std::function<void()> run) {
 }
 
 void PostDrawing(std::function<void()> draw) {
-    if (gWakeFd < 0 || OnGuiThread()) {
+    if (gWakeFd < 0) {
         PostOnGui(std::move(draw));
         return;
     }

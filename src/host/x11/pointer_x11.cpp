@@ -32,30 +32,30 @@ PointerConnection& Pointer() {
     return *connection;
 }
 
-} // namespace
-
-bool HideDesktopPointer() {
+bool SetPointerHidden(bool hide) {
     PointerConnection& p = Pointer();
     std::lock_guard lock(p.mutex);
     if (!p.canHide) return false;
-    if (!p.hidden) {
-        XFixesHideCursor(p.display, DefaultRootWindow(p.display));
+    if (p.hidden != hide) {
+        const Window root = DefaultRootWindow(p.display);
+        if (hide)
+            XFixesHideCursor(p.display, root);
+        else
+            XFixesShowCursor(p.display, root);
         XFlush(p.display);
-        p.hidden = true;
+        p.hidden = hide;
     }
     return true;
 }
 
+} // namespace
+
+bool HideDesktopPointer() {
+    return SetPointerHidden(true);
+}
+
 bool ShowDesktopPointer() {
-    PointerConnection& p = Pointer();
-    std::lock_guard lock(p.mutex);
-    if (!p.canHide) return false;
-    if (p.hidden) {
-        XFixesShowCursor(p.display, DefaultRootWindow(p.display));
-        XFlush(p.display);
-        p.hidden = false;
-    }
-    return true;
+    return SetPointerHidden(false);
 }
 
 bool DesktopPointerHidden() {

@@ -20,7 +20,7 @@ constexpr unsigned char kPaint = 0xA5;
 
 // Runs f on a thread whose stack is `bytes` of our own, painted before; the
 // most of it that f used (the stack grows down from the top).
-std::size_t StackUsed(std::size_t bytes, const std::function<void()>& f) {
+std::size_t StackUsed(std::size_t bytes, std::function<void()> f) {
     auto* stack = static_cast<unsigned char*>(std::aligned_alloc(4096, bytes));
     if (!stack) return bytes;
     std::fill(stack, stack + bytes, kPaint);
@@ -32,10 +32,10 @@ std::size_t StackUsed(std::size_t bytes, const std::function<void()>& f) {
         pthread_create(
             &thread, &attr,
             [](void* arg) -> void* {
-                (*static_cast<const std::function<void()>*>(arg))();
+                (*static_cast<std::function<void()>*>(arg))();
                 return nullptr;
             },
-            const_cast<std::function<void()>*>(&f)) == 0;
+            &f) == 0;
     pthread_attr_destroy(&attr);
     if (started) pthread_join(thread, nullptr);
     std::size_t untouched = 0;
@@ -73,42 +73,34 @@ TEST_F(WorkerStack, EveryWriterUsesAQuarterOfItAtMost) {
 #endif
     // A wide screen, so that a row buffer on the stack would show.
     constexpr std::int32_t kW = 2560, kH = 64;
+    using Write = std::function<bool(const TestCapture&, const std::string&)>;
+    const Write bmp = [&](const TestCapture& c, const std::string& f) {
+        return SaveBMP(f.c_str(), c.ps, c.bmi, 0, 0, kW, kH, rclRemaining, rclDone, lShare, lDone,
+                       9);
+    };
+    const auto ps = [&](std::uint32_t fit, std::int16_t format, std::int16_t rotate,
+                        std::int16_t colour) -> Write {
+        return [=, this](const TestCapture& c, const std::string& f) {
+            return SavePS(f.c_str(), c.ps, c.bmi, 1.0, fit, format, rotate, colour, 0, 0, kW, kH,
+                          rclRemaining, rclDone, lShare, lDone, 9);
+        };
+    };
     struct Case {
         const char* name;
         std::int32_t bits;
-        std::function<bool(const TestCapture&, const std::string&)> write;
+        Write write;
     };
     const Case cases[] = {
-        {"BMP", 24,
-         [&](const TestCapture& c, const std::string& f) {
-             return SaveBMP(f.c_str(), c.ps, c.bmi, 0, 0, kW, kH, rclRemaining, rclDone, lShare,
-                            lDone, 9);
-         }},
-        {"BMP", 8,
-         [&](const TestCapture& c, const std::string& f) {
-             return SaveBMP(f.c_str(), c.ps, c.bmi, 0, 0, kW, kH, rclRemaining, rclDone, lShare,
-                            lDone, 9);
-         }},
+        {"BMP", 24, bmp},
+        {"BMP", 8, bmp},
         {"page segment, 8 x 8 matrix, scale 10", 24,
          [&](const TestCapture& c, const std::string& f) {
              return SavePSEG(f.c_str(), c.ps, c.bmi, 0, 0, 600, kH, 10.0, 513, 523, 1,
                              rclRemaining, rclDone, lShare, lDone, 9);
          }},
-        {"PostScript, colour", 24,
-         [&](const TestCapture& c, const std::string& f) {
-             return SavePS(f.c_str(), c.ps, c.bmi, 1.0, 0, kPsFormatPS, kPsLandscape,
-                           kPsColorColor, 0, 0, kW, kH, rclRemaining, rclDone, lShare, lDone, 9);
-         }},
-        {"PostScript, grey", 24,
-         [&](const TestCapture& c, const std::string& f) {
-             return SavePS(f.c_str(), c.ps, c.bmi, 1.0, 1, kPsFormatEPS, kPsPortrait, kPsColorBW,
-                           0, 0, kW, kH, rclRemaining, rclDone, lShare, lDone, 9);
-         }},
-        {"PostScript, palette", 8,
-         [&](const TestCapture& c, const std::string& f) {
-             return SavePS(f.c_str(), c.ps, c.bmi, 1.0, 0, kPsFormatEPS, kPsPortrait,
-                           kPsColorBoth, 0, 0, kW, kH, rclRemaining, rclDone, lShare, lDone, 9);
-         }},
+        {"PostScript, colour", 24, ps(0, kPsFormatPS, kPsLandscape, kPsColorColor)},
+        {"PostScript, grey", 24, ps(1, kPsFormatEPS, kPsPortrait, kPsColorBW)},
+        {"PostScript, palette", 8, ps(0, kPsFormatEPS, kPsPortrait, kPsColorBoth)},
         {"clipboard", 24,
          [&](const TestCapture& c, const std::string&) {
              return SaveClip(0, c.ps, c.bmi, 0, 0, kW, kH, rclRemaining, rclDone, lShare, lDone,
