@@ -31,13 +31,16 @@ check_picture() {
     crop "$WORK/screen.xwd" "$size+$x+$y" "$WORK/frame.png"
     local differ
     differ=$(differing_pels "$bmp" "$WORK/frame.png") || fail "$what: $differ"
-    # A window with a blinking text cursor keeps still for no xwd: the screen
-    # taken just after the grab is the other state the cursor can be in.
-    if [ "$differ" != 0 ] && [ -s "$WORK/after.xwd" ]; then
-        crop "$WORK/after.xwd" "$size+$x+$y" "$WORK/frame.png"
+    # A window with a blinking text cursor keeps still for no xwd: the screens
+    # taken over a blink just before the grab show the other state it can be in.
+    local shot
+    for shot in "$WORK"/before-*.xwd; do
+        [ "$differ" != 0 ] && [ -s "$shot" ] || break
+        crop "$shot" "$size+$x+$y" "$WORK/frame.png"
         differ=$(differing_pels "$bmp" "$WORK/frame.png") || fail "$what: $differ"
-    fi
+    done
     [ "$differ" = 0 ] || fail "$what: $(basename "$bmp") differs from the frame in $differ pels"
+    rm -f "$WORK"/before-*.xwd # they belong to this picture only
 }
 
 active_is() { xprop -root _NET_ACTIVE_WINDOW | grep -q "# $(printf '0x%x' "$1")$"; }
@@ -83,10 +86,14 @@ while read -r window move cut what; do
     ((fx < 0 || fy < 0 || fx + fw > SCREEN_W || fy + fh > SCREEN_H)) && outside=yes
     [ "$outside" = "$cut" ] || fail "$what: openbox put the frame at $fx,$fy ${fw}x$fh"
     bmp="$shots/GLSHOT0$n.BMP"
-    rm -f "$WORK/after.xwd"
     if [ "$window" = own ]; then
+        # Not after the grab: the save then disables the panel and the number
+        # advances.
+        for i in 1 2 3 4 5 6 7 8 9 10 11 12; do
+            xwd -root -silent >"$WORK/before-$i.xwd"
+            sleep 0.1
+        done
         press_print_until bmp_complete "$bmp" || fail "$what: Print Screen wrote no complete $bmp"
-        xwd -root -silent >"$WORK/after.xwd"
         sleep 0.5
     else
         grab "$bmp"

@@ -21,15 +21,15 @@ same_as() {
     [ "$differ" = 0 ] || fail "$3: differs in $differ pels"
 }
 
-# figures_shown <shot> <reference> <depth> <x1> <y1> <x2> <y2> <cross x> <cross y>:
+# figures_match <shot> <reference> <depth> <x1> <y1> <x2> <y2> <cross x> <cross y>:
 # against the frozen screen, the shot differs on the box's far edges (away
 # from the cross-hair, which crosses the near ones), on about half the pels
 # of the cross-hair's column and row (short dashes), and where the read-out
 # stands; and nowhere far from all of them. At 24 bits the box is the screen
 # exclusive-or green and the cross-hair the screen exclusive-or white. X
 # coordinates, top-left origin.
-figures_shown() {
-    "$PY" - "$@" <<'EOF' || fail "the figures are not on the screen as they should be"
+figures_match() {
+    "$PY" - "$@" <<'EOF'
 import sys
 from PIL import Image
 shot, ref = (Image.open(p).convert("RGB") for p in sys.argv[1:3])
@@ -61,6 +61,20 @@ print(f"top {top:.2f} left {left:.2f} column {column:.2f} row {row:.2f} text {te
 ok = top > 0.95 and left > 0.95 and 0.35 < column < 0.65 and 0.35 < row < 0.65 and text > 0.03 and quiet == 0
 sys.exit(0 if ok else 1)
 EOF
+}
+figures_shown() {
+    figures_match "$@" || fail "the figures are not on the screen as they should be"
+}
+# shot_shows <shot> <reference> ...: takes the screen into <shot> until it shows
+# the figures (a busy machine draws them late), then checks it.
+shot_shows() {
+    local i
+    for i in $(seq 25); do
+        import -window root "$1"
+        figures_match "$@" >/dev/null 2>&1 && return 0
+        sleep 0.2
+    done
+    figures_shown "$@"
 }
 
 # drag <x1> <y1> <x2> <y2> <button>: pressed at the first point, released at the second.
@@ -111,13 +125,11 @@ check() {
     xsetroot -solid red
     xdotool mousemove 600 400
     sleep 0.5
-    import -window root "$WORK/first-$depth.png"
-    figures_shown "$WORK/first-$depth.png" "$WORK/before-$depth.png" "$depth" 0 0 1023 767 600 400
+    shot_shows "$WORK/first-$depth.png" "$WORK/before-$depth.png" "$depth" 0 0 1023 767 600 400
     # A drag from (210, 160) to (309, 209), top-left origin: 100 x 50.
     drag 210 160 309 209 1
-    import -window root "$WORK/during-$depth.png"
+    shot_shows "$WORK/during-$depth.png" "$WORK/before-$depth.png" "$depth" 210 160 309 209 309 209
     xdotool mouseup 1
-    figures_shown "$WORK/during-$depth.png" "$WORK/before-$depth.png" "$depth" 210 160 309 209 309 209
     xdotool key Return
     wait_for 20 bmp_complete "$shots/GLSHOT00.BMP" || fail "$depth bits: Return wrote no BMP"
     wait_for 10 overlay_gone || fail "$depth bits: the selection window stays"
