@@ -1,0 +1,414 @@
+#include "png/png_encoder.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace png {
+
+namespace {
+
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+// A strip of about this many filtered bytes is one thread's piece of work:
+// small enough that the threads share the picture evenly, large enough that
+// a strip's own start costs nothing next to its deflating.
+constexpr std::size_t kStripBytes = 128 * 1024;
+constexpr unsigned kMostThreads = 16;
+
+int Channels(Pels pels) {
+    switch (pels) {
+    case Pels::Rgb:
+    case Pels::Bgr:
+        return 3;
+    case Pels::Rgba:
+        return 4;
+    case Pels::Indexed:
+        return 1;
+    }
+    return 1;
+}
+
+void Put32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = std::uint8_t(v >> 24);
+    p[1] = std::uint8_t(v >> 16);
+    p[2] = std::uint8_t(v >> 8);
+    p[3] = std::uint8_t(v);
+}
+
+bool WriteChunk(ByteSink& sink, const char* type, const std::uint8_t* data, std::size_t n) {
+    std::uint8_t head[8];
+    Put32(head, std::uint32_t(n));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, head + 4, 4);
+    // zlib's lengths are 32-bit: a chunk is at most 2^31 - 1 bytes anyway.
+    if (n) crc = crc32(crc, data, uInt(n));
+    std::uint8_t tail[4];
+    Put32(tail, std::uint32_t(crc));
+    return sink.Write(head, 8) && (n == 0 || sink.Write(data, n)) && sink.Write(tail, 4);
+}
+
+// The five filters of one row; the one whose bytes, read as signed, sum to
+// the least is taken (flat areas and text then come out as runs of zeros).
+// Each filter is a loop of its own, simple enough for the compiler to do
+// many bytes at a time.
+class RowFilter {
+  public:
+    bool Allocate(std::size_t rowBytes, int bpp) {
+        n_ = rowBytes;
+        bpp_ = std::size_t(bpp);
+        for (auto& c : candidates_) {
+            c.reset(new (std::nothrow) std::uint8_t[rowBytes]);
+            if (!c) return false;
+        }
+        return true;
+    }
+
+    // Filters cur against prev (all zeros above the top row) into out, which
+    // receives the filter byte and the row: RowBytes + 1 bytes.
+    void Filter(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
+                std::uint8_t* out) {
+        const std::size_t n = n_, bpp = std::min(bpp_, n_);
+        std::uint8_t* __restrict sub = candidates_[0].get();
+        std::uint8_t* __restrict up = candidates_[1].get();
+        std::uint8_t* __restrict avg = candidates_[2].get();
+        std::uint8_t* __restrict paeth = candidates_[3].get();
+        // The first pel has nothing to its left.
+        for (std::size_t i = 0; i < bpp; ++i) {
+            sub[i] = cur[i];
+            up[i] = std::uint8_t(cur[i] - prev[i]);
+            avg[i] = std::uint8_t(cur[i] - (prev[i] >> 1));
+            paeth[i] = up[i];
+        }
+        for (std::size_t i = bpp; i < n; ++i)
+            sub[i] = std::uint8_t(cur[i] - cur[i - bpp]);
+        for (std::size_t i = bpp; i < n; ++i)
+            up[i] = std::uint8_t(cur[i] - prev[i]);
+        for (std::size_t i = bpp; i < n; ++i)
+            avg[i] = std::uint8_t(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
+        for (std::size_t i = bpp; i < n; ++i) {
+            const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            paeth[i] = std::uint8_t(cur[i] - predicted);
+        }
+        const std::uint8_t* rows[5] = {cur, sub, up, avg, paeth};
+        int best = 0;
+        std::uint32_t least = ~0u;
+        for (int k = 0; k < 5; ++k) {
+            const std::uint8_t* __restrict v = rows[k];
+            std::uint32_t sum = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                sum += std::uint32_t(std::abs(int(std::int8_t(v[i]))));
+            if (sum < least) {
+                least = sum;
+                best = k;
+            }
+        }
+        out[0] = std::uint8_t(best);
+        std::memcpy(out + 1, rows[best], n);
+    }
+
+  private:
+    std::size_t n_ = 0, bpp_ = 0;
+    std::unique_ptr<std::uint8_t[]> candidates_[4];
+};
+
+struct Strip {
+    std::uint32_t first = 0, rows = 0;
+    std::unique_ptr<std::uint8_t[]> packed; // raw deflate, ending on a byte boundary
+    std::size_t packedBytes = 0;
+    uLong adler = 1;     // of the strip's filtered bytes alone
+    std::size_t raw = 0; // the strip's filtered bytes
+    enum { Waiting, Ready, Failed } state = Waiting;
+};
+
+// What the threads share: the strips, which one is next, and an end asked for.
+class Job {
+  public:
+    Job(const Format& f, RowSource& rows, const Options& o, std::size_t rowBytes)
+        : format_(f), rows_(rows), options_(o), rowBytes_(rowBytes) {}
+
+    bool Plan() {
+        const std::uint32_t per = std::uint32_t(std::clamp<std::size_t>(
+            kStripBytes / (rowBytes_ + 1), 1, std::size_t(format_.height)));
+        const std::size_t count = (std::size_t(format_.height) + per - 1) / per;
+        strips_.reset(new (std::nothrow) Strip[count]);
+        if (!strips_) return false;
+        count_ = count;
+        for (std::size_t i = 0; i < count; ++i) {
+            strips_[i].first = std::uint32_t(i * per);
+            strips_[i].rows = std::min<std::uint32_t>(per, format_.height - strips_[i].first);
+        }
+        return true;
+    }
+    std::size_t Count() const { return count_; }
+    Strip& At(std::size_t i) { return strips_[i]; }
+
+    // One thread's work: strips in turn until none is left or the end is asked for.
+    void Work(unsigned worker) {
+        RowFilter filter;
+        std::unique_ptr<std::uint8_t[]> prev(new (std::nothrow) std::uint8_t[rowBytes_]);
+        std::unique_ptr<std::uint8_t[]> cur(new (std::nothrow) std::uint8_t[rowBytes_]);
+        const std::size_t most = std::size_t(format_.height) ? (rowBytes_ + 1) * MaxRows() : 0;
+        std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[most]);
+        z_stream huffman{}, matching{};
+        const bool hOk = deflateInit2(&huffman, options_.level, Z_DEFLATED, -15, 9,
+                                      Z_HUFFMAN_ONLY) == Z_OK;
+        const bool mOk = deflateInit2(&matching, options_.level, Z_DEFLATED, -15, 9,
+                                      Z_DEFAULT_STRATEGY) == Z_OK;
+        Spare spare;
+        const bool ok = hOk && mOk && prev && cur && filtered &&
+                        filter.Allocate(rowBytes_, std::max(1, BytesPerPel()));
+        for (;;) {
+            const std::size_t i = next_.fetch_add(1);
+            if (i >= count_) break;
+            Strip& s = strips_[i];
+            const bool done = ok && !stop_.load() &&
+                              DoStrip(worker, s, i + 1 == count_, filter, prev.get(), cur.get(),
+                                      filtered.get(), huffman, matching, spare);
+            Finish(s, done);
+        }
+        if (hOk) deflateEnd(&huffman);
+        if (mOk) deflateEnd(&matching);
+    }
+
+    void Stop() { stop_ = true; }
+
+    // Waits until strip i is done; false when it failed.
+    bool Wait(std::size_t i) {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] { return strips_[i].state != Strip::Waiting; });
+        return strips_[i].state == Strip::Ready;
+    }
+
+  private:
+    std::uint32_t MaxRows() const { return strips_[0].rows; }
+    int BytesPerPel() const {
+        // Sub, Avg and Paeth look one whole pel back; below 8 bits, one byte.
+        return format_.pels == Pels::Indexed ? 1 : Channels(format_.pels);
+    }
+
+    bool Fetch(unsigned worker, std::uint32_t y, std::uint8_t* out) {
+        if (!rows_.Row(worker, y, out)) return false;
+        if (format_.pels == Pels::Bgr)
+            for (std::size_t i = 0; i + 2 < rowBytes_; i += 3)
+                std::swap(out[i], out[i + 2]);
+        return true;
+    }
+
+    // A second output buffer for a strip, kept from strip to strip.
+    struct Spare {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t size = 0;
+        bool Ensure(std::size_t n) {
+            if (bytes && size >= n) return true;
+            bytes.reset(new (std::nothrow) std::uint8_t[n]);
+            size = bytes ? n : 0;
+            return bool(bytes);
+        }
+    };
+
+    bool DoStrip(unsigned worker, Strip& s, bool last, RowFilter& filter, std::uint8_t* prev,
+                 std::uint8_t* cur, std::uint8_t* filtered, z_stream& huffman, z_stream& matching,
+                 Spare& spare) {
+        const bool indexed = format_.pels == Pels::Indexed;
+        if (s.first == 0) {
+            std::memset(prev, 0, rowBytes_);
+        } else if (!indexed && !Fetch(worker, s.first - 1, prev)) {
+            return false;
+        }
+        std::uint8_t* out = filtered;
+        for (std::uint32_t k = 0; k < s.rows; ++k) {
+            if (!Fetch(worker, s.first + k, cur)) return false;
+            if (indexed) {
+                // Filters seldom help a palette's indices: the rows go as they are.
+                *out = 0;
+                std::memcpy(out + 1, cur, rowBytes_);
+            } else {
+                filter.Filter(cur, prev, out);
+                std::swap(prev, cur);
+            }
+            out += rowBytes_ + 1;
+        }
+        s.raw = std::size_t(out - filtered);
+        s.adler = adler32(1, filtered, uInt(s.raw));
+
+        // Noise packs best without looking for matches, which only cost
+        // codes there; a desktop's flat areas and text pack best with them.
+        // Codes alone are tried first, being cheap, and where they save much
+        // the matches are tried too and the smaller kept.
+        const std::size_t bound = deflateBound(&huffman, uLong(s.raw)) + 16;
+        s.packed.reset(new (std::nothrow) std::uint8_t[bound]);
+        if (!s.packed) return false;
+        std::size_t n = 0;
+        if (!Deflate(huffman, filtered, s.raw, last, s.packed.get(), bound, &n)) return false;
+        s.packedBytes = n;
+        if (n * 2 < s.raw) {
+            if (!spare.Ensure(bound)) return false;
+            std::size_t m = 0;
+            if (!Deflate(matching, filtered, s.raw, last, spare.bytes.get(), bound, &m)) return false;
+            if (m < n) {
+                std::swap(s.packed, spare.bytes);
+                s.packedBytes = m;
+            }
+        }
+        return true;
+    }
+
+    // One strip through z into out: the last strip ends the stream, the
+    // others end on a byte boundary with an empty stored block, so that the
+    // strips can simply be joined.
+    static bool Deflate(z_stream& z, std::uint8_t* in, std::size_t n, bool last, std::uint8_t* out,
+                        std::size_t room, std::size_t* packed) {
+        if (deflateReset(&z) != Z_OK) return false;
+        z.next_in = in;
+        z.avail_in = uInt(n);
+        z.next_out = out;
+        z.avail_out = uInt(room);
+        const int r = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (last ? r != Z_STREAM_END : (r != Z_OK || z.avail_in != 0)) return false;
+        *packed = room - z.avail_out;
+        return true;
+    }
+
+    void Finish(Strip& s, bool ok) {
+        {
+            std::lock_guard lock(mutex_);
+            s.state = ok ? Strip::Ready : Strip::Failed;
+        }
+        ready_.notify_all();
+    }
+
+    const Format& format_;
+    RowSource& rows_;
+    const Options& options_;
+    const std::size_t rowBytes_;
+    std::unique_ptr<Strip[]> strips_;
+    std::size_t count_ = 0;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable ready_;
+};
+
+bool ValidFormat(const Format& f) {
+    if (f.width == 0 || f.height == 0 || f.width > 0x7FFFFFFFu || f.height > 0x7FFFFFFFu)
+        return false;
+    if (f.pels != Pels::Indexed) return f.bitDepth == 8;
+    if (f.bitDepth != 1 && f.bitDepth != 2 && f.bitDepth != 4 && f.bitDepth != 8) return false;
+    return f.palette && f.paletteSize >= 1 && f.paletteSize <= (1 << f.bitDepth) &&
+           f.transparent < f.paletteSize;
+}
+
+bool WriteHeader(const Format& f, ByteSink& sink) {
+    std::uint8_t ihdr[13];
+    Put32(ihdr, f.width);
+    Put32(ihdr + 4, f.height);
+    ihdr[8] = std::uint8_t(f.bitDepth);
+    ihdr[9] = f.pels == Pels::Indexed ? 3 : f.pels == Pels::Rgba ? 6 : 2;
+    ihdr[10] = ihdr[11] = ihdr[12] = 0; // deflate, adaptive filters, no interlace
+    if (!sink.Write(kSignature, sizeof kSignature) || !WriteChunk(sink, "IHDR", ihdr, 13))
+        return false;
+    if (f.pels != Pels::Indexed) return true;
+    std::uint8_t plte[3 * 256];
+    for (int i = 0; i < f.paletteSize; ++i) {
+        plte[3 * i] = std::uint8_t(f.palette[i] >> 16);
+        plte[3 * i + 1] = std::uint8_t(f.palette[i] >> 8);
+        plte[3 * i + 2] = std::uint8_t(f.palette[i]);
+    }
+    if (!WriteChunk(sink, "PLTE", plte, 3 * std::size_t(f.paletteSize))) return false;
+    if (f.transparent < 0) return true;
+    // Entries after the transparent one are opaque without being listed.
+    std::uint8_t trns[256];
+    std::memset(trns, 255, sizeof trns);
+    trns[f.transparent] = 0;
+    return WriteChunk(sink, "tRNS", trns, std::size_t(f.transparent) + 1);
+}
+
+unsigned Threads(const Options& o, std::size_t strips) {
+    unsigned n = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
+    n = std::min(n, kMostThreads);
+    return unsigned(std::min<std::size_t>(n, strips));
+}
+
+} // namespace
+
+std::size_t RowBytes(const Format& f) {
+    const int bits = f.pels == Pels::Indexed ? f.bitDepth : 8 * Channels(f.pels);
+    return (std::size_t(f.width) * std::size_t(bits) + 7) / 8;
+}
+
+Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* progress,
+              const Options& options) {
+    if (!ValidFormat(format) || options.level < 0 || options.level > 9) return Status::BadFormat;
+    const std::size_t rowBytes = RowBytes(format);
+    // A strip's filtered bytes go to zlib in one piece, whose lengths are 32-bit.
+    if (rowBytes + 1 > 0x3FFFFFFFu) return Status::BadFormat;
+    Job job(format, rows, options, rowBytes);
+    if (!job.Plan()) return Status::NoMemory;
+    const unsigned workers = Threads(options, job.Count());
+    if (!rows.Prepare(workers)) return Status::ReadFailed;
+    if (!WriteHeader(format, sink)) return Status::WriteFailed;
+
+    std::vector<std::thread> threads;
+    try {
+        threads.reserve(workers);
+        for (unsigned w = 0; w < workers; ++w)
+            threads.emplace_back([&job, w] { job.Work(w); });
+    } catch (...) {
+        // The threads started take every strip; with none started, nothing would.
+        if (threads.empty()) return Status::NoMemory;
+    }
+
+    Status status = Status::Done;
+    uLong adler = 1;
+    std::uint32_t done = 0;
+    static constexpr std::uint8_t kZlibHead[2] = {0x78, 0x01};
+    for (std::size_t i = 0; i < job.Count() && status == Status::Done; ++i) {
+        if (!job.Wait(i)) {
+            status = Status::ReadFailed;
+            break;
+        }
+        Strip& s = job.At(i);
+        adler = adler32_combine(adler, s.adler, z_off_t(s.raw));
+        // The stream's two-byte head goes with the first strip's data.
+        if (i == 0) {
+            std::unique_ptr<std::uint8_t[]> first(new (std::nothrow) std::uint8_t[s.packedBytes + 2]);
+            if (!first) {
+                status = Status::NoMemory;
+                break;
+            }
+            std::memcpy(first.get(), kZlibHead, 2);
+            std::memcpy(first.get() + 2, s.packed.get(), s.packedBytes);
+            if (!WriteChunk(sink, "IDAT", first.get(), s.packedBytes + 2))
+                status = Status::WriteFailed;
+        } else if (!WriteChunk(sink, "IDAT", s.packed.get(), s.packedBytes)) {
+            status = Status::WriteFailed;
+        }
+        s.packed.reset();
+        done += s.rows;
+        if (status == Status::Done && progress && progress->Step(done, format.height))
+            status = Status::Stopped;
+    }
+    if (status != Status::Done) job.Stop();
+    for (std::thread& t : threads)
+        t.join();
+    if (status != Status::Done) return status;
+
+    std::uint8_t tail[4];
+    Put32(tail, std::uint32_t(adler));
+    if (!WriteChunk(sink, "IDAT", tail, 4) || !WriteChunk(sink, "IEND", nullptr, 0))
+        return Status::WriteFailed;
+    return Status::Done;
+}
+
+} // namespace png

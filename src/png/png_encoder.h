@@ -1,0 +1,72 @@
+// A PNG encoder: the picture's rows are filtered and deflated in strips on
+// several threads at once, and the strips joined into the one zlib stream the
+// format asks for. Knows nothing of captures or files: rows come from a
+// source, bytes go to a sink.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace png {
+
+enum class Pels {
+    Rgb,     // three bytes a pel, red first
+    Bgr,     // three bytes a pel, blue first (the capture's order); stored as RGB
+    Rgba,    // four bytes a pel
+    Indexed, // 1, 2, 4 or 8 bits a pel into the palette, leftmost pel in the high bits
+};
+
+struct Format {
+    std::uint32_t width = 0, height = 0;
+    Pels pels = Pels::Rgb;
+    int bitDepth = 8;                       // below 8 for Indexed only
+    const std::uint32_t* palette = nullptr; // 0x00RRGGBB entries, for Indexed
+    int paletteSize = 0;                    // 1 to 256
+    int transparent = -1;                   // palette index shown transparent, or -1
+};
+
+// Bytes of one row as the source hands it over (without the filter byte).
+std::size_t RowBytes(const Format& format);
+
+class RowSource {
+  public:
+    virtual ~RowSource() = default;
+    // Called once before any row is asked for, with the number of threads
+    // that will ask. False: the picture cannot be read.
+    virtual bool Prepare(unsigned workers) = 0;
+    // Row y (0 is the top row) into out, RowBytes long. Calls with different
+    // workers run at the same time; one worker asks for its rows in order.
+    virtual bool Row(unsigned worker, std::uint32_t y, std::uint8_t* out) = 0;
+};
+
+class ByteSink {
+  public:
+    virtual ~ByteSink() = default;
+    // Called on the encoding thread only, in file order. False ends the encoding.
+    virtual bool Write(const void* data, std::size_t n) = 0;
+};
+
+class Progress {
+  public:
+    virtual ~Progress() = default;
+    // done of total rows are in the sink; true asks the encoding to stop.
+    virtual bool Step(std::uint32_t done, std::uint32_t total) = 0;
+};
+
+struct Options {
+    int level = 6;        // zlib's 1 (fastest) to 9 (smallest), where matches are looked for
+    unsigned threads = 0; // 0: as many as the machine has, at most 16
+};
+
+enum class Status {
+    Done,
+    Stopped,    // the progress asked to stop; what is in the sink is no whole file
+    BadFormat,  // a size, depth or palette the format cannot hold
+    NoMemory,   // a buffer or a thread could not be had
+    ReadFailed, // the source failed
+    WriteFailed // the sink failed
+};
+
+Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* progress = nullptr,
+              const Options& options = {});
+
+} // namespace png

@@ -1,0 +1,322 @@
+// The PNG encoder's files, read back with Pillow, pel for pel.
+#include "png/png_encoder.h"
+#include "tools.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr char kPython[] = "/usr/bin/python3";
+
+// A picture in memory at the layout the encoder reads; rows can be made to fail.
+class Picture final : public png::RowSource {
+  public:
+    Picture(const png::Format& f, std::uint32_t seed, bool noisy = false)
+        : format(f), bytes(png::RowBytes(f)) {
+        data.resize(bytes * f.height);
+        std::uint32_t r = seed;
+        for (std::uint32_t y = 0; y < f.height; ++y)
+            for (std::size_t i = 0; i < bytes; ++i) {
+                r = r * 1664525u + 1013904223u;
+                // Flat stretches, steps and noise, so every filter gets chosen somewhere.
+                const std::uint8_t flat = std::uint8_t((i / 40 + y / 9) * 37);
+                data[y * bytes + i] = noisy || (r >> 29) == 0 ? std::uint8_t(r >> 8) : flat;
+            }
+        if (f.pels == png::Pels::Indexed) // indices within the palette
+            for (std::uint32_t y = 0; y < f.height; ++y)
+                for (std::uint32_t x = 0; x < f.width; ++x)
+                    SetIndex(y, x, std::uint8_t(Index(y, x) % unsigned(f.paletteSize)));
+    }
+
+    std::uint8_t Index(std::uint32_t y, std::uint32_t x) const {
+        const int bits = format.bitDepth;
+        const std::size_t bit = std::size_t(x) * bits;
+        return std::uint8_t(data[y * bytes + bit / 8] >> (8 - bits - bit % 8) & ((1 << bits) - 1));
+    }
+    void SetIndex(std::uint32_t y, std::uint32_t x, std::uint8_t v) {
+        const int bits = format.bitDepth;
+        const std::size_t bit = std::size_t(x) * bits;
+        const int shift = int(8 - bits - bit % 8);
+        std::uint8_t& b = data[y * bytes + bit / 8];
+        b = std::uint8_t((b & ~(((1 << bits) - 1) << shift)) | v << shift);
+    }
+
+    bool Prepare(unsigned w) override {
+        workers = w;
+        return true;
+    }
+    bool Row(unsigned worker, std::uint32_t y, std::uint8_t* out) override {
+        if (worker >= workers || y == failRow) return false;
+        std::memcpy(out, &data[y * bytes], bytes);
+        return true;
+    }
+
+    png::Format format;
+    std::size_t bytes;
+    std::vector<std::uint8_t> data;
+    unsigned workers = 0;
+    std::uint32_t failRow = ~0u;
+};
+
+class FileSink final : public png::ByteSink {
+  public:
+    explicit FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
+    ~FileSink() override {
+        if (file_) std::fclose(file_);
+    }
+    bool Write(const void* d, std::size_t n) override {
+        written += n;
+        if (written > failAfter) return false;
+        return std::fwrite(d, 1, n, file_) == n;
+    }
+    void Close() {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    std::size_t written = 0, failAfter = ~std::size_t(0);
+
+  private:
+    std::FILE* file_;
+};
+
+// Pillow's reading: mode, size, then one line of pels (hex, rows top first)
+// and, for a palette picture, a line of its RGB entries.
+struct Decoded {
+    std::string mode;
+    int width = 0, height = 0;
+    std::string pels, palette, transparency;
+    std::string strict; // "ok": every chunk's CRC and the whole stream's check hold
+    std::string said;   // all of it, for a failure's message
+};
+
+Decoded Decode(const std::string& path) {
+    const std::string script =
+        "import sys\n"
+        "from PIL import Image\n"
+        "im = Image.open(sys.argv[1]); im.load()\n"
+        "print(im.mode, im.size[0], im.size[1])\n"
+        "print(im.tobytes().hex())\n"
+        "print(bytes(im.getpalette() or []).hex() if im.mode == 'P' else '-')\n"
+        "print(im.info.get('transparency', '-'))\n"
+        "import struct, zlib\n"
+        "b = open(sys.argv[1], 'rb').read(); at = 8; idat = b''; ok = True\n"
+        "while at < len(b):\n"
+        "    n, = struct.unpack('>I', b[at:at + 4]); t = b[at + 4:at + 8]; d = b[at + 8:at + 8 + n]\n"
+        "    ok = ok and struct.unpack('>I', b[at + 8 + n:at + 12 + n])[0] == zlib.crc32(t + d)\n"
+        "    idat += d if t == b'IDAT' else b''; at += 12 + n\n"
+        "z = zlib.decompressobj(); z.decompress(idat)\n"
+        "print('ok' if ok and z.eof and not z.unused_data else 'bad')\n";
+    const std::string program = path + ".py";
+    std::FILE* f = std::fopen(program.c_str(), "w");
+    if (!f) return {};
+    std::fputs(script.c_str(), f);
+    std::fclose(f);
+    std::string out;
+    RunTool(std::string(kPython) + " " + program + " " + path + " 2>&1", &out);
+    std::istringstream in(out);
+    Decoded d;
+    d.said = out.substr(0, 2000);
+    in >> d.mode >> d.width >> d.height >> d.pels >> d.palette >> d.transparency >> d.strict;
+    return d;
+}
+
+std::string Hex(const std::uint8_t* p, std::size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        s += digits[p[i] >> 4];
+        s += digits[p[i] & 15];
+    }
+    return s;
+}
+
+// What Pillow gives for the picture: RGB bytes, RGBA bytes, or one index a byte.
+std::string Expected(const Picture& p) {
+    const png::Format& f = p.format;
+    std::string s;
+    for (std::uint32_t y = 0; y < f.height; ++y) {
+        const std::uint8_t* row = &p.data[y * p.bytes];
+        if (f.pels == png::Pels::Bgr) {
+            for (std::uint32_t x = 0; x < f.width; ++x) {
+                const std::uint8_t rgb[3] = {row[3 * x + 2], row[3 * x + 1], row[3 * x]};
+                s += Hex(rgb, 3);
+            }
+        } else if (f.pels == png::Pels::Indexed) {
+            for (std::uint32_t x = 0; x < f.width; ++x) {
+                const std::uint8_t v = p.Index(y, x);
+                s += Hex(&v, 1);
+            }
+        } else {
+            s += Hex(row, p.bytes);
+        }
+    }
+    return s;
+}
+
+bool HavePillow() {
+    return HaveTool(kPython) && RunTool(std::string(kPython) + " -c 'import PIL'") == 0;
+}
+
+struct Case {
+    png::Pels pels;
+    int depth;
+    std::uint32_t width, height;
+    unsigned threads;
+    int paletteSize, transparent;
+    bool noisy = false;
+};
+
+class EncodeCase : public testing::TestWithParam<Case> {};
+
+TEST_P(EncodeCase, PillowReadsBackEveryPel) {
+    if (!HavePillow()) GTEST_SKIP() << "no Pillow";
+    const Case c = GetParam();
+    std::vector<std::uint32_t> palette(256);
+    for (int i = 0; i < 256; ++i)
+        palette[i] = std::uint32_t(i * 0x010305 + 0x402010) & 0xFFFFFF;
+    png::Format f;
+    f.width = c.width;
+    f.height = c.height;
+    f.pels = c.pels;
+    f.bitDepth = c.depth;
+    f.palette = palette.data();
+    f.paletteSize = c.paletteSize;
+    f.transparent = c.transparent;
+    Picture picture(f, c.width * 31 + c.height, c.noisy);
+    TempDir dir;
+    const std::string file = dir.Path("p.png");
+    FileSink sink(file);
+    png::Options o;
+    o.threads = c.threads;
+    ASSERT_EQ(png::Encode(f, picture, sink, nullptr, o), png::Status::Done);
+    sink.Close();
+    EXPECT_LE(picture.workers, c.threads);
+
+    const Decoded d = Decode(file);
+    const char* mode = c.pels == png::Pels::Indexed ? "P" : c.pels == png::Pels::Rgba ? "RGBA" : "RGB";
+    ASSERT_EQ(d.mode, mode) << d.pels;
+    EXPECT_EQ(d.width, int(c.width));
+    EXPECT_EQ(d.height, int(c.height));
+    EXPECT_TRUE(d.pels == Expected(picture)) << "pels differ";
+    EXPECT_EQ(d.strict, "ok") << d.said;
+    if (c.pels == png::Pels::Indexed) {
+        std::string want;
+        for (int i = 0; i < c.paletteSize; ++i) {
+            const std::uint8_t rgb[3] = {std::uint8_t(palette[i] >> 16), std::uint8_t(palette[i] >> 8),
+                                         std::uint8_t(palette[i])};
+            want += Hex(rgb, 3);
+        }
+        EXPECT_EQ(d.palette.substr(0, want.size()), want);
+        EXPECT_EQ(d.transparency, c.transparent < 0 ? "-" : std::to_string(c.transparent));
+    }
+}
+
+// Strips hold 128 KiB of filtered rows: at 1920 RGB pels that is 22 rows, so
+// 21 to 23 rows and 200 rows end strips inside and at their edges. Noise and
+// flat areas are packed in different ways; a picture of both takes both.
+INSTANTIATE_TEST_SUITE_P(
+    Formats, EncodeCase,
+    testing::Values(Case{png::Pels::Rgb, 8, 1, 1, 4, 0, -1}, Case{png::Pels::Rgb, 8, 7, 5, 1, 0, -1},
+                    Case{png::Pels::Bgr, 8, 1920, 21, 4, 0, -1},
+                    Case{png::Pels::Bgr, 8, 1920, 22, 4, 0, -1},
+                    Case{png::Pels::Bgr, 8, 1920, 23, 3, 0, -1},
+                    Case{png::Pels::Bgr, 8, 1920, 100, 4, 0, -1, true},
+                    Case{png::Pels::Bgr, 8, 1920, 200, 1, 0, -1},
+                    Case{png::Pels::Bgr, 8, 1920, 200, 8, 0, -1},
+                    Case{png::Pels::Rgba, 8, 33, 17, 2, 0, -1},
+                    Case{png::Pels::Indexed, 1, 13, 9, 2, 2, -1},
+                    Case{png::Pels::Indexed, 2, 13, 9, 2, 4, 1},
+                    Case{png::Pels::Indexed, 4, 13, 300, 4, 16, -1},
+                    Case{png::Pels::Indexed, 8, 4000, 90, 4, 256, 200},
+                    Case{png::Pels::Indexed, 8, 5, 5, 1, 3, 0}));
+
+png::Format Small() {
+    png::Format f;
+    f.width = 300;
+    f.height = 2000; // many strips
+    f.pels = png::Pels::Rgb;
+    return f;
+}
+
+TEST(PngEncoder, FailuresAreToldAndNothingClaimsSuccess) {
+    TempDir dir;
+    {
+        Picture p(Small(), 1);
+        p.failRow = 1500;
+        FileSink sink(dir.Path("a.png"));
+        EXPECT_EQ(png::Encode(Small(), p, sink), png::Status::ReadFailed);
+    }
+    for (std::size_t after : {std::size_t(0), std::size_t(40), std::size_t(100000)}) {
+        Picture p(Small(), 2);
+        FileSink sink(dir.Path("b.png"));
+        sink.failAfter = after;
+        EXPECT_EQ(png::Encode(Small(), p, sink), png::Status::WriteFailed) << after;
+    }
+}
+
+TEST(PngEncoder, AStopAskedForEndsItBeforeTheEnd) {
+    struct StopAt final : png::Progress {
+        bool Step(std::uint32_t done, std::uint32_t total) override {
+            EXPECT_GT(done, last);
+            EXPECT_EQ(total, 2000u);
+            last = done;
+            ++calls;
+            return done >= 1000;
+        }
+        std::uint32_t last = 0;
+        int calls = 0;
+    } stop;
+    Picture p(Small(), 3);
+    TempDir dir;
+    FileSink sink(dir.Path("c.png"));
+    EXPECT_EQ(png::Encode(Small(), p, sink, &stop), png::Status::Stopped);
+    EXPECT_GE(stop.last, 1000u);
+    EXPECT_LT(stop.last, 2000u);
+    EXPECT_GT(stop.calls, 1);
+}
+
+TEST(PngEncoder, FormatsItCannotHoldAreRefused) {
+    std::uint32_t palette[256] = {};
+    struct Bad {
+        std::uint32_t w, h;
+        png::Pels pels;
+        int depth, paletteSize, transparent;
+        const std::uint32_t* palette;
+    };
+    const Bad bad[] = {
+        {0, 5, png::Pels::Rgb, 8, 0, -1, nullptr},  {5, 0, png::Pels::Rgb, 8, 0, -1, nullptr},
+        {5, 5, png::Pels::Rgb, 4, 0, -1, nullptr},  {5, 5, png::Pels::Indexed, 3, 2, -1, palette},
+        {5, 5, png::Pels::Indexed, 1, 3, -1, palette}, {5, 5, png::Pels::Indexed, 8, 0, -1, palette},
+        {5, 5, png::Pels::Indexed, 8, 4, -1, nullptr}, {5, 5, png::Pels::Indexed, 8, 4, 4, palette},
+    };
+    for (const Bad& b : bad) {
+        png::Format f;
+        f.width = b.w;
+        f.height = b.h;
+        f.pels = b.pels;
+        f.bitDepth = b.depth;
+        f.paletteSize = b.paletteSize;
+        f.transparent = b.transparent;
+        f.palette = b.palette;
+        struct None final : png::RowSource {
+            bool Prepare(unsigned) override { return true; }
+            bool Row(unsigned, std::uint32_t, std::uint8_t*) override { return false; }
+        } rows;
+        struct Count final : png::ByteSink {
+            bool Write(const void*, std::size_t n) override {
+                bytes += n;
+                return true;
+            }
+            std::size_t bytes = 0;
+        } sink;
+        EXPECT_EQ(png::Encode(f, rows, sink), png::Status::BadFormat) << b.w << " " << b.depth;
+        EXPECT_EQ(sink.bytes, 0u);
+    }
+}
+
+} // namespace
