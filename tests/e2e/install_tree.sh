@@ -105,8 +105,30 @@ done
 if command -v lintian >/dev/null; then
     lintian "$deb" >"$WORK/lintian.log" 2>&1 || true
     grep -q '^E:' "$WORK/lintian.log" && fail "lintian: $(grep '^E:' "$WORK/lintian.log")"
+    # What a Debian packager asks: no ldconfig for private modules, a known licence.
+    grep -Eq 'maintscript-calls-ldconfig|copyright' "$WORK/lintian.log" &&
+        fail "lintian: $(grep -E 'maintscript-calls-ldconfig|copyright' "$WORK/lintian.log")"
 fi
+dpkg-deb -e "$deb" "$WORK/control"
+for s in postinst postrm; do
+    [ ! -e "$WORK/control/$s" ] || fail "the package runs a $s script: $(cat "$WORK/control/$s")"
+done
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/glimmet/copyright)
+grep -q '^License: Expat$' <<<"$copyright" || fail "the copyright file names no DEP-5 licence"
 dpkg-deb -x "$deb" "$WORK/root"
+# Built hardened, as Debian builds its packages: relocations read-only and
+# bound at start, the stack guarded, the C library's calls fortified.
+# (Each listing is read whole: grep -q ending the pipe early would fail it.)
+for elf in "$WORK"/root/usr/bin/* "$WORK"/root/usr/lib/glimmet/*.so; do
+    dynamic=$(readelf -d "$elf") headers=$(readelf -lW "$elf")
+    grep -q 'BIND_NOW' <<<"$dynamic" || fail "$elf is not bound at start (-z now)"
+    grep -q 'GNU_RELRO' <<<"$headers" || fail "$elf has no read-only relocations (-z relro)"
+done
+for elf in "$WORK"/root/usr/lib/glimmet/glimsnap-window.so "$WORK"/root/usr/bin/glimmet; do
+    symbols=$(nm -D "$elf")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$elf has no stack guard"
+    grep -Eq '__[a-z]+_chk@' <<<"$symbols" || fail "$elf calls no fortified function"
+done
 check_tree "$WORK/root/usr" /usr/bin
 grab_with "$WORK/root/usr" direct
 
