@@ -1,8 +1,11 @@
 // The host's own settings: Linux keeps no logo display time, print-screen
-// switch or desktop colour for us, so they live in glimmet-host.ini.
+// switch or desktop colour for us, so they live in glimmet-host.ini: the
+// user's own, else a system-wide one.
+#include "host/module.h"
 #include "host/profile.h"
 #include "host/system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -11,10 +14,20 @@
 namespace host {
 namespace {
 
+constexpr char kFileName[] = "glimmet-host.ini";
+
+bool QueryTextIn(const std::vector<std::string>& files, const char* app, const char* key,
+                 std::string& value) {
+    for (const std::string& file : files) {
+        Profile profile;
+        OpenProfileAt(profile, file.c_str());
+        if (QueryProfileText(profile, app, key, value)) return true;
+    }
+    return false;
+}
+
 bool QueryText(const char* app, const char* key, std::string& value) {
-    Profile profile;
-    OpenProfileAt(profile, HostSettingsPath());
-    return QueryProfileText(profile, app, key, value);
+    return QueryTextIn(HostSettingsFiles(), app, key, value);
 }
 
 // A whole decimal (or, with base 16, hexadecimal) number, blanks around it allowed.
@@ -36,14 +49,35 @@ bool ParseNumber(const std::string& text, int base, long* out) {
 const char* HostSettingsPath() {
     // Looked up each time: tests point XDG_CONFIG_HOME elsewhere.
     thread_local std::string path;
-    path = ProfileDirectory() + "/glimmet-host.ini";
+    path = ProfileDirectory() + "/" + kFileName;
     return path.c_str();
 }
 
+std::vector<std::string> HostSettingsFiles() {
+    std::vector<std::string> files{HostSettingsPath()};
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    std::string list = dirs && *dirs ? dirs : "/etc/xdg";
+    std::size_t at = 0;
+    while (at <= list.size()) {
+        const std::size_t end = std::min(list.find(':', at), list.size());
+        const std::string dir = list.substr(at, end - at);
+        // Relative entries mean nothing in a list of system directories.
+        if (!dir.empty() && dir[0] == '/') files.push_back(dir + "/" + kFileName);
+        at = end + 1;
+    }
+    files.push_back(ExecutableDirectory() + "/../etc/xdg/" + kFileName);
+    return files;
+}
+
 std::int32_t QueryHostSetting(const char* app, const char* key, std::int32_t missing) {
+    return QueryHostSettingIn(HostSettingsFiles(), app, key, missing);
+}
+
+std::int32_t QueryHostSettingIn(const std::vector<std::string>& files, const char* app,
+                                const char* key, std::int32_t missing) {
     std::string text;
     long v = 0;
-    if (!QueryText(app, key, text) || !ParseNumber(text, 10, &v)) return missing;
+    if (!QueryTextIn(files, app, key, text) || !ParseNumber(text, 10, &v)) return missing;
     if (v < INT32_MIN || v > INT32_MAX) return missing;
     return static_cast<std::int32_t>(v);
 }

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace host {
 
@@ -32,11 +34,17 @@ enum class SystemColour : std::uint16_t {
 };
 Rgb QuerySystemColour(SystemColour colour);
 
-// An integer of the host's own settings, `missing` when the file or key is absent.
+// An integer of the host's own settings, `missing` when no file holds the key.
 inline constexpr const char* kHostControlPanel = "ControlPanel";
 std::int32_t QueryHostSetting(const char* app, const char* key, std::int32_t missing);
-// The file QueryHostSetting reads.
+// The user's own file of them, which Print Screen's switch is written to.
 const char* HostSettingsPath();
+// The files QueryHostSetting reads, the first that holds a key winning: the
+// user's own, the system-wide ones ($XDG_CONFIG_DIRS, else /etc/xdg), and the
+// one the program's install or build tree carries (etc/xdg beside its bin/).
+std::vector<std::string> HostSettingsFiles();
+std::int32_t QueryHostSettingIn(const std::vector<std::string>& files, const char* app,
+                                const char* key, std::int32_t missing);
 
 // A tone; returns at once when there is nothing to play it on. The windowing
 // backend installs the player; tests may install a recorder.

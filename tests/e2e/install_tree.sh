@@ -89,6 +89,8 @@ grab_with() {
 prefix="$WORK/opt/glimmet"
 cmake --install "$BUILD" --prefix "$prefix" >"$WORK/install.log" 2>&1 || fail "cmake --install"
 check_tree "$prefix" "$prefix/bin"
+grep -qx 'LogoDisplayTime=2000' "$prefix/etc/xdg/glimmet-host.ini" ||
+    fail "the install carries no system-wide host file in etc/xdg"
 grab_with "$prefix" desktop
 mv "$prefix" "$WORK/moved"
 grab_with "$WORK/moved" direct
@@ -110,6 +112,8 @@ if command -v lintian >/dev/null; then
         fail "lintian: $(grep -E 'maintscript-calls-ldconfig|copyright' "$WORK/lintian.log")"
 fi
 dpkg-deb -e "$deb" "$WORK/control"
+grep -qx /etc/xdg/glimmet-host.ini "$WORK/control/conffiles" ||
+    fail "the package's /etc/xdg/glimmet-host.ini is no conffile"
 for s in postinst postrm; do
     [ ! -e "$WORK/control/$s" ] || fail "the package runs a $s script: $(cat "$WORK/control/$s")"
 done

@@ -1,6 +1,7 @@
 // System values, the host's own settings file, strings, boxes.
 #include "fixture.h"
 
+#include "host/module.h"
 #include "host/msgbox.h"
 #include "host/system.h"
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace hosttest {
 namespace {
@@ -54,9 +56,47 @@ TEST_F(HostSettingsTest, LogoDisplayTimeFromTheHostsOwnFile) {
     for (const Row& r : rows) {
         std::filesystem::remove(dir_ + "/glimmet-host.ini");
         if (r.file) Write(r.file);
-        EXPECT_EQ(QueryHostSetting(kHostControlPanel, "LogoDisplayTime", -1), r.expected)
+        EXPECT_EQ(QueryHostSettingIn({HostSettingsPath()}, kHostControlPanel, "LogoDisplayTime", -1),
+                  r.expected)
             << (r.file ? r.file : "(none)");
     }
+}
+
+// The user's file, then the system's in $XDG_CONFIG_DIRS order, then the one
+// beside the program's bin/; the first holding the key wins, key by key.
+TEST_F(HostSettingsTest, TheUsersFileWinsOverTheSystemsKeyByKey) {
+    const std::string a = dir_ + "/a", b = dir_ + "/b";
+    std::filesystem::create_directories(a);
+    std::filesystem::create_directories(b);
+    setenv("XDG_CONFIG_DIRS", (a + ":relative/dir::" + b).c_str(), 1);
+    const std::vector<std::string> files = HostSettingsFiles();
+    unsetenv("XDG_CONFIG_DIRS");
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[0], dir_ + "/glimmet-host.ini");
+    EXPECT_EQ(files[1], a + "/glimmet-host.ini");
+    EXPECT_EQ(files[2], b + "/glimmet-host.ini");
+    EXPECT_EQ(files[3], ExecutableDirectory() + "/../etc/xdg/glimmet-host.ini");
+    EXPECT_EQ(HostSettingsFiles()[1], "/etc/xdg/glimmet-host.ini"); // XDG_CONFIG_DIRS unset
+
+    std::ofstream(a + "/glimmet-host.ini") << "[ControlPanel]\nLogoDisplayTime=2000\nPrintScreen=0\n";
+    std::ofstream(b + "/glimmet-host.ini") << "[ControlPanel]\nLogoDisplayTime=7\nOther=5\n";
+    Write("[ControlPanel]\nPrintScreen=1\n");
+    const std::vector<std::string> list{files[0], files[1], files[2]};
+    EXPECT_EQ(QueryHostSettingIn(list, kHostControlPanel, "LogoDisplayTime", -1), 2000);
+    EXPECT_EQ(QueryHostSettingIn(list, kHostControlPanel, "PrintScreen", -1), 1);
+    EXPECT_EQ(QueryHostSettingIn(list, kHostControlPanel, "Other", -1), 5);
+    EXPECT_EQ(QueryHostSettingIn(list, kHostControlPanel, "Missing", -1), -1);
+    EXPECT_EQ(QueryHostSettingIn({}, kHostControlPanel, "LogoDisplayTime", -1), -1); // neither
+}
+
+// A run in place reads the build tree's file as an install reads its own: the
+// logo shows for a while instead of waiting for a click.
+TEST_F(HostSettingsTest, TheBuildTreeCarriesTheSystemWideFile) {
+    setenv("XDG_CONFIG_DIRS", (dir_ + "/none").c_str(), 1);
+    EXPECT_EQ(QueryHostSetting(kHostControlPanel, "LogoDisplayTime", -1), 2000);
+    Write("[ControlPanel]\nLogoDisplayTime=-1\n");
+    EXPECT_EQ(QueryHostSetting(kHostControlPanel, "LogoDisplayTime", 5), -1);
+    unsetenv("XDG_CONFIG_DIRS");
 }
 
 TEST_F(HostSettingsTest, DesktopBackgroundColour) {
