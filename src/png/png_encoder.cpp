@@ -309,15 +309,23 @@ bool ValidFormat(const Format& f) {
            f.transparent < f.paletteSize;
 }
 
-bool WriteHeader(const Format& f, ByteSink& sink) {
-    std::uint8_t ihdr[13];
+// The header chunk whole: length, type, data and check.
+void MakeHeader(const Format& f, std::uint8_t (&chunk)[8 + 13 + 4]) {
+    Put32(chunk, 13);
+    std::memcpy(chunk + 4, "IHDR", 4);
+    std::uint8_t* ihdr = chunk + 8;
     Put32(ihdr, f.width);
     Put32(ihdr + 4, f.height);
     ihdr[8] = std::uint8_t(f.bitDepth);
     ihdr[9] = f.pels == Pels::Indexed ? 3 : f.pels == Pels::Rgba ? 6 : 2;
     ihdr[10] = ihdr[11] = ihdr[12] = 0; // deflate, adaptive filters, no interlace
-    if (!sink.Write(kSignature, sizeof kSignature) || !WriteChunk(sink, "IHDR", ihdr, 13))
-        return false;
+    Put32(chunk + 21, std::uint32_t(crc32(0, chunk + 4, 4 + 13)));
+}
+
+bool WriteHeader(const Format& f, ByteSink& sink) {
+    std::uint8_t ihdr[8 + 13 + 4];
+    MakeHeader(f, ihdr);
+    if (!sink.Write(kSignature, sizeof kSignature) || !sink.Write(ihdr, sizeof ihdr)) return false;
     if (f.pels != Pels::Indexed) return true;
     std::uint8_t plte[3 * 256];
     for (int i = 0; i < f.paletteSize; ++i) {
@@ -338,6 +346,32 @@ unsigned Threads(const Options& o, std::size_t strips) {
     unsigned n = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
     n = std::min(n, kMostThreads);
     return unsigned(std::min<std::size_t>(n, strips));
+}
+
+// The stream's end: what comes before the check of the whole stream, the
+// check and the file's end.
+Status End(uLong adler, const std::uint8_t* before, std::size_t n, ByteSink& sink) {
+    std::uint8_t tail[8];
+    if (n) std::memcpy(tail, before, n);
+    Put32(tail + n, std::uint32_t(adler));
+    if (!WriteChunk(sink, "IDAT", tail, n + 4) || !WriteChunk(sink, "IEND", nullptr, 0))
+        return Status::WriteFailed;
+    return Status::Done;
+}
+
+// A stop after `done` rows: the strips written so far end on a byte
+// boundary, so a last, empty block ends the stream there, and the header is
+// given the height of what was written.
+Status EndStopped(const Format& f, std::uint32_t done, uLong adler, ByteSink& sink) {
+    if (done == 0) return Status::StoppedEmpty;
+    static constexpr std::uint8_t kEmptyLastBlock[2] = {0x03, 0x00}; // final, fixed codes, end
+    if (End(adler, kEmptyLastBlock, 2, sink) != Status::Done) return Status::WriteFailed;
+    Format cut = f;
+    cut.height = done;
+    std::uint8_t ihdr[8 + 13 + 4];
+    MakeHeader(cut, ihdr);
+    return sink.Rewrite(sizeof kSignature, ihdr, sizeof ihdr) ? Status::Stopped
+                                                               : Status::StoppedEmpty;
 }
 
 } // namespace
@@ -396,19 +430,17 @@ Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* p
         }
         s.packed.reset();
         done += s.rows;
-        if (status == Status::Done && progress && progress->Step(done, format.height))
+        // A stop asked for at the last step comes too late to cut anything.
+        if (status == Status::Done && progress && progress->Step(done, format.height) &&
+            done < format.height)
             status = Status::Stopped;
     }
     if (status != Status::Done) job.Stop();
     for (std::thread& t : threads)
         t.join();
+    if (status == Status::Stopped) return EndStopped(format, done, adler, sink);
     if (status != Status::Done) return status;
-
-    std::uint8_t tail[4];
-    Put32(tail, std::uint32_t(adler));
-    if (!WriteChunk(sink, "IDAT", tail, 4) || !WriteChunk(sink, "IEND", nullptr, 0))
-        return Status::WriteFailed;
-    return Status::Done;
+    return End(adler, nullptr, 0, sink);
 }
 
 } // namespace png

@@ -43,6 +43,9 @@ class ByteSink {
     virtual ~ByteSink() = default;
     // Called on the encoding thread only, in file order. False ends the encoding.
     virtual bool Write(const void* data, std::size_t n) = 0;
+    // Writes over n bytes at offset, already written; false where the sink
+    // cannot go back. A stopped picture needs it to become a whole file.
+    virtual bool Rewrite(std::uint64_t, const void*, std::size_t) { return false; }
 };
 
 class Progress {
@@ -59,7 +62,10 @@ struct Options {
 
 enum class Status {
     Done,
-    Stopped,    // the progress asked to stop; what is in the sink is no whole file
+    Stopped,      // the progress asked to stop: the sink holds a whole picture of the
+                  // rows done so far, its height rewritten
+    StoppedEmpty, // the same before any row was done, or with a sink that cannot
+                  // rewrite: what is in the sink is no whole file
     BadFormat,  // a size, depth or palette the format cannot hold
     NoMemory,   // a buffer or a thread could not be had
     ReadFailed, // the source failed

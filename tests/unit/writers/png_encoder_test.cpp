@@ -74,6 +74,14 @@ class FileSink final : public png::ByteSink {
         if (written > failAfter) return false;
         return std::fwrite(d, 1, n, file_) == n;
     }
+    bool Rewrite(std::uint64_t at, const void* d, std::size_t n) override {
+        if (!canRewrite) return false;
+        const long end = std::ftell(file_);
+        const bool ok = std::fseek(file_, long(at), SEEK_SET) == 0 &&
+                        std::fwrite(d, 1, n, file_) == n && std::fseek(file_, end, SEEK_SET) == 0;
+        return ok;
+    }
+    bool canRewrite = true;
     void Close() {
         std::fclose(file_);
         file_ = nullptr;
@@ -259,25 +267,48 @@ TEST(PngEncoder, FailuresAreToldAndNothingClaimsSuccess) {
     }
 }
 
-TEST(PngEncoder, AStopAskedForEndsItBeforeTheEnd) {
+// A stop keeps what was done as a whole picture of the top rows; where the
+// sink cannot go back to the header, nothing whole is left, and says so.
+TEST(PngEncoder, AStopLeavesAWholePictureOfTheRowsDone) {
     struct StopAt final : png::Progress {
         bool Step(std::uint32_t done, std::uint32_t total) override {
             EXPECT_GT(done, last);
             EXPECT_EQ(total, 2000u);
             last = done;
             ++calls;
-            return done >= 1000;
+            return done >= stopAt;
         }
-        std::uint32_t last = 0;
+        std::uint32_t stopAt, last = 0;
         int calls = 0;
-    } stop;
-    Picture p(Small(), 3);
+        explicit StopAt(std::uint32_t at) : stopAt(at) {}
+    };
     TempDir dir;
-    FileSink sink(dir.Path("c.png"));
-    EXPECT_EQ(png::Encode(Small(), p, sink, &stop), png::Status::Stopped);
-    EXPECT_GE(stop.last, 1000u);
-    EXPECT_LT(stop.last, 2000u);
-    EXPECT_GT(stop.calls, 1);
+    for (bool canRewrite : {true, false}) {
+        StopAt stop(1000);
+        Picture p(Small(), 3);
+        const std::string file = dir.Path("c.png");
+        FileSink sink(file);
+        sink.canRewrite = canRewrite;
+        EXPECT_EQ(png::Encode(Small(), p, sink, &stop),
+                  canRewrite ? png::Status::Stopped : png::Status::StoppedEmpty);
+        sink.Close();
+        EXPECT_GE(stop.last, 1000u);
+        EXPECT_LT(stop.last, 2000u);
+        EXPECT_GT(stop.calls, 1);
+        if (!canRewrite || !HavePillow()) continue;
+        const Decoded d = Decode(file);
+        EXPECT_EQ(d.strict, "ok") << d.said;
+        ASSERT_EQ(d.height, int(stop.last));
+        Picture top = p;
+        top.format.height = stop.last;
+        top.data.resize(top.bytes * stop.last);
+        EXPECT_TRUE(d.pels == Expected(top));
+    }
+    // At the last step there is nothing left to cut: the picture is whole.
+    StopAt late(2000);
+    Picture p(Small(), 4);
+    FileSink sink(dir.Path("d.png"));
+    EXPECT_EQ(png::Encode(Small(), p, sink, &late), png::Status::Done);
 }
 
 TEST(PngEncoder, FormatsItCannotHoldAreRefused) {
