@@ -22,62 +22,12 @@ done
 for t in Xvfb xdpyinfo xdotool inotifywait maim import scrot display convert; do
     command -v $t >/dev/null || { echo "$t is missing" >&2; exit 2; }
 done
-work=$(mktemp -d "${TMPDIR:-/tmp}/glim-grab.XXXXXX")
-pids=()
-cleanup() {
-    local p
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-fail() { echo "grab.sh: $*" >&2; exit 1; }
-
-# until <tenths> <command...>: until the command succeeds.
-until_ok() {
-    local i
-    for ((i = 0; i < $1; i++)); do
-        "${@:2}" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-median() { # values, one a line, on stdin
-    sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-until_ok 100 test -s "$work/display" || fail "Xvfb picked no display"
-export DISPLAY=":$(head -n1 "$work/display")"
-until_ok 100 xdpyinfo || fail "Xvfb did not start on $DISPLAY"
-mkdir -p "$work/config" "$work/run" "$work/out" "$work/theirs"
-chmod 700 "$work/run"
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+. "$(dirname "$0")/lib.sh"
+start_display
 
 # Something the encoders must really work on: a million colours or so.
 convert -seed 7 -size 1920x1080 plasma:fractal "$work/screen.png"
-display -window root "$work/screen.png" >/dev/null 2>&1 || true # it answers 1 after setting it
-colours=$(import -window root -format '%k' info:)
-[ "$colours" -gt 10000 ] || fail "the root shows $colours colours: the background did not take"
-
-# whole_process <name> <output file> <command...>: {} in the command stands for
-# the file; the file is removed after each run. Prints the median in ms.
-whole_process() {
-    local name=$1 out=$2 s e i
-    shift 2
-    for ((i = 1; i <= n; i++)); do
-        s=$EPOCHREALTIME
-        "${@//\{\}/$out}" >/dev/null 2>&1
-        e=$EPOCHREALTIME
-        [ -s "$out" ] || fail "$name wrote nothing"
-        rm -f "$out"
-        awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }'
-    done | median
-}
+show_on_root "$work/screen.png" 10000
 # glimsnap --grab before a copy of it runs, which it would ask instead.
 mkdir -p "$work/once"
 once_ms=$(whole_process "glimsnap --grab" "$work/once/GLSHOT00.BMP" \
@@ -92,32 +42,20 @@ pids+=($glim)
 until_ok 100 sh -c "xdotool search --onlyvisible --pid $glim | grep -q ." || fail "glimsnap shows no window"
 
 # The press clock and the close clock, both in bash's $EPOCHREALTIME scale.
-"$build/bench/glim_grab_keystamp" >"$work/press.log" 2>"$work/keystamp.log" &
-pids+=($!)
-until_ok 50 grep -q ready "$work/press.log" || fail "the key clock did not start"
-mkfifo "$work/events"
-inotifywait -m -e close_write --format %f "$work/out" >"$work/events" 2>"$work/inotify.log" &
-pids+=($!)
-while IFS= read -r f; do printf '%s %s\n' "$EPOCHREALTIME" "$f"; done <"$work/events" >"$work/close.log" &
-pids+=($!)
-until_ok 50 grep -q "Watches established" "$work/inotify.log" || fail "inotifywait did not start"
+start_clocks "$work/out"
 sleep 0.5 # the program settles after its start
 
-closed() { [ "$(grep -c 'BMP$' "$work/close.log")" -ge "$1" ]; }
 : >"$work/starts.log"
 for ((i = 1; i <= n; i++)); do
     echo "$EPOCHREALTIME" >>"$work/starts.log"
-    xdotool key Print
-    until_ok 50 closed "$i" || fail "grab $i wrote no BMP"
+    press_until BMP "$i"
     rm -f "$work"/out/*.BMP
     sleep 0.3 # the save ends (panel, number) before the next press counts
 done
 presses=$(grep -c '^[0-9]' "$work/press.log")
 [ "$presses" -eq "$n" ] || fail "the key clock saw $presses presses for $n"
-closes=$(grep 'BMP$' "$work/close.log" | cut -d' ' -f1)
-ours=$(paste <(grep '^[0-9]' "$work/press.log") <(echo "$closes") |
-    awk '{ printf "%.3f\n", $2 * 1000 - $1 / 1000 }' | median)
-ours_xdotool=$(paste "$work/starts.log" <(echo "$closes") |
+ours=$(press_to_close BMP 1)
+ours_xdotool=$(paste "$work/starts.log" <(grep 'BMP$' "$work/close.log" | cut -d' ' -f1) |
     awk '{ printf "%.3f\n", ($2 - $1) * 1000 }' | median)
 
 
@@ -136,12 +74,6 @@ copy_cold=$(figure BM_CopyScreenToBitmap/cold:1)
 floor_cold=$(figure BM_XShmGetImageFloor/cold:1)
 writer=$(figure BM_SaveBMPFromScreen/cold:1)
 
-ratio() { awk -v a="$1" -v b="$2" -v f="${3:-%.1f}" 'BEGIN { printf f "x", a / b }'; }
-verdict() { # a, b, "at least" or "at most", target: whether a / b meets it
-    awk -v a="$1" -v b="$2" -v w="$3" -v t="$4" 'BEGIN {
-        ok = w == "at least" ? a / b >= t : a / b <= t
-        printf "target %s %sx: %s", w, t, ok ? "met" : "MISSED" }'
-}
 row() { printf '%-46s %9.3f %11s   %s\n' "$@"; }
 printf 'grab of %s, 1920 x 1080 x 24; files in %s\n' "$DISPLAY" "${TMPDIR:-/tmp}"
 printf '%-46s %9s %11s\n' "key press to file, median of $n" "ms" "theirs/ours"

@@ -3,8 +3,9 @@
 # them: our figure, the peer's, and how many times faster we are. It runs
 # bench/compare.sh (each writer against netpbm), bench/grab.sh (the screen
 # copy against a bare XShmGetImage, Print Screen to a complete file and
-# glimsnap --grab as a whole process against maim, import and scrot) and the
-# writers' own benchmark; their full output goes to the log named at the end.
+# glimsnap --grab as a whole process against maim, import and scrot),
+# bench/png.sh (the PNG output against scrot, maim and import, speed and size)
+# and the writers' own benchmark; their full output goes to the log named at the end.
 # usage: bench/report.sh [build dir] [N for grab.sh]   (configured with -DGLIM_BENCH=ON)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,6 +30,7 @@ run() { # title, command...: its output into the log; the run stops when it fail
 }
 run "writers against netpbm" "$here/compare.sh" "$build"
 run "grab" "$here/grab.sh" "$build" "$n"
+run "PNG" "$here/png.sh" "$build" "$(( n < 45 ? n : 45 ))"
 run "writers alone" "$build/bench/glim_bench_writers" --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true
 

@@ -1,0 +1,102 @@
+# Shared by the grab benchmarks: a private 1920 x 1080 x 24 Xvfb, waiting,
+# medians, whole-process timing and the key-press clock. Source it after
+# setting $build and $n; it makes $work and removes it (and every process in
+# $pids) at the end.
+work=$(mktemp -d "${TMPDIR:-/tmp}/glim-bench.XXXXXX")
+pids=()
+cleanup() {
+    local p
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+fail() { echo "$(basename "$0"): $*" >&2; exit 1; }
+
+# until_ok <tenths> <command...>: until the command succeeds.
+until_ok() {
+    local i
+    for ((i = 0; i < $1; i++)); do
+        "${@:2}" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+median() { # values, one a line, on stdin
+    sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+start_display() {
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" \
+        >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    until_ok 100 test -s "$work/display" || fail "Xvfb picked no display"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    until_ok 100 xdpyinfo || fail "Xvfb did not start on $DISPLAY"
+    mkdir -p "$work/config" "$work/run" "$work/out" "$work/theirs"
+    chmod 700 "$work/run"
+    export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+}
+
+# show_on_root <picture> <at least this many colours>
+show_on_root() {
+    display -window root "$1" >/dev/null 2>&1 || true # it answers 1 after setting it
+    local colours
+    colours=$(import -window root -format '%k' info:)
+    [ "$colours" -ge "$2" ] || fail "the root shows $colours colours: the background did not take"
+}
+
+# whole_process <name> <output file> <command...>: {} in the command stands for
+# the file; the file is removed after each run, the last one kept as
+# <output file>.kept. Prints the median in ms.
+whole_process() {
+    local name=$1 out=$2 s e i
+    shift 2
+    for ((i = 1; i <= n; i++)); do
+        s=$EPOCHREALTIME
+        "${@//\{\}/$out}" >/dev/null 2>&1
+        e=$EPOCHREALTIME
+        [ -s "$out" ] || fail "$name wrote nothing"
+        mv -f "$out" "$out.kept"
+        awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }'
+    done | median
+}
+
+# start_clocks <directory>: the press clock (the server's time of each Print
+# Screen, in $EPOCHREALTIME's scale) in $work/press.log, and the close clock
+# of the files written in the directory in $work/close.log.
+start_clocks() {
+    "$build/bench/glim_grab_keystamp" >"$work/press.log" 2>"$work/keystamp.log" &
+    pids+=($!)
+    until_ok 50 grep -q ready "$work/press.log" || fail "the key clock did not start"
+    mkfifo "$work/events"
+    inotifywait -m -e close_write,moved_to --format %f "$1" >"$work/events" 2>"$work/inotify.log" &
+    pids+=($!)
+    while IFS= read -r f; do printf '%s %s\n' "$EPOCHREALTIME" "$f"; done <"$work/events" >"$work/close.log" &
+    pids+=($!)
+    until_ok 50 grep -q "Watches established" "$work/inotify.log" || fail "inotifywait did not start"
+}
+
+# press_and_time <extension> <count so far>: presses Print Screen until the
+# count'th file of that extension is complete; prints nothing.
+press_until() {
+    xdotool key Print
+    until_ok 100 sh -c "[ \"\$(grep -c '$1\$' '$work/close.log')\" -ge $2 ]" ||
+        fail "grab $2 wrote no $1"
+}
+
+# The medians of press to close for the files of one extension, the presses
+# of press.log taken from line <first> on.
+press_to_close() {
+    paste <(grep '^[0-9]' "$work/press.log" | tail -n +"$2") <(grep "$1\$" "$work/close.log" | cut -d' ' -f1) |
+        awk '{ printf "%.3f\n", $2 * 1000 - $1 / 1000 }' | median
+}
+
+ratio() { awk -v a="$1" -v b="$2" -v f="${3:-%.1f}" 'BEGIN { printf f "x", a / b }'; }
+verdict() { # a, b, "at least" or "at most", target: whether a / b meets it
+    awk -v a="$1" -v b="$2" -v w="$3" -v t="$4" 'BEGIN {
+        ok = w == "at least" ? a / b >= t : a / b <= t
+        printf "target %s %sx: %s", w, t, ok ? "met" : "MISSED" }'
+}
