@@ -79,18 +79,19 @@ start_clocks() {
     until_ok 50 grep -q "Watches established" "$work/inotify.log" || fail "inotifywait did not start"
 }
 
-# press_and_time <extension> <count so far>: presses Print Screen until the
-# count'th file of that extension is complete; prints nothing.
+# press_until <extension> <count so far>: presses Print Screen until the
+# count'th file of that extension is complete.
 press_until() {
     xdotool key Print
     until_ok 100 sh -c "[ \"\$(grep -c '$1\$' '$work/close.log')\" -ge $2 ]" ||
         fail "grab $2 wrote no $1"
 }
 
-# The medians of press to close for the files of one extension, the presses
-# of press.log taken from line <first> on.
+# The median of press to close for the files of one extension, the presses
+# and the files counted from the <first>th on.
 press_to_close() {
-    paste <(grep '^[0-9]' "$work/press.log" | tail -n +"$2") <(grep "$1\$" "$work/close.log" | cut -d' ' -f1) |
+    paste <(grep '^[0-9]' "$work/press.log" | tail -n +"$2") \
+        <(grep "$1\$" "$work/close.log" | cut -d' ' -f1 | tail -n +"$2") |
         awk '{ printf "%.3f\n", $2 * 1000 - $1 / 1000 }' | median
 }
 
