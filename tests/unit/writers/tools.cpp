@@ -1,5 +1,6 @@
 #include "tools.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,14 @@ bool Exists(const std::string& path) {
 TempDir::TempDir() {
     char tmpl[] = "/tmp/glim-writers-XXXXXX";
     dir_ = mkdtemp(tmpl);
+}
+
+std::vector<std::string> TempDir::Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 TempDir::~TempDir() {

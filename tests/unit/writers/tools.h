@@ -30,6 +30,8 @@ class TempDir {
     TempDir();
     ~TempDir();
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    // The names in it, hidden ones too, sorted.
+    std::vector<std::string> Names() const;
 
   private:
     std::string dir_;
