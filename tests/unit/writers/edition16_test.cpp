@@ -147,15 +147,6 @@ host::BitmapInfo12 OldBlock(const host::BitmapInfo& bmi) {
     return old;
 }
 
-std::vector<std::uint8_t> WithoutDate(std::vector<std::uint8_t> bytes) {
-    const std::string text(bytes.begin(), bytes.end());
-    const std::size_t at = text.find("%%CreationDate: ");
-    if (at == std::string::npos) return bytes;
-    const std::size_t end = text.find('\n', at);
-    bytes.erase(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(end));
-    return bytes;
-}
-
 TEST_F(OldWriters, TheOlderBlockGivesTheSameFilesAndClipboardPicture) {
     for (int bits : {1, 4, 8, 24}) {
         SCOPED_TRACE(bits);
@@ -167,9 +158,9 @@ TEST_F(OldWriters, TheOlderBlockGivesTheSameFilesAndClipboardPicture) {
             // One name for both: the PostScript title is the file's name.
             const std::string file = dir.Path(std::string("F") + name);
             ASSERT_TRUE(write(views[0], FileTarget{file.c_str()}).ok);
-            const std::vector<std::uint8_t> first = WithoutDate(ReadBytes(file));
+            const std::vector<std::uint8_t> first = WithoutTitleAndDate(ReadBytes(file));
             ASSERT_TRUE(write(views[1], FileTarget{file.c_str()}).ok);
-            EXPECT_EQ(first, WithoutDate(ReadBytes(file))) << name;
+            EXPECT_EQ(first, WithoutTitleAndDate(ReadBytes(file))) << name;
         };
         both(".BMP",
              [&](const PictureView& v, const FileTarget& f) { return SaveBMP(v, f, progress); });

@@ -21,25 +21,6 @@ std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
     return h;
 }
 
-// A page's text without the lines that name the file and the time it was made.
-std::vector<std::uint8_t> WithoutTitleAndDate(const std::vector<std::uint8_t>& b) {
-    std::vector<std::uint8_t> out;
-    bool first = true;
-    for (std::size_t at = 0;;) {
-        std::size_t end = at;
-        while (end < b.size() && b[end] != '\n')
-            ++end;
-        const std::string line(b.begin() + long(at), b.begin() + long(end));
-        if (line.rfind("%%Title: ", 0) != 0 && line.rfind("%%CreationDate: ", 0) != 0) {
-            if (!first) out.push_back('\n');
-            out.insert(out.end(), line.begin(), line.end());
-            first = false;
-        }
-        if (end == b.size()) return out;
-        at = end + 1;
-    }
-}
-
 const WriterEdition* Old() {
     return kGlimmetEdition.writers;
 }

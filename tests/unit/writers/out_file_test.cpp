@@ -50,22 +50,6 @@ std::string Text(const std::string& path) {
     return {b.begin(), b.end()};
 }
 
-// The bytes less the lines that name the file and the time it was made.
-Bytes Comparable(const Bytes& b) {
-    Bytes out;
-    for (std::size_t at = 0; at < b.size();) {
-        std::size_t end = at;
-        while (end < b.size() && b[end] != '\n')
-            ++end;
-        const std::string line(b.begin() + long(at), b.begin() + long(end));
-        if (line.rfind("%%Title: ", 0) != 0 && line.rfind("%%CreationDate: ", 0) != 0)
-            out.insert(out.end(), b.begin() + long(at),
-                       b.begin() + long(std::min(end + 1, b.size())));
-        at = end + 1;
-    }
-    return out;
-}
-
 bool IsRegularFile(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -81,7 +65,7 @@ class OutputFile : public WriterTest {
         const std::string file = other.Path(base);
         TestProgress quiet;
         EXPECT_TRUE(w.write(View(), {file.c_str()}, quiet).ok);
-        return Comparable(ReadBytes(file));
+        return WithoutTitleAndDate(ReadBytes(file));
     }
     TestCapture capture;
 };
@@ -101,7 +85,7 @@ TEST_F(OutputFile, ALinkPlantedAtTheNameIsReplacedAndItsTargetKept) {
             std::filesystem::create_symlink(precious, name);
             ASSERT_TRUE(w.write(View(), {name.c_str()}, progress).ok);
             EXPECT_TRUE(IsRegularFile(name));
-            EXPECT_EQ(Comparable(ReadBytes(name)), Reference(w, "GLSHOT00.OUT"));
+            EXPECT_EQ(WithoutTitleAndDate(ReadBytes(name)), Reference(w, "GLSHOT00.OUT"));
             if (dangling) {
                 EXPECT_FALSE(std::filesystem::exists(precious)) << "no file made through the link";
             } else {
@@ -137,7 +121,7 @@ TEST_F(OutputFile, AReaderNeverSeesAPartUnderTheName) {
             ASSERT_TRUE(w.write(View(), {name.c_str()}, progress).ok);
             progress.onStep = nullptr;
             EXPECT_GT(looked, 10);
-            EXPECT_EQ(Comparable(ReadBytes(name)), Reference(w, "SEEN.OUT"));
+            EXPECT_EQ(WithoutTitleAndDate(ReadBytes(name)), Reference(w, "SEEN.OUT"));
             EXPECT_EQ(dir.Names(), std::vector<std::string>{"SEEN.OUT"});
             EXPECT_FALSE(host::AnyUnfinishedFile());
         }
@@ -184,7 +168,8 @@ TEST_F(OutputFile, AStopKeepsThePartWrittenOrLeavesNothing) {
             EXPECT_TRUE(r.ok && r.stopped);
             EXPECT_EQ(Rows(), 3);
             EXPECT_EQ(dir.Names(), std::vector<std::string>{"STOP.OUT"});
-            const Bytes whole = Reference(w, "STOP.OUT"), part = Comparable(ReadBytes(name));
+            const Bytes whole = Reference(w, "STOP.OUT"),
+                        part = WithoutTitleAndDate(ReadBytes(name));
             if (keep) {
                 EXPECT_GT(part.size(), 0u);
                 EXPECT_LT(part.size(), whole.size());
