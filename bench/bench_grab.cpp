@@ -8,6 +8,7 @@
 // cold:1 evicts the caches before each copy, as a grab finds them after the
 // screen has changed; cold:0 copies the same pels over and over.
 #include "capture/capture_bitmap.h"
+#include "capture/progress.h"
 #include "host/bitmap.h"
 #include "host/desktop.h"
 #include "host/x11/desktop_x11.h"
@@ -31,7 +32,9 @@
 
 namespace {
 
-std::int64_t ScreenBytes(std::int64_t width, std::int64_t height) { return width * height * 4; }
+std::int64_t ScreenBytes(std::int64_t width, std::int64_t height) {
+    return width * height * 4;
+}
 
 // Writes more memory than any cache holds, outside the timing.
 void EvictCaches(benchmark::State& state) {
@@ -87,13 +90,14 @@ void BM_XShmGetImageFloor(benchmark::State& state) {
         return;
     }
     const int screen = DefaultScreen(d);
-    const auto width = unsigned(DisplayWidth(d, screen)), height = unsigned(DisplayHeight(d, screen));
+    const auto width = unsigned(DisplayWidth(d, screen)),
+               height = unsigned(DisplayHeight(d, screen));
     XShmSegmentInfo shm{};
     XImage* image = XShmCreateImage(d, DefaultVisual(d, screen), unsigned(DefaultDepth(d, screen)),
                                     ZPixmap, nullptr, &shm, width, height);
     if (image)
-        shm.shmid = shmget(IPC_PRIVATE, std::size_t(image->bytes_per_line) * height,
-                           IPC_CREAT | 0600);
+        shm.shmid =
+            shmget(IPC_PRIVATE, std::size_t(image->bytes_per_line) * height, IPC_CREAT | 0600);
     if (!image || shm.shmid < 0) {
         state.SkipWithError("no shared image");
         XCloseDisplay(d);
@@ -136,15 +140,18 @@ void BM_SaveBMPFromScreen(benchmark::State& state) {
     }
     const std::string file = OutFile();
     const std::int16_t cx = CaptureBitmap.cxScreen, cy = CaptureBitmap.cyScreen;
-    host::Rect remaining{0, 0, 300, 4}, done = remaining;
-    const std::int32_t share = 300, finished = 0;
+    const PictureView view =
+        ViewOf(CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, {0, 0, cx, cy});
+    const FileTarget target{file.c_str()};
+    SaveProgress.rclRemaining = SaveProgress.rclDone = {0, 0, 300, 4};
+    SaveProgress.lShare = 300;
+    StripProgress progress(host::kNoPs); // no window
     for (auto _ : state) {
         state.PauseTiming();
         std::remove(file.c_str()); // a new file each time, as the program writes
         state.ResumeTiming();
         if (state.range(0)) EvictCaches(state);
-        if (!SaveBMP(file.c_str(), CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, 0, 0, cx,
-                     cy, remaining, done, share, finished, host::kNoPs)) {
+        if (!SaveBMP(view, target, progress).ok) {
             state.SkipWithError("the writer failed");
             break;
         }

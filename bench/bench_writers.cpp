@@ -30,12 +30,13 @@ BenchCapture& Capture(int bits, int height) {
 template <class Write> void RunWriter(benchmark::State& state, Write write) {
     const int bits = int(state.range(0)), height = int(state.range(1));
     BenchCapture& c = Capture(bits, height);
-    host::Rect remaining{0, 0, 300, 4}, done = remaining;
-    const std::int32_t share = 300, finished = 0;
+    const PictureView view = ViewOf(c.ps, c.bmi, {0, 0, c.width, c.height});
+    const FileTarget file{kOut.c_str()};
+    NoProgress progress;
     std::size_t extra = 0;
     for (auto _ : state) {
         ResetAllocationPeak();
-        if (!write(c, remaining, done, share, finished)) state.SkipWithError("the writer failed");
+        if (!write(view, file, progress).ok) state.SkipWithError("the writer failed");
         extra = AllocationPeakAbove();
     }
     state.counters["extra_bytes"] = double(extra);
@@ -49,25 +50,20 @@ template <class Write> void RunWriter(benchmark::State& state, Write write) {
 }
 
 void BM_SaveBMP(benchmark::State& state) {
-    RunWriter(state, [](BenchCapture& c, host::Rect& r, host::Rect& d, const std::int32_t& s,
-                        const std::int32_t& f) {
-        return SaveBMP(kOut.c_str(), c.ps, c.bmi, 0, 0, c.width, c.height, r, d, s, f, 0);
+    RunWriter(state, [](const PictureView& v, const FileTarget& f, WriteProgress& p) {
+        return SaveBMP(v, f, p);
     });
 }
 
 void BM_SavePSEG(benchmark::State& state) {
-    RunWriter(state, [](BenchCapture& c, host::Rect& r, host::Rect& d, const std::int32_t& s,
-                        const std::int32_t& f) {
-        return SavePSEG(kOut.c_str(), c.ps, c.bmi, 0, 0, c.width, c.height, 2.0, 511, 520, 0, r, d,
-                        s, f, 0);
+    RunWriter(state, [](const PictureView& v, const FileTarget& f, WriteProgress& p) {
+        return SavePSEG(v, f, {2.0, DitherSize::Four, DitherPattern::Diagonal, false}, p);
     });
 }
 
-template <std::int16_t kColour> void BM_SavePS(benchmark::State& state) {
-    RunWriter(state, [](BenchCapture& c, host::Rect& r, host::Rect& d, const std::int32_t& s,
-                        const std::int32_t& f) {
-        return SavePS(kOut.c_str(), c.ps, c.bmi, 0.7, 0, kPsFormatPS, kPsPortrait, kColour, 0, 0,
-                      c.width, c.height, r, d, s, f, 0);
+template <PsColour kColour> void BM_SavePS(benchmark::State& state) {
+    RunWriter(state, [](const PictureView& v, const FileTarget& f, WriteProgress& p) {
+        return SavePS(v, f, {0.7, false, PsFormat::Ps, PsRotation::Portrait, kColour}, p);
     });
 }
 
@@ -99,9 +95,9 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SaveBMP)->Apply(Sizes);
 BENCHMARK(BM_FwriteFloor)->Apply(Sizes);
 BENCHMARK(BM_SavePSEG)->Apply(Sizes);
-BENCHMARK_TEMPLATE(BM_SavePS, kPsColorColor)->Apply(Sizes);
-BENCHMARK_TEMPLATE(BM_SavePS, kPsColorBW)->Apply(Sizes);
-BENCHMARK_TEMPLATE(BM_SavePS, kPsColorBoth)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_SavePS, PsColour::Colour)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_SavePS, PsColour::BlackWhite)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_SavePS, PsColour::Both)->Apply(Sizes);
 
 } // namespace
 

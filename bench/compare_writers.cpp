@@ -29,20 +29,16 @@ int main(int argc, char** argv) {
     const BenchCapture& c = *capture;
     const char* out = argv[4];
     const int runs = argc > 5 ? std::atoi(argv[5]) : 3;
-    host::Rect remaining{0, 0, 300, 4}, done = remaining;
-    const std::int32_t share = 300, finished = 0;
+    const PictureView view = ViewOf(c.ps, c.bmi, {0, 0, 1920, 1080});
+    const FileTarget file{out};
+    NoProgress progress;
     double best = 1e9;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         bool ok = false;
-        if (format == "bmp")
-            ok = SaveBMP(out, c.ps, c.bmi, 0, 0, 1920, 1080, remaining, done, share, finished, 0);
-        if (format == "pseg")
-            ok = SavePSEG(out, c.ps, c.bmi, 0, 0, 1920, 1080, 2.0, 511, 520, 0, remaining, done,
-                          share, finished, 0);
-        if (format == "ps")
-            ok = SavePS(out, c.ps, c.bmi, 1.0, 0, kPsFormatPS, kPsPortrait, kPsColorColor, 0, 0,
-                        1920, 1080, remaining, done, share, finished, 0);
+        if (format == "bmp") ok = SaveBMP(view, file, progress).ok;
+        if (format == "pseg") ok = SavePSEG(view, file, PsegOptions{}, progress).ok;
+        if (format == "ps") ok = SavePS(view, file, {1.0}, progress).ok;
         const double t =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!ok) return 1;

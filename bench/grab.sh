@@ -2,7 +2,8 @@
 # Times a grab on one private 1920 x 1080 x 24 Xvfb with a plasma picture as
 # its root background, median of N each:
 #   glimsnap, already running: from the Print Screen press (as the server hands
-#   it to the clients watching it) to the close of the BMP file seen by inotify,
+#   it to the clients watching it) to the complete BMP file taking its name
+#   (the rename that puts it in place, seen by inotify),
 #   against whole processes writing the same screen: maim (BMP),
 #   ImageMagick's import (BMP), scrot (PNG);
 #   glimsnap --grab /BMP as a whole process, against the same three;
@@ -77,8 +78,8 @@ writer=$(figure BM_SaveBMPFromScreen/cold:1)
 row() { printf '%-46s %9.3f %11s   %s\n' "$@"; }
 printf 'grab of %s, 1920 x 1080 x 24; files in %s\n' "$DISPLAY" "${TMPDIR:-/tmp}"
 printf '%-46s %9s %11s\n' "key press to file, median of $n" "ms" "theirs/ours"
-row "glimsnap: Print Screen press to BMP closed" "$ours" "" ""
-row "glimsnap: xdotool started to BMP closed" "$ours_xdotool" "" "(xdotool's start-up included)"
+row "glimsnap: Print Screen press to BMP in place" "$ours" "" ""
+row "glimsnap: xdotool started to BMP in place" "$ours_xdotool" "" "(xdotool's start-up included)"
 for t in "maim -f bmp:$maim_ms" "import -window root (BMP):$import_ms" "scrot (PNG):$scrot_ms"; do
     row "${t%:*}" "${t##*:}" "$(ratio "${t##*:}" "$ours")" "$(verdict "${t##*:}" "$ours" "at least" 5)"
 done

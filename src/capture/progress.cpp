@@ -39,6 +39,12 @@ void ShowProgress(std::int32_t n, std::int32_t d, host::Rect& rclRemaining, host
     FillStrip(hpsWindow, done, remaining);
 }
 
+bool StripProgress::Step(std::int32_t done, std::int32_t total) {
+    ShowProgress(done, total, SaveProgress.rclRemaining, SaveProgress.rclDone, SaveProgress.lShare,
+                 SaveProgress.lDone, hpsWindow_);
+    return Stopping();
+}
+
 void ScaleProgress(std::int32_t cx, std::int32_t cy) {
     std::lock_guard lock(SaveProgressLock);
     SaveProgressRecord& p = SaveProgress;

@@ -2,6 +2,8 @@
 // main thread and the save worker.
 #pragma once
 #include "host/types.h"
+#include "writers/writer.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -26,6 +28,18 @@ extern std::mutex SaveProgressLock;
 // white and red and fills both parts in hpsWindow.
 void ShowProgress(std::int32_t n, std::int32_t d, host::Rect& rclRemaining, host::Rect& rclDone,
                   const std::int32_t& lShare, const std::int32_t& lDone, host::Hps hpsWindow);
+
+// A writer's progress on the strip of the output being written, drawn in
+// hpsWindow (kNoPs: nowhere); a step answers "stop" once bStopSaving is set.
+class StripProgress final : public WriteProgress {
+  public:
+    explicit StripProgress(host::Hps hpsWindow) : hpsWindow_(hpsWindow) {}
+    bool Step(std::int32_t done, std::int32_t total) override;
+    bool Stopping() override { return bStopSaving.load() != 0; }
+
+  private:
+    host::Hps hpsWindow_;
+};
 
 // The main window changed its size to cx by cy while a save runs.
 void ScaleProgress(std::int32_t cx, std::int32_t cy);

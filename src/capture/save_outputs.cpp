@@ -4,157 +4,155 @@
 #include "capture/progress.h"
 #include "host/process.h"
 #include "resources/edition.h"
+#include "resources/ids.h"
 #include "writers/bmp.h"
 #include "writers/clip.h"
-#include "writers/ps.h"
-#include "writers/pseg.h"
 #include "writers/writer_edition.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-struct Job {
-    const Settings& s;
-    host::Hps hpsWindow;
-    host::Hab hab;
+// What one output is written from.
+struct OutputJob {
+    const PictureView& picture;
+    FileTarget file; // no name for the clipboard
+    const OutputChoices& choices;
+    ClipOptions clip;
 };
 
+// One row per output, in the order they are written.
 struct Output {
-    std::uint32_t Settings::*selected;
-    std::int32_t weight;
-    const char* title;
+    bool OutputChoices::*selected;
+    std::int32_t weight;   // its share of the progress strip
+    const char* extension; // null: no file
+    const char* keyword;   // the after-save command's word for it
+    const char* title;     // its error box
     const char* text;
-    // Writes the region to `file` (null for the clipboard).
-    bool (*write)(const Job& job, const char* file);
+    WriteResult (*write)(const OutputJob& job, WriteProgress& progress);
 };
 
 constexpr char kNoMemory[] = "Saving Terminated; probably not enough memory!";
 constexpr char kNoDisk[] = "Saving Terminated; probably not enough disk space!";
 
-SaveProgressRecord& P() {
-    return SaveProgress;
+WriteResult WriteClip(const OutputJob& job, WriteProgress& progress) {
+    return SaveClip(job.picture, job.clip, progress);
+}
+WriteResult WriteBmp(const OutputJob& job, WriteProgress& progress) {
+    return SaveBMP(job.picture, job.file, progress);
+}
+WriteResult WritePseg(const OutputJob& job, WriteProgress& progress) {
+    return SavePSEG(job.picture, job.file, job.choices.psegOptions, progress);
+}
+WriteResult WritePs(const OutputJob& job, WriteProgress& progress) {
+    return SavePS(job.picture, job.file, job.choices.psOptions, progress);
 }
 
-// The capture's block in the layout this edition's writers are given.
-template <typename Write> bool WithCaptureInfo(Write write) {
-    if (CurrentEdition().oldBitmapInfo) return write(CaptureBitmap.bmiCapture12);
-    return write(CaptureBitmap.bmiCapture);
-}
-
-const WriterEdition& Writers() {
-    const Edition& ed = CurrentEdition();
-    return ed.writers ? *ed.writers : kMainWriters;
-}
-
-bool WriteClip(const Job& job, const char*) {
-    const CaptureRegionRecord& r = CaptureRegion;
-    return WithCaptureInfo([&](const auto& bmi) {
-        return SaveClip(job.hab, CaptureBitmap.hpsMemory, bmi, r.xLeft, r.yBottom, r.cxRegion,
-                        r.cyRegion, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
-                        job.hpsWindow);
-    });
-}
-
-bool WriteBmp(const Job& job, const char* file) {
-    const CaptureRegionRecord& r = CaptureRegion;
-    return WithCaptureInfo([&](const auto& bmi) {
-        return SaveBMP(file, CaptureBitmap.hpsMemory, bmi, r.xLeft, r.yBottom, r.cxRegion,
-                       r.cyRegion, P().rclRemaining, P().rclDone, P().lShare, P().lDone,
-                       job.hpsWindow);
-    });
-}
-
-bool WritePseg(const Job& job, const char* file) {
-    const CaptureRegionRecord& r = CaptureRegion;
-    const Settings& s = job.s;
-    return WithCaptureInfo([&](const auto& bmi) {
-        return SavePSEG(file, CaptureBitmap.hpsMemory, bmi, r.xLeft, r.yBottom, r.cxRegion,
-                        r.cyRegion, s.dPsegScale, s.sDitherSize, s.sDitherMatrix, s.bPsegInvert,
-                        P().rclRemaining, P().rclDone, P().lShare, P().lDone, job.hpsWindow,
-                        Writers());
-    });
-}
-
-bool WritePs(const Job& job, const char* file) {
-    const CaptureRegionRecord& r = CaptureRegion;
-    const Settings& s = job.s;
-    return WithCaptureInfo([&](const auto& bmi) {
-        return SavePS(file, CaptureBitmap.hpsMemory, bmi, s.dPSScale, s.bPSFit, s.iPSFormat,
-                      s.iPSRotate, s.iPSColor, r.xLeft, r.yBottom, r.cxRegion, r.cyRegion,
-                      P().rclRemaining, P().rclDone, P().lShare, P().lDone, job.hpsWindow,
-                      Writers());
-    });
-}
-
-// In the order they are written.
 constexpr Output kOutputs[] = {
-    {&Settings::bSaveClip, 1, "Glimmet SaveClip ERROR", kNoMemory, WriteClip},
-    {&Settings::bSaveBMP, 4, "Glimmet SaveBMP ERROR", kNoDisk, WriteBmp},
-    {&Settings::bSavePSEG, 8, "Glimmet SavePSEG ERROR", kNoDisk, WritePseg},
-    {&Settings::bSavePS, 4, "Glimmet SavePS ERROR", kNoDisk, WritePs},
+    {&OutputChoices::clip, 1, nullptr, "CLIP", "Glimmet SaveClip ERROR", kNoMemory, WriteClip},
+    {&OutputChoices::bmp, 4, ".BMP", "BMP", "Glimmet SaveBMP ERROR", kNoDisk, WriteBmp},
+    {&OutputChoices::pseg, 8, ".PSE", "PSEG", "Glimmet SavePSEG ERROR", kNoDisk, WritePseg},
+    {&OutputChoices::ps, 4, ".PS", "PS", "Glimmet SavePS ERROR", kNoDisk, WritePs},
+    {&OutputChoices::eps, 4, ".EPS", "EPS", "Glimmet SavePS ERROR", kNoDisk, WritePs},
 };
-constexpr const Output& kClip = kOutputs[0];
-constexpr const Output& kBmp = kOutputs[1];
-constexpr const Output& kPs = kOutputs[3];
 
-bool IsPs(const Settings& s) {
-    return s.iPSFormat == CurrentEdition().idPsFormatPS;
+// The capture's region, in the block layout this edition's writers are given.
+PictureView CapturePicture() {
+    const CaptureRegionRecord& r = CaptureRegion;
+    const PictureRegion region{r.xLeft, r.yBottom, r.cxRegion, r.cyRegion};
+    if (CurrentEdition().oldBitmapInfo)
+        return ViewOf(CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture12, region);
+    return ViewOf(CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, region);
 }
 
-// The extension of a file output and the word the after-save command gets.
-const char* Extension(const Output& o, const Settings& s) {
-    if (&o == &kClip) return nullptr;
-    if (&o == &kBmp) return ".BMP";
-    if (&o == &kPs) return IsPs(s) ? ".PS" : ".EPS";
-    return ".PSE";
+// Stored ids that name no choice stand for the first one.
+DitherSize SizeOf(std::int16_t id) {
+    if (id == kCmdDither6x6) return DitherSize::Six;
+    if (id == kCmdDither8x8) return DitherSize::Eight;
+    return DitherSize::Four;
 }
-
-const char* Keyword(const Output& o, const Settings& s) {
-    if (&o == &kClip) return "CLIP";
-    if (&o == &kBmp) return "BMP";
-    if (&o == &kPs) return IsPs(s) ? "PS" : "EPS";
-    return "PSEG";
+DitherPattern PatternOf(std::int16_t id) {
+    if (id == kCmdDiamond) return DitherPattern::Diamond;
+    if (id == kCmdCircle) return DitherPattern::Circle;
+    if (id == kCmdSquare) return DitherPattern::Square;
+    return DitherPattern::Diagonal;
 }
 
 void SetShare(std::int32_t weight) {
     std::lock_guard lock(SaveProgressLock);
-    P().lShare = P().lUnit * weight;
+    SaveProgress.lShare = SaveProgress.lUnit * weight;
 }
 
 void AddDone(std::int32_t weight) {
     std::lock_guard lock(SaveProgressLock);
-    P().lDone += P().lUnit * weight;
+    SaveProgress.lDone += SaveProgress.lUnit * weight;
 }
 
 } // namespace
 
+// Each edition reads the other's PostScript ids as they are: a format that is
+// neither of its own is the plain page, a rotation not its landscape is
+// portrait, a colour neither colour nor black and white is the palette form.
+OutputChoices ChoicesOf(const Settings& s, const Edition& ed) {
+    OutputChoices c;
+    const WriterEdition* files = ed.writers ? ed.writers : &kMainWriters;
+    const PsFormat format = s.iPSFormat == ed.idPsFormatPS    ? PsFormat::Ps
+                            : s.iPSFormat == ed.idPsFormatEPS ? PsFormat::Eps
+                                                              : PsFormat::None;
+    const PsColour colour = s.iPSColor == ed.idPsColorColor ? PsColour::Colour
+                            : s.iPSColor == ed.idPsColorBW  ? PsColour::BlackWhite
+                                                            : PsColour::Both;
+    c.clip = s.bSaveClip != 0;
+    c.bmp = s.bSaveBMP != 0;
+    c.pseg = s.bSavePSEG != 0;
+    c.ps = s.bSavePS != 0 && format == PsFormat::Ps;
+    c.eps = s.bSavePS != 0 && format != PsFormat::Ps;
+    c.psegOptions = {s.dPsegScale, SizeOf(s.sDitherSize), PatternOf(s.sDitherMatrix),
+                     s.bPsegInvert != 0, files};
+    c.psOptions = {
+        s.dPSScale,
+        s.bPSFit != 0,
+        format,
+        s.iPSRotate == ed.idPsRotateLandscape ? PsRotation::Landscape : PsRotation::Portrait,
+        colour,
+        files};
+    c.keepStopped = !ed.stopRemovesOutputs;
+    return c;
+}
+
 bool WriteOutputs(const Settings& s, char* szOutFile, std::size_t size, bool filesOnly,
                   SaveFace& face, std::vector<std::string>* words) {
-    const Job job{s, face.ProgressPs(), face.Anchor()};
+    const Edition& ed = CurrentEdition();
+    const OutputChoices choices = ChoicesOf(s, ed);
+    const PictureView picture = CapturePicture();
+    StripProgress progress(face.ProgressPs());
     words->assign(1, szOutFile);
     bool failed = false;
     const std::size_t extensionAt = std::strlen(szOutFile);
     for (const Output& o : kOutputs) {
-        if (!(s.*o.selected)) continue;
-        const char* ext = Extension(o, s);
-        if (filesOnly && !ext) continue;
+        if (!(choices.*o.selected)) continue;
+        if (filesOnly && !o.extension) continue;
         if (bStopSaving) break;
-        if (ext) std::snprintf(szOutFile + extensionAt, size - extensionAt, "%s", ext);
+        if (o.extension)
+            std::snprintf(szOutFile + extensionAt, size - extensionAt, "%s", o.extension);
         SetShare(o.weight);
-        errno = 0; // what a failing writer leaves is its own reason
-        if (o.write(job, ext ? szOutFile : nullptr)) {
-            if (&o != &kPs) AddDone(o.weight);
-            words->emplace_back(Keyword(o, s));
-            if (ext) face.Written(szOutFile);
+        const OutputJob job{picture,
+                            {o.extension ? szOutFile : nullptr, choices.keepStopped},
+                            choices,
+                            {face.Anchor()}};
+        const WriteResult result = o.write(job, progress);
+        if (result.ok) {
+            AddDone(o.weight);
+            words->emplace_back(o.keyword);
+            // A stop that left nothing of the file made none.
+            if (o.extension && (!result.stopped || choices.keepStopped)) face.Written(szOutFile);
         } else {
             // The writer has removed what it began. The earlier edition goes
             // on with the later outputs; the save is incomplete either way.
-            face.Failed(o.text, o.title);
+            face.Failed(o.text, o.title, result.Reason());
             failed = true;
-            if (CurrentEdition().failureEndsSave) bStopSaving = 1;
+            if (ed.failureEndsSave) bStopSaving = 1;
         }
     }
     szOutFile[extensionAt] = '\0';
@@ -168,21 +166,24 @@ void BuildOutFile(const Settings& s, char (&szOutFile)[kOutFileSize]) {
 }
 
 bool AnyOutput(const Settings& s) {
+    const OutputChoices choices = ChoicesOf(s, CurrentEdition());
     for (const Output& o : kOutputs)
-        if (s.*o.selected) return true;
+        if (choices.*o.selected) return true;
     return false;
 }
 
 bool AnyFileOutput(const Settings& s) {
+    const OutputChoices choices = ChoicesOf(s, CurrentEdition());
     for (const Output& o : kOutputs)
-        if (s.*o.selected && Extension(o, s)) return true;
+        if (choices.*o.selected && o.extension) return true;
     return false;
 }
 
 std::int32_t OutputWeights(const Settings& s) {
+    const OutputChoices choices = ChoicesOf(s, CurrentEdition());
     std::int32_t weights = 0;
     for (const Output& o : kOutputs)
-        if (s.*o.selected) weights += o.weight;
+        if (choices.*o.selected) weights += o.weight;
     return weights == 0 ? 1 : weights;
 }
 

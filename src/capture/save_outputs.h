@@ -3,13 +3,28 @@
 #pragma once
 #include "host/window.h"
 #include "settings/settings.h"
+#include "writers/ps.h"
+#include "writers/pseg.h"
 
 #include <string>
 #include <vector>
 
+struct Edition;
+
 // Directory, separator and base name of the output files, without extension.
 inline constexpr int kOutFileSize = 312;
 void BuildOutFile(const Settings& s, char (&szOutFile)[kOutFileSize]);
+
+// What the settings ask of the outputs, in the writers' own terms: the one
+// place where the settings' fields and stored ids meet the writers' options.
+struct OutputChoices {
+    bool clip = false, bmp = false, pseg = false;
+    bool ps = false, eps = false; // the PostScript output, by its format
+    PsegOptions psegOptions;
+    PsOptions psOptions;
+    bool keepStopped = true; // a stopped output keeps the part it wrote
+};
+OutputChoices ChoicesOf(const Settings& s, const Edition& edition);
 
 // What a save tells the one who asked for it.
 class SaveFace {
@@ -19,8 +34,8 @@ class SaveFace {
     virtual host::Hps ProgressPs() const { return host::kNoPs; }
     // The thread's registration the clipboard is written under.
     virtual host::Hab Anchor() const { return host::kNoAnchor; }
-    // An output failed: its error text and title.
-    virtual void Failed(const char* text, const char* title) = 0;
+    // An output failed: its error text and title, and what failed in words.
+    virtual void Failed(const char* text, const char* title, const std::string& reason) = 0;
     // A file output has been written completely (or as far as a stop let it).
     virtual void Written(const char*) {}
 };
@@ -34,7 +49,8 @@ class SaveFace {
 bool WriteOutputs(const Settings& s, char* szOutFile, std::size_t size, bool filesOnly,
                   SaveFace& face, std::vector<std::string>* words);
 
-// Whether `s` selects at least one output, or one file output.
+// Whether `s` selects at least one output, or one file output: the one test
+// of "no output selected".
 bool AnyOutput(const Settings& s);
 bool AnyFileOutput(const Settings& s);
 

@@ -43,7 +43,7 @@ class WindowFace final : public SaveFace {
     explicit WindowFace(const SaveJob& job) : job_(job) {}
     host::Hps ProgressPs() const override { return job_.hpsWindow; }
     host::Hab Anchor() const override { return job_.hab; }
-    void Failed(const char* text, const char* title) override {
+    void Failed(const char* text, const char* title, const std::string&) override {
         ShowErrorBox(host::kDesktop, text, title, 1);
     }
     void Written(const char* file) override { written.emplace_back(file); }

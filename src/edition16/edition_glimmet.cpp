@@ -12,11 +12,6 @@ constexpr std::int16_t kLandscape = Id16(kIdPsLandscape), kPortrait = Id16(kIdPs
 constexpr std::int16_t kBw = Id16(kIdPsBw), kColor = Id16(kIdPsColor), kBoth = Id16(kIdPsBoth);
 
 const WriterEdition kWriters16 = {
-    .psFormatPS = kPs,
-    .psFormatEPS = kEps,
-    .psLandscape = kLandscape,
-    .psColorBW = kBw,
-    .psColorColor = kColor,
     .psCreator = "GLIMMET Version 1.30",
     .psAuthor = "the Glimmet authors",
     .psSquaresComment = "%Color Image in Hex Format",

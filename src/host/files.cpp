@@ -11,4 +11,10 @@ void CurrentDirectory(char* buffer, std::size_t size) {
     if (!getcwd(buffer, size) || buffer[0] != '/') buffer[0] = '\0';
 }
 
+std::string ParentDirectory(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 } // namespace host

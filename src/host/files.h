@@ -1,6 +1,7 @@
 // Files and directories of the process.
 #pragma once
 #include <cstddef>
+#include <string>
 
 namespace host {
 
@@ -9,5 +10,8 @@ namespace host {
 // unknown, or longer than the buffer holds, buffer is left empty, which stands
 // for the current directory: a cut path would name another directory.
 void CurrentDirectory(char* buffer, std::size_t size);
+
+// The directory that holds path: "." for a bare name, "/" for one at the root.
+std::string ParentDirectory(const std::string& path);
 
 } // namespace host

@@ -1,29 +1,18 @@
 // Profiles on disk: where they live, reading them whole, replacing them atomically.
 #include "host/error_text.h"
+#include "host/files.h"
 #include "host/profile.h"
+#include "host/replacing_file.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace host {
 namespace {
-
-std::string Parent(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool Fail(Profile& profile, const std::string& file, const std::string& reason) {
     profile.failedFile = file;
@@ -40,7 +29,7 @@ bool MakeDirectories(const std::string& path) {
         return false;
     }
     if (errno != ENOENT) return false;
-    const std::string parent = Parent(path);
+    const std::string parent = ParentDirectory(path);
     if (parent != path && !MakeDirectories(parent)) return false;
     return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
@@ -81,7 +70,7 @@ bool FollowLinks(const std::string& path, std::string* target) {
             return false;
         }
         const std::string next(link, static_cast<std::size_t>(n));
-        at = next.front() == '/' ? next : Parent(at) + "/" + next;
+        at = next.front() == '/' ? next : ParentDirectory(at) + "/" + next;
     }
     errno = ELOOP;
     return false;
@@ -91,74 +80,6 @@ bool FollowLinks(const std::string& path, std::string* target) {
 bool ReadOnly(const std::string& path, const struct stat& st) {
     if (st.st_uid == geteuid()) return (st.st_mode & S_IWUSR) == 0;
     return access(path.c_str(), W_OK) != 0;
-}
-
-// Temporaries are ".<name>.XXXXXX"; each is locked while its save runs.
-std::string TempPrefix(const std::string& target) {
-    return "." + BaseName(target) + ".";
-}
-
-bool IsTempName(const std::string& entry, const std::string& prefix) {
-    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (std::size_t i = prefix.size(); i < entry.size(); ++i) {
-        const char c = entry[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
-            return false;
-    }
-    return true;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Removes what saves of this user that were killed midway left behind. A
-// temporary whose lock can be taken has no save running on it any more.
-void RemoveStaleTemporaries(const std::string& dir, const std::string& target) {
-    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return;
-    const int listFd = dup(dirFd);
-    DIR* listing = listFd >= 0 ? fdopendir(listFd) : nullptr;
-    if (listing == nullptr) {
-        if (listFd >= 0) close(listFd);
-        close(dirFd);
-        return;
-    }
-    const std::string prefix = TempPrefix(target);
-    while (const dirent* e = readdir(listing)) {
-        const std::string entry = e->d_name;
-        if (!IsTempName(entry, prefix)) continue;
-        const int fd = openat(dirFd, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat held, named;
-        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == geteuid() &&
-            flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            fstatat(dirFd, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            SameFile(held, named))
-            unlinkat(dirFd, entry.c_str(), 0);
-        close(fd);
-    }
-    closedir(listing);
-    close(dirFd);
-}
-
-// A new temporary beside target, locked for as long as it stays open.
-int CreateTemporary(const std::string& dir, const std::string& target, std::string* temp) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        *temp = dir + "/" + TempPrefix(target) + "XXXXXX";
-        const int fd = mkostemp(temp->data(), O_CLOEXEC);
-        if (fd < 0) return -1;
-        // Another save's clean-up may have taken the file before the lock;
-        // then it also removes it.
-        struct stat held, named;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 &&
-            lstat(temp->c_str(), &named) == 0 && SameFile(held, named))
-            return fd;
-        close(fd);
-    }
-    errno = EAGAIN;
-    return -1;
 }
 
 } // namespace
@@ -220,7 +141,7 @@ bool CloseProfile(Profile& profile) {
     if (!profile.canWrite) return false; // the reason is the open's
     std::string target;
     if (!FollowLinks(profile.path, &target)) return Fail(profile, profile.path, ErrorText(errno));
-    const std::string dir = Parent(target);
+    const std::string dir = ParentDirectory(target);
     struct stat st;
     const bool exists = stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) return Fail(profile, target, "it is not a regular file");
@@ -232,23 +153,12 @@ bool CloseProfile(Profile& profile) {
         data += line;
         data += '\n';
     }
-    RemoveStaleTemporaries(dir, target);
-    std::string temp;
-    const int fd = CreateTemporary(dir, target, &temp);
-    if (fd < 0) return Fail(profile, target, ErrorText(errno));
+    ReplacingFile file;
+    if (!file.Create(target, 0600)) return Fail(profile, target, ErrorText(errno));
     const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
-    if (!WriteAll(fd, data) || fchmod(fd, mode) != 0 || fsync(fd) != 0 ||
-        rename(temp.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        unlink(temp.c_str());
-        close(fd);
-        return Fail(profile, target, ErrorText(error));
-    }
-    close(fd); // the lock goes with it, after the rename
-    if (const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-        fsync(dirFd); // the rename itself survives a crash
-        close(dirFd);
-    }
+    if (!WriteAll(file.Descriptor(), data) || fchmod(file.Descriptor(), mode) != 0 ||
+        !file.Commit(true))
+        return Fail(profile, target, ErrorText(errno));
     profile.changed = false;
     return true;
 }

@@ -12,7 +12,6 @@
 #include "settings/options.h"
 #include "settings/settings.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,13 +28,11 @@ int Fail(const std::string& why) {
 }
 
 // Names go to standard output as each file is done; failures to standard
-// error with the system's reason where the writer left one.
+// error with what failed.
 class ConsoleFace final : public SaveFace {
   public:
-    void Failed(const char* text, const char* title) override {
-        std::string why = std::string(title) + ": " + text;
-        if (errno != 0) why += " (" + std::string(std::strerror(errno)) + ")";
-        Fail(why);
+    void Failed(const char* text, const char* title, const std::string& reason) override {
+        Fail(std::string(title) + ": " + text + (reason.empty() ? "" : " (" + reason + ")"));
     }
     void Written(const char* file) override {
         std::printf("%s\n", file);

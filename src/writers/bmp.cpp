@@ -2,7 +2,6 @@
 
 #include "writers/out_file.h"
 #include "writers/region_reader.h"
-#include "writers/row_progress.h"
 
 namespace {
 std::uint8_t* Put16(std::uint8_t* p, std::uint32_t v) {
@@ -13,23 +12,24 @@ std::uint8_t* Put16(std::uint8_t* p, std::uint32_t v) {
 std::uint8_t* Put32(std::uint8_t* p, std::uint32_t v) {
     return Put16(Put16(p, v & 0xFFFF), v >> 16);
 }
+} // namespace
 
-bool WriteBMP(const char* fileName, const CaptureView& view, std::int32_t x0, std::int32_t y0,
-              std::int32_t w, std::int32_t h, const RowProgress& progress) {
+WriteResult SaveBMP(const PictureView& view, const FileTarget& file, WriteProgress& progress) {
+    const auto [x0, y0, w, h] = view.region;
     const std::int32_t b = view.BitCount();
-    if (b != 1 && b != 4 && b != 8 && b != 24) return false;
+    if (b != 1 && b != 4 && b != 8 && b != 24) return WriteResult::Failed(kWhyNoFileForm);
     // The header holds 16-bit sizes and a 32-bit file size.
-    if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return false;
+    if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return WriteResult::Failed(kWhyNoFileForm);
     const std::uint32_t n = b == 24 ? 0 : 1u << b;
     const std::uint64_t rowBytes = host::ScanLineBytes(b, w);
     const std::uint64_t offset = 26 + 3 * n;
     const std::uint64_t size = offset + rowBytes * std::uint64_t(h);
-    if (size > 0xFFFFFFFFu) return false;
+    if (size > 0xFFFFFFFFu) return WriteResult::Failed(kWhyNoFileForm);
 
     RegionReader reader;
-    if (!reader.Open(view, b, x0, w)) return false;
+    if (const char* why = reader.Open(view, b)) return WriteResult::Failed(why);
     OutFile out;
-    if (!out.Create(fileName, "wb")) return false;
+    if (!out.Create(file)) return out.Fail();
 
     std::uint8_t header[26 + 3 * 256];
     std::uint8_t* p = header;
@@ -53,24 +53,7 @@ bool WriteBMP(const char* fileName, const CaptureView& view, std::int32_t x0, st
 
     for (std::int32_t k = 0; k < h; ++k) {
         if (!out.Write(reader.Row(y0 + k), rowBytes)) return out.Fail();
-        if (progress.RowDone(k, h)) break;
+        if (progress.Step(k, h)) return out.Stop();
     }
     return out.Finish();
-}
-} // namespace
-
-bool SaveBMP(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, std::int32_t x0,
-             std::int32_t y0, std::int32_t w, std::int32_t h, host::Rect& rclRemaining,
-             host::Rect& rclDone, const std::int32_t& lShare, const std::int32_t& lDone,
-             host::Hps hpsWindow) {
-    return WriteBMP(fileName, CaptureView{hps, &bmi, nullptr}, x0, y0, w, h,
-                    RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow});
-}
-
-bool SaveBMP(const char* fileName, host::Hps hps, const host::BitmapInfo12& bmi, std::int32_t x0,
-             std::int32_t y0, std::int32_t w, std::int32_t h, host::Rect& rclRemaining,
-             host::Rect& rclDone, const std::int32_t& lShare, const std::int32_t& lDone,
-             host::Hps hpsWindow) {
-    return WriteBMP(fileName, CaptureView{hps, nullptr, &bmi}, x0, y0, w, h,
-                    RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow});
 }

@@ -1,21 +1,33 @@
 #include "writers/clip.h"
 
-#include "capture/progress.h"
 #include "host/clipboard.h"
 
 #include <memory>
 #include <new>
 
 namespace {
-// work: the working copy of the capture's block, null when there was no memory for it.
-bool Clip(std::unique_ptr<host::BitmapInfo> work, host::Hps hps, std::int32_t x0,
-          std::int32_t y0, std::int32_t w, std::int32_t h, host::Rect& rclRemaining,
-          host::Rect& rclDone, const std::int32_t& lShare, const std::int32_t& lDone,
-          host::Hps hpsWindow) {
-    const auto step = [&](std::int32_t n) {
-        ShowProgress(n, 5, rclRemaining, rclDone, lShare, lDone, hpsWindow);
-    };
-    if (!work) return false;
+// The working copy of the capture's block in the 64-byte layout, with the
+// capture's colours; null when there is no memory for it.
+std::unique_ptr<host::BitmapInfo> WorkingBlock(const PictureView& view) {
+    if (view.info)
+        return std::unique_ptr<host::BitmapInfo>(new (std::nothrow) host::BitmapInfo(*view.info));
+    // The header and the 2^bits colour entries of the older block.
+    std::unique_ptr<host::BitmapInfo> work(new (std::nothrow) host::BitmapInfo{});
+    if (work) {
+        work->header.planes = view.info12->header.planes;
+        work->header.bitCount = view.info12->header.bitCount;
+        for (int i = 0; i < view.PaletteSize(); ++i)
+            work->colours[i] = host::ToColourEntry(view.Colour(i));
+    }
+    return work;
+}
+} // namespace
+
+WriteResult SaveClip(const PictureView& view, const ClipOptions&, WriteProgress& progress) {
+    const auto [x0, y0, w, h] = view.region;
+    const auto step = [&](std::int32_t n) { progress.Step(n, 5); };
+    const std::unique_ptr<host::BitmapInfo> work = WorkingBlock(view);
+    if (!work) return WriteResult::Failed(kWhyNoMemory);
     const host::Hdc dc = host::OpenMemoryDc();
     step(0);
     const host::Hps ps = host::CreateMemoryPs(dc, w, h);
@@ -27,7 +39,8 @@ bool Clip(std::unique_ptr<host::BitmapInfo> work, host::Hps hps, std::int32_t x0
     step(2);
     // A region of no pels, or a bitmap that could not be made, is no picture:
     // reported as a failed output instead of an empty clipboard.
-    bool ok = bitmap && host::CopyBits(ps, hps, {x0, y0}, w, h);
+    bool ok = bitmap && host::CopyBits(ps, view.hps, {x0, y0}, w, h);
+    const char* why = ok ? nullptr : kWhyNoPicture;
     step(3);
     host::SelectBitmap(ps, 0);
     host::DestroyPs(ps);
@@ -40,33 +53,8 @@ bool Clip(std::unique_ptr<host::BitmapInfo> work, host::Hps hps, std::int32_t x0
     } else {
         ok = false;
     }
+    if (!ok && !why) why = kWhyClipboard;
     if (!ok && bitmap) host::DeleteBitmap(bitmap);
     step(5);
-    return ok;
-}
-} // namespace
-
-bool SaveClip(host::Hab, host::Hps hps, const host::BitmapInfo& bmi, std::int32_t x0,
-              std::int32_t y0, std::int32_t w, std::int32_t h, host::Rect& rclRemaining,
-              host::Rect& rclDone, const std::int32_t& lShare, const std::int32_t& lDone,
-              host::Hps hpsWindow) {
-    return Clip(std::unique_ptr<host::BitmapInfo>(new (std::nothrow) host::BitmapInfo(bmi)), hps,
-                x0, y0, w, h, rclRemaining, rclDone, lShare, lDone, hpsWindow);
-}
-
-// The header and the 2^bits colour entries of the older block.
-bool SaveClip(host::Hab, host::Hps hps, const host::BitmapInfo12& bmi, std::int32_t x0,
-              std::int32_t y0, std::int32_t w, std::int32_t h, host::Rect& rclRemaining,
-              host::Rect& rclDone, const std::int32_t& lShare, const std::int32_t& lDone,
-              host::Hps hpsWindow) {
-    std::unique_ptr<host::BitmapInfo> work(new (std::nothrow) host::BitmapInfo{});
-    if (work) {
-        work->header.planes = bmi.header.planes;
-        work->header.bitCount = bmi.header.bitCount;
-        const int colours = bmi.header.bitCount <= 8 ? 1 << bmi.header.bitCount : 0;
-        for (int i = 0; i < colours; ++i)
-            work->colours[i] = host::ToColourEntry(host::ToRgb(bmi.colours[i]));
-    }
-    return Clip(std::move(work), hps, x0, y0, w, h, rclRemaining, rclDone, lShare, lDone,
-                hpsWindow);
+    return ok ? WriteResult::Written() : WriteResult::Failed(why);
 }

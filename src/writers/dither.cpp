@@ -102,15 +102,16 @@ constexpr std::uint8_t kSquare8[64] = {
 } // namespace
 // clang-format on
 
-DitherMatrix SelectDitherMatrix(std::int16_t pattern, std::int16_t size) {
+DitherMatrix SelectDitherMatrix(DitherPattern pattern, DitherSize size) {
     static constexpr const std::uint8_t* kMatrices[4][3] = {
         {kDiagonal4, kDiagonal6, kDiagonal8},
         {kDiamond4, kDiamond6, kDiamond8},
         {kCircle4, kCircle6, kCircle8},
         {kSquare4, kSquare6, kSquare8},
     };
-    const int p =
-        pattern >= kDitherDiagonal && pattern <= kDitherSquare ? pattern - kDitherDiagonal : 0;
-    const int s = size >= kDither4x4 && size <= kDither8x8 ? size - kDither4x4 : 0;
+    // A value cast from a stray number must not reach past the table.
+    int p = static_cast<int>(pattern), s = static_cast<int>(size);
+    if (p < 0 || p > 3) p = 0;
+    if (s < 0 || s > 2) s = 0;
     return DitherMatrix{4 + 2 * s, kMatrices[p][s]};
 }

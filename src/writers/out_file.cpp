@@ -1,51 +1,100 @@
 #include "writers/out_file.h"
 
-#include "host/unfinished_files.h"
-
+#include <cerrno>
 #include <new>
+#include <unistd.h>
 
 OutFile::~OutFile() {
-    if (file_) Fail();
+    CloseStream();
 }
 
-bool OutFile::Create(const char* name, const char* mode) {
-    if (!name || !*name) return false;
-    if (!buffer_) buffer_.reset(new (std::nothrow) char[kBufferSize]);
-    if (!buffer_) return false;
-    // Marked before it exists: no moment where it is there and unmarked.
-    mark_ = host::UnfinishedFile(name);
-    file_ = std::fopen(name, mode);
-    if (!file_) {
-        host::FinishedFile(mark_);
-        mark_ = -1;
+void OutFile::Note(const char* what, int error) {
+    if (what_) return;
+    what_ = what;
+    error_ = error;
+}
+
+bool OutFile::Create(const FileTarget& target) {
+    keepStopped_ = target.keepStopped;
+    if (!target.name || !*target.name) {
+        Note(kWhyCannotCreate, ENOENT);
         return false;
     }
-    name_ = name;
-    std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
+    if (!buffer_) buffer_.reset(new (std::nothrow) char[kBufferSize]);
+    if (!buffer_) {
+        Note(kWhyNoMemory, ENOMEM);
+        return false;
+    }
+    if (!file_.Create(target.name, 0666)) {
+        Note(kWhyCannotCreate, errno);
+        return false;
+    }
+    // The stream has a descriptor of its own: the file's stays open, and with
+    // it the temporary's lock, until the file is in place.
+    const int fd = dup(file_.Descriptor());
+    stream_ = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (!stream_) {
+        Note(kWhyCannotCreate, errno);
+        if (fd >= 0) close(fd);
+        file_.Discard();
+        return false;
+    }
+    std::setvbuf(stream_, buffer_.get(), _IOFBF, kBufferSize);
     return true;
 }
 
 bool OutFile::Write(const void* data, std::size_t n) {
-    return file_ && std::fwrite(data, 1, n, file_) == n;
+    if (!stream_) return false;
+    if (std::fwrite(data, 1, n, stream_) == n) return true;
+    Note(kWhyCannotWrite, errno);
+    return false;
 }
 
-bool OutFile::Finish() {
-    if (!file_) return false;
-    bool ok = std::fflush(file_) == 0 && !std::ferror(file_);
-    ok = std::fclose(file_) == 0 && ok;
-    file_ = nullptr;
-    if (!ok) std::remove(name_.c_str());
-    host::FinishedFile(mark_);
-    mark_ = -1;
+bool OutFile::Good() {
+    if (!stream_) return false;
+    if (!std::ferror(stream_)) return true;
+    Note(kWhyCannotWrite, errno ? errno : EIO);
+    return false;
+}
+
+// Flushes and closes the stream; false on any error so far.
+bool OutFile::CloseStream() {
+    if (!stream_) return false;
+    bool ok = Good();
+    if (ok && std::fflush(stream_) != 0) {
+        Note(kWhyCannotWrite, errno);
+        ok = false;
+    }
+    if (std::fclose(stream_) != 0 && ok) {
+        Note(kWhyCannotWrite, errno);
+        ok = false;
+    }
+    stream_ = nullptr;
     return ok;
 }
 
-bool OutFile::Fail() {
-    if (!file_) return false;
-    std::fclose(file_);
-    file_ = nullptr;
-    std::remove(name_.c_str());
-    host::FinishedFile(mark_);
-    mark_ = -1;
-    return false;
+WriteResult OutFile::Finish() {
+    if (!CloseStream()) return Fail();
+    if (!file_.Commit(false)) {
+        Note(kWhyCannotWrite, errno);
+        return Fail();
+    }
+    return WriteResult::Written();
+}
+
+WriteResult OutFile::Stop() {
+    if (keepStopped_) {
+        const WriteResult r = Finish();
+        return r.ok ? WriteResult::Stopped() : r;
+    }
+    CloseStream();
+    file_.Discard();
+    return WriteResult::Stopped();
+}
+
+WriteResult OutFile::Fail() {
+    CloseStream();
+    file_.Discard();
+    Note(kWhyCannotWrite, 0);
+    return WriteResult::Failed(what_, error_);
 }

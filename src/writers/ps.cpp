@@ -5,8 +5,6 @@
 #include "writers/planes.h"
 #include "writers/ps_layout.h"
 #include "writers/region_reader.h"
-#include "writers/row_progress.h"
-#include "writers/writer_edition.h"
 
 #include <ctime>
 #include <memory>
@@ -16,11 +14,11 @@ namespace {
 
 enum class Mode { Colour, Grey, Squares };
 
-// Any choice but colour and black and white draws squares; they always come
-// with the palette array and the procedure that draws them.
-Mode ModeOf(std::int16_t iPSColor, const WriterEdition& ed) {
-    if (iPSColor == ed.psColorColor) return Mode::Colour;
-    if (iPSColor == ed.psColorBW) return Mode::Grey;
+// The palette form draws squares; they always come with the palette array and
+// the procedure that draws them.
+Mode ModeOf(PsColour colour) {
+    if (colour == PsColour::Colour) return Mode::Colour;
+    if (colour == PsColour::BlackWhite) return Mode::Grey;
     return Mode::Squares;
 }
 
@@ -47,14 +45,14 @@ void WriteColourEntry(std::FILE* f, const char* lead, host::Rgb c) {
 // The palette array C and the procedure I that draws indices as unit squares.
 // A 24-bit capture draws grey levels, so its array is 256 greys. False when
 // the save was stopped after the array.
-bool WriteSquaresProlog(std::FILE* f, const CaptureView& view, bool grey) {
+bool WriteSquaresProlog(std::FILE* f, const PictureView& view, bool grey, WriteProgress& progress) {
     const std::int32_t n = grey ? 256 : std::min(view.PaletteSize(), 256);
     std::fputs("%Index to RGB mapping array\n", f);
     for (std::int32_t i = 0; i < n; ++i) {
         const host::Rgb c = grey ? host::Rgb(i) * 0x010101 : view.Colour(i);
         WriteColourEntry(f, i == 0 ? "/C [ " : "     ", c);
     }
-    if (bStopSaving.load()) return false;
+    if (progress.Stopping()) return false;
     std::fputs("   ] def\n"
                "%RGB Image creator program\n"
                "% width height\n"
@@ -170,7 +168,8 @@ struct Buffers {
 };
 
 void PutPacked(Buffers& b, const std::uint8_t* plane, std::int32_t w) {
-    b.text.SetEnd(PutHexLines(b.packed.get(), PackRunLength(plane, w, b.packed.get()), b.text.End()));
+    b.text.SetEnd(
+        PutHexLines(b.packed.get(), PackRunLength(plane, w, b.packed.get()), b.text.End()));
 }
 
 // One image row in the file's form, added to the image text.
@@ -212,35 +211,41 @@ void PutRow(Mode mode, const std::uint8_t* src, bool rgb, std::int32_t w, Buffer
     }
 }
 
-bool WritePS(const char* fileName, const CaptureView& view, double scale, bool fit,
-             std::int16_t format, bool landscape, Mode mode, std::int32_t x0, std::int32_t y0,
-             std::int32_t w, std::int32_t h, const RowProgress& progress,
-             const WriterEdition& ed) {
+} // namespace
+
+WriteResult SavePS(const PictureView& view, const FileTarget& file, const PsOptions& options,
+                   WriteProgress& progress) {
+    const auto [x0, y0, w, h] = view.region;
+    const WriterEdition& ed = *options.edition;
+    const Mode mode = ModeOf(options.colour);
+    const bool landscape = options.rotation == PsRotation::Landscape;
     // A PostScript string holds at most 65535 bytes.
-    if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return false;
+    if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF) return WriteResult::Failed(kWhyNoFileForm);
     const bool rgb = view.BitCount() == 24;
-    if (!rgb && view.BitCount() > 8) return false;
+    if (!rgb && view.BitCount() > 8) return WriteResult::Failed(kWhyNoFileForm);
     Buffers buffers;
+    if (!buffers.Allocate(w)) return WriteResult::Failed(kWhyNoMemory);
     RegionReader reader;
-    if (!buffers.Allocate(w) || !reader.Open(view, rgb ? 24 : 8, x0, w)) return false;
+    if (const char* why = reader.Open(view, rgb ? 24 : 8)) return WriteResult::Failed(why);
     if (!rgb) buffers.tables->Fill(reader);
     OutFile out;
-    if (!out.Create(fileName, "w")) return false;
+    if (!out.Create(file)) return out.Fail();
     std::FILE* f = out.Stream();
 
-    const PsPlacement place = PlacePicture(w, h, scale, fit, landscape);
+    const PsPlacement place = PlacePicture(w, h, options.scale, options.fit, landscape);
     char date[64];
     CreationDate(date, sizeof date);
-    std::fputs(format == ed.psFormatEPS ? "%!PS-Adobe-2.0 EPSF-1.2\n" : "%!PS-Adobe-2.0\n", f);
+    const bool eps = options.format == PsFormat::Eps;
+    std::fputs(eps ? "%!PS-Adobe-2.0 EPSF-1.2\n" : "%!PS-Adobe-2.0\n", f);
     std::fprintf(f, "%%%%Creator: %s\n", ed.psCreator);
     std::fprintf(f, "%%%%Author : %s\n", ed.psAuthor);
-    std::fprintf(f, "%%%%Title: %s\n", fileName);
+    std::fprintf(f, "%%%%Title: %s\n", file.name);
     std::fprintf(f, "%%%%CreationDate: %s\n", date);
-    if (format == ed.psFormatEPS)
+    if (eps)
         std::fprintf(f, "%%%%BoundingBox: %d %d %d %d\n", place.llx, place.lly, place.urx,
                      place.ury);
     std::fputs("%%EndComments\n", f);
-    if (mode == Mode::Squares && !WriteSquaresProlog(f, view, rgb)) return out.Finish();
+    if (mode == Mode::Squares && !WriteSquaresProlog(f, view, rgb, progress)) return out.Stop();
     std::fputs("%%Page: 1 1\n", f);
     std::fprintf(f, "%d %d translate\n", place.tx, place.ty);
     if (landscape) std::fputs("90 rotate\n", f);
@@ -250,33 +255,12 @@ bool WritePS(const char* fileName, const CaptureView& view, double scale, bool f
     ImageText& text = buffers.text;
     for (std::int32_t k = 0; k < h; ++k) {
         PutRow(mode, reader.Row(y0 + k), rgb, w, buffers);
-        const bool stop = progress.RowDone(k, h);
+        const bool stop = progress.Step(k, h);
         if (!text.Flush(f, stop || k == h - 1) || !out.Good()) return out.Fail();
-        if (stop) return out.Finish();
+        if (stop) return out.Stop();
     }
     std::fputs("%End of Image Data\n\n%%EndPage\n", f);
-    if (format == ed.psFormatPS) std::fputs("showpage\n", f);
+    if (options.format == PsFormat::Ps) std::fputs("showpage\n", f);
     std::fputs("%%Trailer\n", f);
     return out.Finish();
-}
-} // namespace
-
-bool SavePS(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, double dPSScale,
-            std::uint32_t bPSFit, std::int16_t iPSFormat, std::int16_t iPSRotate,
-            std::int16_t iPSColor, std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h,
-            host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
-            const std::int32_t& lDone, host::Hps hpsWindow, const WriterEdition& edition) {
-    return WritePS(fileName, CaptureView{hps, &bmi, nullptr}, dPSScale, bPSFit != 0, iPSFormat,
-                   iPSRotate == edition.psLandscape, ModeOf(iPSColor, edition), x0, y0, w, h,
-                   RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow}, edition);
-}
-
-bool SavePS(const char* fileName, host::Hps hps, const host::BitmapInfo12& bmi, double dPSScale,
-            std::uint32_t bPSFit, std::int16_t iPSFormat, std::int16_t iPSRotate,
-            std::int16_t iPSColor, std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h,
-            host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
-            const std::int32_t& lDone, host::Hps hpsWindow, const WriterEdition& edition) {
-    return WritePS(fileName, CaptureView{hps, nullptr, &bmi}, dPSScale, bPSFit != 0, iPSFormat,
-                   iPSRotate == edition.psLandscape, ModeOf(iPSColor, edition), x0, y0, w, h,
-                   RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow}, edition);
 }

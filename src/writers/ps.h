@@ -2,32 +2,27 @@
 // planes, a grey image, or small squares through a palette array; the image
 // rows run-length packed and written as hex text.
 #pragma once
-#include "host/bitmap.h"
+#include "writers/choices.h"
+#include "writers/picture_view.h"
+#include "writers/writer.h"
 #include "writers/writer_edition.h"
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-inline constexpr std::int16_t kPsFormatPS = 295, kPsFormatEPS = 296;
-inline constexpr std::int16_t kPsLandscape = 297, kPsPortrait = 298;
-inline constexpr std::int16_t kPsColorBW = 299, kPsColorColor = 300, kPsColorBoth = 301;
+struct PsOptions {
+    double scale = 0.7; // points per pel when not fitted
+    bool fit = false;   // fitted to the page and centred
+    PsFormat format = PsFormat::Ps;
+    PsRotation rotation = PsRotation::Portrait;
+    PsColour colour = PsColour::Colour;
+    const WriterEdition* edition = &kMainWriters;
+};
 
-// Writes the region x0, y0 (lower-left pel), w by h of the capture. True when
-// the file is complete or the user stopped the save; false (and no file) when
-// a buffer, the file or a write fails. The choices hold the edition's ids.
-bool SavePS(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, double dPSScale,
-            std::uint32_t bPSFit, std::int16_t iPSFormat, std::int16_t iPSRotate,
-            std::int16_t iPSColor, std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h,
-            host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
-            const std::int32_t& lDone, host::Hps hpsWindow,
-            const WriterEdition& edition = kMainWriters);
-// The same from a capture whose block has the 12-byte header.
-bool SavePS(const char* fileName, host::Hps hps, const host::BitmapInfo12& bmi, double dPSScale,
-            std::uint32_t bPSFit, std::int16_t iPSFormat, std::int16_t iPSRotate,
-            std::int16_t iPSColor, std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h,
-            host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
-            const std::int32_t& lDone, host::Hps hpsWindow,
-            const WriterEdition& edition = kMainWriters);
+// Writes the view's region as one page; a step after every row. Fails (and
+// leaves no file) when a buffer, the file or a write fails.
+WriteResult SavePS(const PictureView& picture, const FileTarget& file, const PsOptions& options,
+                   WriteProgress& progress);
 
 // Packs n bytes (1 to 65535) into literal records (count 1 to 127, then the
 // bytes) and repeat records (0x80 + count 1 to 127, then the byte); returns

@@ -6,8 +6,6 @@
 #include "writers/planes.h"
 #include "writers/pseg_records.h"
 #include "writers/region_reader.h"
-#include "writers/row_progress.h"
-#include "writers/writer_edition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,7 +72,7 @@ struct Dither {
     std::uint8_t levelOfIndex[256] = {};
 };
 
-void PrepareDither(Dither& d, const CaptureView& view, std::int16_t size, std::int16_t pattern,
+void PrepareDither(Dither& d, const PictureView& view, DitherSize size, DitherPattern pattern,
                    bool invert) {
     const DitherMatrix m = SelectDitherMatrix(pattern, size);
     d.N = m.side;
@@ -148,35 +146,40 @@ std::int32_t TruncatedLength(std::int32_t n, double scale) {
     return static_cast<std::int32_t>(n * s);
 }
 
-bool WritePSEG(const char* fileName, const CaptureView& view, std::int32_t x0, std::int32_t y0,
-               std::int32_t w, std::int32_t h, double scale, std::int16_t size,
-               std::int16_t pattern, bool invert, const RowProgress& progress,
-               const WriterEdition& ed) {
-    if (w <= 0 || h <= 0) return false;
+} // namespace
+
+WriteResult SavePSEG(const PictureView& view, const FileTarget& file, const PsegOptions& options,
+                     WriteProgress& progress) {
+    const auto [x0, y0, w, h] = view.region;
+    const double scale = options.scale;
+    if (w <= 0 || h <= 0) return WriteResult::Failed(kWhyNoFileForm);
     const PsegRatio r = ScaleRatio(scale);
+    const WriterEdition& ed = *options.edition;
     const bool byRatio = ed.psegSizeByRatio;
     const std::int32_t W = byRatio ? ScaleLength(w, r.M, r.D) : TruncatedLength(w, scale);
     const std::int32_t H = byRatio ? ScaleLength(h, r.M, r.D) : TruncatedLength(h, scale);
     const std::int32_t B = (W + 7) / 8;
     // The input descriptor holds the row width in bits and the row count in 16 bits.
-    if (W <= 0 || H <= 0 || 8 * std::int64_t(B) > 0xFFFF || H > 0xFFFF) return false;
+    if (W <= 0 || H <= 0 || 8 * std::int64_t(B) > 0xFFFF || H > 0xFFFF)
+        return WriteResult::Failed(kWhyNoFileForm);
     if (byRatio && std::int64_t(W) * r.D / r.M != w) ShowWidthDiagnostic(scale, r, w, W);
     // A cut size is not the ratio's: its last dots and rows may map past the
     // region's last pel and row, which then stand for them.
     const std::int32_t reach = std::max<std::int32_t>(w, std::int64_t(W - 1) * r.D / r.M + 1);
 
     const std::int32_t fetchBits = view.BitCount() == 24 ? 24 : 8;
-    if (view.BitCount() > 8 && fetchBits != 24) return false;
+    if (view.BitCount() > 8 && fetchBits != 24) return WriteResult::Failed(kWhyNoFileForm);
     std::unique_ptr<std::uint8_t[]> record(new (std::nothrow) std::uint8_t[kRecordIntro + B]);
     std::unique_ptr<std::uint8_t[]> levels(new (std::nothrow) std::uint8_t[reach]);
     std::unique_ptr<Dither> dither(new (std::nothrow) Dither);
+    if (!record || !levels || !dither) return WriteResult::Failed(kWhyNoMemory);
     RegionReader reader;
-    if (!record || !levels || !dither || !reader.Open(view, fetchBits, x0, w)) return false;
+    if (const char* why = reader.Open(view, fetchBits)) return WriteResult::Failed(why);
     OutFile out;
-    if (!out.Create(fileName, "wb")) return false;
+    if (!out.Create(file)) return out.Fail();
 
-    PrepareDither(*dither, view, size, pattern, invert);
-    WriteHeaderRecords(out.Stream(), fileName, B, H, ed.psegTexts);
+    PrepareDither(*dither, view, options.size, options.pattern, options.invert);
+    WriteHeaderRecords(out.Stream(), file.name, B, H, ed.psegTexts);
     PutRecordIntro(record.get(), kIdRaster, std::size_t(B));
 
     std::int64_t fetched = std::int64_t(INT32_MIN) - 1;
@@ -191,31 +194,10 @@ bool WritePSEG(const char* fileName, const CaptureView& view, std::int32_t x0, s
         }
         DitherRow(*dither, levels.get(), W, k, r, record.get() + kRecordIntro);
         if (!out.Write(record.get(), kRecordIntro + B) || !out.Good()) return out.Fail();
-        if (progress.RowDone(k, H)) return out.Finish();
+        if (progress.Step(k, H)) return out.Stop();
     }
     if (!WriteRecord(out.Stream(), kIdEndImage, kImageName, 8) ||
         !WriteRecord(out.Stream(), kIdEndSegment, kSegmentEnd, 8))
         return out.Fail();
     return out.Finish();
-}
-} // namespace
-
-bool SavePSEG(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, std::int32_t x0,
-              std::int32_t y0, std::int32_t w, std::int32_t h, double scale,
-              std::int16_t ditherSize, std::int16_t ditherMatrix, std::uint32_t bPsegInvert,
-              host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
-              const std::int32_t& lDone, host::Hps hpsWindow, const WriterEdition& edition) {
-    return WritePSEG(fileName, CaptureView{hps, &bmi, nullptr}, x0, y0, w, h, scale, ditherSize,
-                     ditherMatrix, bPsegInvert != 0,
-                     RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow}, edition);
-}
-
-bool SavePSEG(const char* fileName, host::Hps hps, const host::BitmapInfo12& bmi, std::int32_t x0,
-              std::int32_t y0, std::int32_t w, std::int32_t h, double scale,
-              std::int16_t ditherSize, std::int16_t ditherMatrix, std::uint32_t bPsegInvert,
-              host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
-              const std::int32_t& lDone, host::Hps hpsWindow, const WriterEdition& edition) {
-    return WritePSEG(fileName, CaptureView{hps, nullptr, &bmi}, x0, y0, w, h, scale, ditherSize,
-                     ditherMatrix, bPsegInvert != 0,
-                     RowProgress{rclRemaining, rclDone, lShare, lDone, hpsWindow}, edition);
 }

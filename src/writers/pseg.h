@@ -1,29 +1,26 @@
 // The page segment: a bi-level picture at 240 dots per inch for page
 // printers, scaled, ordered-dithered and optionally inverted.
 #pragma once
-#include "host/bitmap.h"
+#include "writers/choices.h"
+#include "writers/picture_view.h"
+#include "writers/writer.h"
 #include "writers/writer_edition.h"
 #include <cstdint>
 #include <cstdio>
 
-// Writes the region x0, y0 (lower-left pel), w by h of the capture, scaled by
-// scale (0.1 to 10), dithered with the matrix of ditherSize and ditherMatrix.
-// True when the file is complete or the user stopped the save; false (and no
-// file) when a buffer, the file or a write fails, or the picture does not fit
-// the format's 16-bit row width and row count.
-bool SavePSEG(const char* fileName, host::Hps hps, const host::BitmapInfo& bmi, std::int32_t x0,
-              std::int32_t y0, std::int32_t w, std::int32_t h, double scale,
-              std::int16_t ditherSize, std::int16_t ditherMatrix, std::uint32_t bPsegInvert,
-              host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
-              const std::int32_t& lDone, host::Hps hpsWindow,
-              const WriterEdition& edition = kMainWriters);
-// The same from a capture whose block has the 12-byte header.
-bool SavePSEG(const char* fileName, host::Hps hps, const host::BitmapInfo12& bmi, std::int32_t x0,
-              std::int32_t y0, std::int32_t w, std::int32_t h, double scale,
-              std::int16_t ditherSize, std::int16_t ditherMatrix, std::uint32_t bPsegInvert,
-              host::Rect& rclRemaining, host::Rect& rclDone, const std::int32_t& lShare,
-              const std::int32_t& lDone, host::Hps hpsWindow,
-              const WriterEdition& edition = kMainWriters);
+struct PsegOptions {
+    double scale = 2.0; // dots per pel, 0.1 to 10
+    DitherSize size = DitherSize::Four;
+    DitherPattern pattern = DitherPattern::Diagonal;
+    bool invert = false;
+    const WriterEdition* edition = &kMainWriters;
+};
+
+// Writes the view's region, scaled and dithered; a step after every dot row.
+// Fails (and leaves no file) when a buffer, the file or a write fails, or the
+// picture does not fit the format's 16-bit row width and row count.
+WriteResult SavePSEG(const PictureView& picture, const FileTarget& file, const PsegOptions& options,
+                     WriteProgress& progress);
 
 // M dots out for every D pels in, for a scale of 0.1 to 10.
 struct PsegRatio {

@@ -1,5 +1,7 @@
 #include "writers/region_reader.h"
 
+#include "writers/writer.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -22,21 +24,23 @@ int Brightness(host::Rgb c) {
 }
 } // namespace
 
-bool RegionReader::Open(const CaptureView& view, std::int32_t fetchBits, std::int32_t x0,
-                        std::int32_t w) {
-    if (fetchBits != 1 && fetchBits != 4 && fetchBits != 8 && fetchBits != 24) return false;
-    if (w <= 0 || view.Width() <= 0) return false;
+const char* RegionReader::Open(const PictureView& view, std::int32_t fetchBits) {
+    const std::int32_t w = view.region.w;
+    if (fetchBits != 1 && fetchBits != 4 && fetchBits != 8 && fetchBits != 24)
+        return kWhyNoFileForm;
+    if (w <= 0) return kWhyNoFileForm;
+    if (view.Width() <= 0) return kWhyNoPicture;
     view_ = view;
     bits_ = fetchBits;
-    x0_ = x0;
+    x0_ = view.region.x0;
     w_ = w;
     regionBytes_ = host::ScanLineBytes(fetchBits, w);
     lineBytes_ = host::ScanLineBytes(fetchBits, view.Width()); // as a query lays rows out
     const std::size_t planes = std::size_t(std::max(view.Planes(), 1));
     // Every query also hands out the whole colour table, which at 8 bits costs
     // as much as the row: rows come in batches of up to 16 KiB.
-    batch_ = planes == 1 ? std::int32_t(std::clamp<std::size_t>((1u << 14) / lineBytes_, 1, 16))
-                         : 1;
+    batch_ =
+        planes == 1 ? std::int32_t(std::clamp<std::size_t>((1u << 14) / lineBytes_, 1, 16)) : 1;
     // Spare bytes: the bit shift reads one byte past the last pel, and a region
     // handed out of the line itself may end its padded row past the line's.
     const std::size_t lines = std::max(planes, std::size_t(batch_));
@@ -49,14 +53,14 @@ bool RegionReader::Open(const CaptureView& view, std::int32_t fetchBits, std::in
         block12_.reset(new (std::nothrow) host::BitmapInfo12{});
         if (block12_) std::memcpy(static_cast<void*>(block12_.get()), view.info12, 15);
     }
-    if (!line_ || !region_ || (!block_ && !block12_)) return false;
+    if (!line_ || !region_ || (!block_ && !block12_)) return kWhyNoMemory;
     // A capture that cannot be read is no picture of black pels; this also
     // fills the block's colour table before any row of the region is fetched.
-    if (!Query(0, 1)) return false;
+    if (!Query(0, 1)) return kWhyNoPicture;
     const std::int32_t colours = std::min(view.PaletteSize(), 256);
     for (std::int32_t i = 1; i < colours; ++i)
         if (Brightness(view.Colour(i)) < Brightness(view.Colour(black_))) black_ = std::uint8_t(i);
-    return true;
+    return nullptr;
 }
 
 host::Rgb RegionReader::Colour(std::int32_t i) const {

@@ -3,16 +3,17 @@
 // region that lie outside the bitmap read as black, so a region reaching past
 // the edges never reads outside the image.
 #pragma once
-#include "writers/capture_view.h"
+#include "writers/picture_view.h"
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
 class RegionReader {
   public:
-    // Allocates the buffers; false when that fails, the capture cannot be
-    // read or the depth cannot be fetched (fetchBits 1, 4, 8 or 24).
-    bool Open(const CaptureView& view, std::int32_t fetchBits, std::int32_t x0, std::int32_t w);
+    // Allocates the buffers for the view's region; null when all is well,
+    // else what failed: no memory, a capture that cannot be read, or a depth
+    // that cannot be fetched (fetchBits 1, 4, 8 or 24).
+    const char* Open(const PictureView& view, std::int32_t fetchBits);
 
     // The region's w pels of capture row y, packed at the fetch depth, in a
     // row of RowBytes; valid until the next call. Below 8 bits the bits after
@@ -31,7 +32,7 @@ class RegionReader {
     // Capture row y, fetched with the rows after it; null when it cannot be read.
     const std::uint8_t* Line(std::int32_t y);
 
-    CaptureView view_;
+    PictureView view_;
     std::int32_t bits_ = 0, x0_ = 0, w_ = 0;
     std::size_t regionBytes_ = 0;
     std::size_t lineBytes_ = 0;                     // one fetched row

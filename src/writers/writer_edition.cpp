@@ -1,13 +1,6 @@
 #include "writers/writer_edition.h"
 
-#include "writers/ps.h"
-
 const WriterEdition kMainWriters = {
-    .psFormatPS = kPsFormatPS,
-    .psFormatEPS = kPsFormatEPS,
-    .psLandscape = kPsLandscape,
-    .psColorBW = kPsColorBW,
-    .psColorColor = kPsColorColor,
     .psCreator = "Glimmet version 2.09; screen picture",
     .psAuthor = "the Glimmet screen capture utility",
     .psSquaresComment = "%Color Image in Hex Format (as small squares)",

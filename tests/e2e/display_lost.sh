@@ -5,8 +5,9 @@
 # complete stay).
 . "$(dirname "$0")/lib/common.bash"
 
-# The save is held still the moment its page segment appears, so that the
-# display surely goes while that file is half-written.
+# The save is held still the moment its page segment appears (as the hidden
+# temporary it is written to before it takes its name), so that the display
+# surely goes while that file is half-written.
 out="$WORK/out"
 mkdir -p "$out"
 segment_closed() { [ "$(tail -c 8 "$1" | od -An -tx1 | tr -d ' \n')" = d7c7e2f0f0f0f0f0 ]; }
@@ -20,15 +21,17 @@ while read -r word when; do
     if [ "$when" = saving ]; then
         held=
         for try in 1 2 3 4 5; do
-            inotifywait -q -e create --include '\.PSE$' --format %f -t 20 "$out" >"$WORK/created" &
+            inotifywait -q -e create --include '\.PSE\.[A-Za-z0-9]{6}$' --format %f -t 20 \
+                "$out" >"$WORK/created" &
             watch=$!
             sleep 0.3 # the watch is in place
             xdotool key Print
             wait "$watch" || fail "$word: no page segment was started"
             kill -STOP "$GLIM"
             segment=$(cat "$WORK/created")
-            base=${segment%.PSE}
-            if ! segment_closed "$out/$segment"; then
+            base=${segment#.}
+            base=${base%.PSE.*}
+            if [ -e "$out/$segment" ] && ! segment_closed "$out/$segment"; then
                 held=1
                 break
             fi
@@ -48,7 +51,7 @@ while read -r word when; do
     if [ "$when" = saving ]; then
         [ ! -e "$out/$segment" ] || fail "$word: the half-written page segment was left"
         bmp_complete "$out/$base.BMP" || fail "$word: the complete BMP file was lost"
-        [ "$(ls "$out")" = "$base.BMP" ] || fail "$word: files left: $(ls "$out")"
+        [ "$(ls -A "$out")" = "$base.BMP" ] || fail "$word: files left: $(ls -A "$out")"
     else
         [ -z "$(ls -A "$out")" ] || fail "$word: files left: $(ls "$out")"
     fi

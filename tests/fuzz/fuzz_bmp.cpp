@@ -11,9 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RandomCapture c(in);
     NoProgress p;
     const std::string file = ScratchFile("out.bmp");
-    Check(SaveBMP(file.c_str(), c.capture->ps, c.capture->bmi, c.x0, c.y0, c.w, c.h,
-                  p.rclRemaining, p.rclDone, p.lShare, p.lDone, host::kNoPs),
-          "SaveBMP failed");
+    Check(SaveBMP(c.View(), {file.c_str()}, p).ok, "SaveBMP failed");
     const BmpPicture b = ReadBmp(file);
     Check(b.ok, "not a BMP file");
     Check(b.width == c.w && b.height == c.h && b.bitCount == c.capture->bits, "header");

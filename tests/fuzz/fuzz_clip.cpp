@@ -26,11 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         got = picture;
         return true;
     });
-    Check(SaveClip(0, c.capture->ps, c.capture->bmi, c.x0, c.y0, c.w, c.h, p.rclRemaining,
-                   p.rclDone, p.lShare, p.lDone, host::kNoPs),
-          "SaveClip failed");
+    Check(SaveClip(c.View(), {}, p).ok, "SaveClip failed");
     host::SetClipboardHandler(nullptr);
-    Check(got.width == c.w && got.height == c.h && got.bitCount == c.capture->bits, "size or depth");
+    Check(got.width == c.w && got.height == c.h && got.bitCount == c.capture->bits,
+          "size or depth");
     const std::size_t row = std::size_t((got.bitCount == 24 ? 24 : 8) * got.width + 31) / 32 * 4;
     Check(got.lines.size() == row * std::size_t(got.height), "line bytes");
     for (std::int32_t y = 0; y < c.h; ++y)

@@ -1,12 +1,11 @@
-// The PostScript writer over random captures, regions, scales and choices
-// (any number a damaged profile may hold): the image data between the page's
+// The PostScript writer over random captures, regions, scales (any number a
+// damaged profile may hold) and choices: the image data between the page's
 // set-up and its end holds every row of the region, and decoded it gives the
 // colour planes, greys or indices of the region's pels.
 #include "check.h"
 #include "random_capture.h"
 #include "run_length.h"
 #include "tools.h"
-#include "writers/capture_view.h"
 #include "writers/ps.h"
 
 #include <cstring>
@@ -69,20 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double scale;
     const std::uint64_t raw = in.ConsumeIntegral<std::uint64_t>();
     std::memcpy(&scale, &raw, sizeof scale);
-    const std::uint32_t fit = in.ConsumeBool();
-    const auto format = in.ConsumeBool() ? kPsFormatEPS : kPsFormatPS;
-    const auto rotate = in.ConsumeBool() ? kPsLandscape : kPsPortrait;
-    const auto colour = in.ConsumeIntegral<std::int16_t>();
+    PsOptions options;
+    options.scale = scale;
+    options.fit = in.ConsumeBool();
+    options.format = PsFormat(in.ConsumeIntegralInRange(0, 2));
+    options.rotation = in.ConsumeBool() ? PsRotation::Landscape : PsRotation::Portrait;
+    options.colour = PsColour(in.ConsumeIntegralInRange(0, 2));
     NoProgress p;
     const std::string file = ScratchFile("out.ps");
-    Check(SavePS(file.c_str(), c.capture->ps, c.capture->bmi, scale, fit, format, rotate, colour,
-                 c.x0, c.y0, c.w, c.h, p.rclRemaining, p.rclDone, p.lShare, p.lDone, host::kNoPs),
-          "SavePS failed");
+    Check(SavePS(c.View(), {file.c_str()}, options, p).ok, "SavePS failed");
     const Bytes bytes = ReadBytes(file);
     const Bytes image = ImageData(std::string(bytes.begin(), bytes.end()));
-    const Mode mode = colour == kPsColorColor ? Mode::Colour
-                      : colour == kPsColorBW  ? Mode::Grey
-                                              : Mode::Squares;
+    const Mode mode = options.colour == PsColour::Colour       ? Mode::Colour
+                      : options.colour == PsColour::BlackWhite ? Mode::Grey
+                                                               : Mode::Squares;
     const bool rgb = c.capture->bits == 24;
     std::size_t at = 0;
     for (std::int32_t y = 0; y < c.h; ++y) {

@@ -4,6 +4,8 @@
 // capture (which read as its darkest colour) have one known colour.
 #pragma once
 #include "test_capture.h"
+#include "writers/picture_view.h"
+#include "writers/writer.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -18,10 +20,11 @@ struct RandomCapture {
     host::Rgb RegionColour(std::int32_t x, std::int32_t y) const {
         return capture->Colour(x0 + x, y0 + y);
     }
+    PictureView View() const { return ViewOf(capture->ps, capture->bmi, {x0, y0, w, h}); }
 };
 
-// The progress arguments of a writer, on no window.
-struct NoProgress {
-    host::Rect rclRemaining{0, 0, 100, 4}, rclDone{0, 0, 100, 4};
-    std::int32_t lShare = 100, lDone = 0;
+// A writer's progress that is shown nowhere and never stops.
+struct NoProgress final : WriteProgress {
+    bool Step(std::int32_t, std::int32_t) override { return false; }
+    bool Stopping() override { return false; }
 };

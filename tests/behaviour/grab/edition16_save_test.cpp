@@ -5,10 +5,13 @@
 #include "grab_fixture.h"
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <filesystem>
 
 namespace {
 
@@ -27,6 +30,7 @@ class GlimmetSave : public GrabAndSave {
         s.iPSColor = 282;
     }
     void TearDown() override {
+        RoomOnDisk();
         GrabAndSave::TearDown();
         SelectEdition(kGlimsnapEdition);
     }
@@ -44,8 +48,38 @@ class GlimmetSave : public GrabAndSave {
         return clipboard;
     }
 
+    // The disk is full while `file` is written, and has room for the others:
+    // the worker itself sets it at each step, by the temporary it writes.
+    void FullDiskWhileWriting(const char* file) {
+        std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
+        getrlimit(RLIMIT_FSIZE, &room);
+        full = true;
+        const std::string prefix = "." + std::string(file) + ".";
+        fills.SetGate([this, prefix](const Fill&) {
+            rlimit r = room;
+            for (const std::string& name : Temporaries())
+                if (name.rfind(prefix, 0) == 0) r.rlim_cur = 1;
+            setrlimit(RLIMIT_FSIZE, &r);
+        });
+    }
+    void RoomOnDisk() {
+        if (!full) return;
+        fills.SetGate(nullptr);
+        setrlimit(RLIMIT_FSIZE, &room);
+        full = false;
+    }
+    // The hidden temporaries in the output directory.
+    std::vector<std::string> Temporaries() {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(out))
+            if (e.path().filename().string()[0] == '.') names.push_back(e.path().filename());
+        return names;
+    }
+
     std::mutex clipboardMutex;
     std::vector<std::int32_t> clipboard; // widths offered, 0 for each emptying
+    rlimit room{};                       // the limit while the disk has room
+    bool full = false;
 };
 
 TEST_F(GlimmetSave, AFailedOutputIsToldRemovedAndTheLaterOnesAreStillWritten) {
@@ -64,8 +98,8 @@ TEST_F(GlimmetSave, AFailedOutputIsToldRemovedAndTheLaterOnesAreStillWritten) {
         if (!failing.file) {
             host::HoldClipboardElsewhere(true);
         } else if (c.fullDisk) {
-            // Created, then every write fails: a partial file to remove.
-            ASSERT_EQ(::symlink("/dev/full", File(failing.file).c_str()), 0);
+            // Created, then its writes fail: a partial file to remove.
+            FullDiskWhileWriting(failing.file);
         } else {
             ASSERT_EQ(::mkdir(File(failing.file).c_str(), 0700), 0);
         }
@@ -74,8 +108,10 @@ TEST_F(GlimmetSave, AFailedOutputIsToldRemovedAndTheLaterOnesAreStillWritten) {
         host::testing::ClearBoxes();
         ChooseGrab();
         WaitForSave();
+        RoomOnDisk();
         host::HoldClipboardElsewhere(false);
         if (failing.file && !c.fullDisk) ::rmdir(File(failing.file).c_str());
+        EXPECT_EQ(Temporaries(), std::vector<std::string>{});
 
         ASSERT_EQ(host::testing::Boxes().size(), 1u);
         const host::BoxRequest& box = host::testing::Boxes()[0];
@@ -120,7 +156,7 @@ TEST_F(GlimmetSave, StopSavingRemovesWhatTheSaveWrote) {
         SCOPED_TRACE(c.during);
         DropWindow();
         std::remove(File("GLSHOT00.BMP").c_str());
-        // An EPS file of an earlier save: only what this save began goes.
+        // An EPS file of an earlier save: only what this save made goes.
         std::ofstream(File("GLSHOT00.EPS")) << "earlier\n";
         hold.Reset();
         Select(true, true, false, true);
@@ -133,12 +169,16 @@ TEST_F(GlimmetSave, StopSavingRemovesWhatTheSaveWrote) {
         host::testing::ClearBoxes();
         ChooseGrab();
         WaitUntilHeld();
-        EXPECT_TRUE(Exists(File(c.file))) << "the output has begun";
+        const std::vector<std::string> begun = Temporaries();
+        ASSERT_EQ(begun.size(), 1u) << "the output has begun";
+        EXPECT_EQ(begun[0].rfind("." + std::string(c.file) + ".", 0), 0u) << begun[0];
         EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, kMenuGrab, kCmdStopSaving));
         WaitForSave();
 
         EXPECT_FALSE(Exists(File("GLSHOT00.BMP")));
-        EXPECT_EQ(Exists(File("GLSHOT00.EPS")), c.file != std::string("GLSHOT00.EPS"));
+        EXPECT_EQ(ReadFile(File("GLSHOT00.EPS")), "earlier\n")
+            << "what the save did not make stays";
+        EXPECT_EQ(Temporaries(), std::vector<std::string>{});
         const std::vector<std::int32_t> calls = ClipboardCalls();
         ASSERT_FALSE(calls.empty());
         EXPECT_EQ(calls.front(), 0);

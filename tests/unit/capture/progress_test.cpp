@@ -85,6 +85,27 @@ TEST_F(ProgressTest, ScaleFollowsTheWindowAndPaintRepaintsTheStrip) {
     EXPECT_EQ(fills[1].rect.right, 200);
 }
 
+// The writers' side of the strip: each step moves the boundary in the
+// window's presentation space and answers the stop flag.
+TEST_F(ProgressTest, AWritersStepDrawsInTheWindowAndAnswersTheStopFlag) {
+    std::vector<host::Hps> drawnIn;
+    host::SetFillRectHandler([&](host::Hps hps, const host::Rect& r, host::Rgb c) {
+        drawnIn.push_back(hps);
+        fills.push_back({r, c});
+    });
+    SaveProgress.lShare = 64;
+    StripProgress progress(7);
+    EXPECT_FALSE(progress.Step(1, 4));
+    EXPECT_EQ(SaveProgress.rclRemaining.right, 200 - 16);
+    EXPECT_FALSE(progress.Stopping());
+    bStopSaving = 1;
+    EXPECT_TRUE(progress.Stopping());
+    EXPECT_TRUE(progress.Step(2, 4));
+    bStopSaving = 0;
+    EXPECT_EQ(SaveProgress.rclDone.left, 200 - 32);
+    EXPECT_EQ(drawnIn, (std::vector<host::Hps>{7, 7, 7, 7}));
+}
+
 TEST_F(ProgressTest, StripNotSetUpIsNotScaled) {
     SaveProgress = SaveProgressRecord{};
     ScaleProgress(400, 80);

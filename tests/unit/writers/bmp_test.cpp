@@ -3,6 +3,9 @@
 #include "test_capture.h"
 #include "writer_fixture.h"
 
+#include <cerrno>
+#include <memory>
+
 namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
@@ -15,15 +18,12 @@ std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) 
     return v;
 }
 
-struct Region {
-    std::int32_t x0, y0, w, h;
-};
+using Region = PictureRegion;
 
 class BmpTest : public WriterTest {
   protected:
     bool Save(const TestCapture& c, const std::string& file, Region r) {
-        return SaveBMP(file.c_str(), c.ps, c.bmi, r.x0, r.y0, r.w, r.h, rclRemaining, rclDone,
-                       lShare, lDone, 9);
+        return SaveBMP(ViewOf(c.ps, c.bmi, r), {file.c_str()}, progress).ok;
     }
     // Decodes file with a tool into a PPM and compares every pel with the region.
     void ExpectDecodesTo(const std::string& command, const std::string& ppm, const TestCapture& c,
@@ -127,42 +127,62 @@ TEST_F(BmpTest, ProgressAfterEveryRowAndStopKeepsTheRowsWritten) {
     TestCapture c(10, 8, 8, MixedPicture(8));
     const std::string file = dir.Path("P.BMP");
     ASSERT_TRUE(Save(c, file, {0, 0, 10, 8}));
-    EXPECT_EQ(rows, 8);
-    EXPECT_EQ(rclRemaining.right, 1000 - 7 * 1000 / 8);
+    ASSERT_EQ(Rows(), 8);
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(progress.steps[std::size_t(k)], std::make_pair(k, 8));
 
-    rows = 0;
-    stopAfterRows = 1;
-    ASSERT_TRUE(Save(c, file, {0, 0, 10, 8}));
+    StopAfter(1);
+    const WriteResult stopped =
+        SaveBMP(ViewOf(c.ps, c.bmi, {0, 0, 10, 8}), {file.c_str()}, progress);
+    EXPECT_TRUE(stopped.ok && stopped.stopped);
     const std::vector<std::uint8_t> b = ReadBytes(file);
     EXPECT_EQ(b.size(), 26u + 3 * 256 + 12);        // one row of the eight
     EXPECT_EQ(Le(b, 2, 4), 26u + 3 * 256 + 12 * 8); // the header still tells all eight
 }
 
-TEST_F(BmpTest, FailuresLeaveNoFile) {
+// Each failure says what failed, with the system's error where there is one,
+// and leaves nothing in the directory, not even a temporary.
+TEST_F(BmpTest, FailuresTellWhyAndLeaveNothing) {
     TestCapture c(40, 40, 24, MixedPicture(24));
-    const std::string file = dir.Path("F.BMP");
-    EXPECT_FALSE(Save(c, dir.Path("missing/F.BMP"), {0, 0, 40, 40}));
-    EXPECT_FALSE(Save(c, file, {0, 0, 0, 40}));
-    EXPECT_FALSE(Save(c, file, {0, 0, 40, -1}));
-    EXPECT_FALSE(Save(c, file, {0, 0, 70000, 1})); // the header's width has 16 bits
-    EXPECT_FALSE(Exists(file));
-    {
-        FileSizeLimit full(2000); // the disk fills during the rows
-        EXPECT_FALSE(Save(c, file, {0, 0, 40, 40}));
-    }
-    EXPECT_FALSE(Exists(file));
-    {
-        FileSizeLimit full(26 + 120 * 40 - 1); // only the final flush fails
-        EXPECT_FALSE(Save(c, file, {0, 0, 40, 40}));
-    }
-    EXPECT_FALSE(Exists(file));
-    EXPECT_FALSE(SaveBMP(file.c_str(), host::kNoPs, c.bmi, 0, 0, 40, 40, rclRemaining, rclDone,
-                         lShare, lDone, 9));
-    EXPECT_FALSE(Exists(file)); // no capture bitmap to read
     TestCapture deep(4, 4, 24, MixedPicture(24));
     deep.bmi.header.bitCount = 16; // no such capture depth
-    EXPECT_FALSE(Save(deep, file, {0, 0, 4, 4}));
-    EXPECT_FALSE(Exists(file));
+    const std::string file = dir.Path("F.BMP"), missing = dir.Path("missing/F.BMP");
+    const struct {
+        const char* what;
+        PictureView view;
+        std::string name;
+        long sizeLimit; // as a full disk would stop it; 0: none
+        const char* why;
+        int error;
+    } cases[] = {
+        {"a directory that is not there", ViewOf(c.ps, c.bmi, {0, 0, 40, 40}), missing, 0,
+         kWhyCannotCreate, ENOENT},
+        {"no pels across", ViewOf(c.ps, c.bmi, {0, 0, 0, 40}), file, 0, kWhyNoFileForm, 0},
+        {"no rows", ViewOf(c.ps, c.bmi, {0, 0, 40, -1}), file, 0, kWhyNoFileForm, 0},
+        {"wider than the header's 16 bits", ViewOf(c.ps, c.bmi, {0, 0, 70000, 1}), file, 0,
+         kWhyNoFileForm, 0},
+        {"the disk fills during the rows", ViewOf(c.ps, c.bmi, {0, 0, 40, 40}), file, 2000,
+         kWhyCannotWrite, EFBIG},
+        {"only the final flush fails", ViewOf(c.ps, c.bmi, {0, 0, 40, 40}), file, 26 + 120 * 40 - 1,
+         kWhyCannotWrite, EFBIG},
+        {"no capture bitmap to read", ViewOf(host::kNoPs, c.bmi, {0, 0, 40, 40}), file, 0,
+         kWhyNoPicture, 0},
+        {"a capture depth with no file form", ViewOf(deep.ps, deep.bmi, {0, 0, 4, 4}), file, 0,
+         kWhyNoFileForm, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        WriteResult r;
+        {
+            std::unique_ptr<FileSizeLimit> full;
+            if (k.sizeLimit) full = std::make_unique<FileSizeLimit>(k.sizeLimit);
+            r = SaveBMP(k.view, {k.name.c_str()}, progress);
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_STREQ(r.what, k.why);
+        EXPECT_EQ(r.error, k.error);
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+    }
 }
 
 TEST_F(BmpTest, ReplacesAnExistingFile) {

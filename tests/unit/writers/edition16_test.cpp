@@ -1,5 +1,5 @@
 // The files of the earlier edition: its page-segment size and texts, its
-// PostScript ids and header, and the same files from the older 12-byte block.
+// PostScript header, and the same files from the older 12-byte block.
 #include "host/clipboard.h"
 #include "host/msgbox.h"
 #include "pseg_reader.h"
@@ -24,18 +24,24 @@ class OldWriters : public WriterTest {
   protected:
     PageSegment Pseg(const TestCapture& c, double scale, const WriterEdition& ed) {
         const std::string file = dir.Path("P.PSE");
-        EXPECT_TRUE(SavePSEG(file.c_str(), c.ps, c.bmi, 0, 0, c.width, c.height, scale, 511, 520,
-                             0, rclRemaining, rclDone, lShare, lDone, 9, ed));
+        PsegOptions options;
+        options.scale = scale;
+        options.edition = &ed;
+        EXPECT_TRUE(SavePSEG(ViewOf(c.ps, c.bmi, {0, 0, c.width, c.height}), {file.c_str()},
+                             options, progress)
+                        .ok);
         PageSegment p;
         std::string error;
         EXPECT_TRUE(ReadPageSegment(ReadBytes(file), p, &error)) << error;
         return p;
     }
-    std::vector<std::string> Ps(const TestCapture& c, std::int16_t format, std::int16_t rotate,
-                                std::int16_t colour) {
+    std::vector<std::string> Ps(const TestCapture& c, PsFormat format, PsRotation rotate,
+                                PsColour colour) {
         const std::string file = dir.Path("P.PS");
-        EXPECT_TRUE(SavePS(file.c_str(), c.ps, c.bmi, 1.0, 0, format, rotate, colour, 0, 0,
-                           c.width, c.height, rclRemaining, rclDone, lShare, lDone, 9, Old()));
+        const PsOptions options{1.0, false, format, rotate, colour, &Old()};
+        EXPECT_TRUE(SavePS(ViewOf(c.ps, c.bmi, {0, 0, c.width, c.height}), {file.c_str()}, options,
+                           progress)
+                        .ok);
         return ReadLines(file);
     }
 };
@@ -78,7 +84,7 @@ TEST_F(OldWriters, DotsPastTheRegionTakeItsLastColumnAndBottomRow) {
     ASSERT_EQ(p.rowBits, 480);
     ASSERT_EQ(p.rowCount, 75);
     // Black leaves clear only the dots under the 4x4 Diagonal matrix's 16.
-    const std::vector<int>& m = ReferenceEntries(520, 511);
+    const std::vector<int>& m = ReferenceEntries(DitherPattern::Diagonal, DitherSize::Four);
     const auto black = [&](int j, int k) { return m[(j % 4) * 4 + k % 4] != 16; };
     // Column 640 is reached at dot 466 (466 x 11 / 8); row 0 at output row 72.
     for (int k = 0; k < 75; ++k)
@@ -88,22 +94,30 @@ TEST_F(OldWriters, DotsPastTheRegionTakeItsLastColumnAndBottomRow) {
         }
 }
 
-TEST_F(OldWriters, PostScriptChoicesAreThisEditionsIds) {
+TEST_F(OldWriters, PostScriptPagesCarryThisEditionsTexts) {
     TestCapture c(8, 2, 4, MixedPicture(4));
+    const PsFormat kPs = PsFormat::Ps, kEps = PsFormat::Eps;
+    const PsRotation kLandscape = PsRotation::Landscape, kPortrait = PsRotation::Portrait;
     const struct {
-        std::int16_t format, rotate, colour;
+        PsFormat format;
+        PsRotation rotate;
+        PsColour colour;
         const char* first;
         bool box, showpage, turned;
         const char* image; // the image's first line
     } cases[] = {
-        {277, 280, 282, "%!PS-Adobe-2.0", false, true, false, "%Color Image in Hex Format"},
-        {278, 279, 281, "%!PS-Adobe-2.0 EPSF-1.2", true, false, true, "%Image in Hex Format"},
-        {278, 280, 283, "%!PS-Adobe-2.0 EPSF-1.2", true, false, false, "%Color Image in Hex Format"},
-        // The main edition's PS, portrait and colour from a shared profile.
-        {295, 298, 300, "%!PS-Adobe-2.0", false, false, false, "%Color Image in Hex Format"},
+        {kPs, kPortrait, PsColour::Colour, "%!PS-Adobe-2.0", false, true, false,
+         "%Color Image in Hex Format"},
+        {kEps, kLandscape, PsColour::BlackWhite, "%!PS-Adobe-2.0 EPSF-1.2", true, false, true,
+         "%Image in Hex Format"},
+        {kEps, kPortrait, PsColour::Both, "%!PS-Adobe-2.0 EPSF-1.2", true, false, false,
+         "%Color Image in Hex Format"},
+        // What the main edition's choices in a shared profile give here.
+        {PsFormat::None, kPortrait, PsColour::Both, "%!PS-Adobe-2.0", false, false, false,
+         "%Color Image in Hex Format"},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(k.format * 1000 + k.colour);
+        SCOPED_TRACE(int(k.format) * 10 + int(k.colour));
         const std::vector<std::string> l = Ps(c, k.format, k.rotate, k.colour);
         ASSERT_GT(l.size(), 10u);
         const auto has = [&](const char* line) { return std::count(l.begin(), l.end(), line); };
@@ -115,7 +129,7 @@ TEST_F(OldWriters, PostScriptChoicesAreThisEditionsIds) {
         EXPECT_EQ(has("90 rotate"), k.turned);
         EXPECT_EQ(has(k.image), 1);
         // Squares, and only they, come with the palette array and their procedure.
-        const bool squares = k.colour != 282 && k.colour != 281;
+        const bool squares = k.colour == PsColour::Both;
         EXPECT_EQ(has("%Index to RGB mapping array"), squares);
         EXPECT_EQ(has("8 2 I"), squares);
         EXPECT_EQ(l.back(), "%%Trailer");
@@ -133,40 +147,32 @@ host::BitmapInfo12 OldBlock(const host::BitmapInfo& bmi) {
     return old;
 }
 
-std::vector<std::uint8_t> WithoutDate(std::vector<std::uint8_t> bytes) {
-    const std::string text(bytes.begin(), bytes.end());
-    const std::size_t at = text.find("%%CreationDate: ");
-    if (at == std::string::npos) return bytes;
-    const std::size_t end = text.find('\n', at);
-    bytes.erase(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(end));
-    return bytes;
-}
-
 TEST_F(OldWriters, TheOlderBlockGivesTheSameFilesAndClipboardPicture) {
     for (int bits : {1, 4, 8, 24}) {
         SCOPED_TRACE(bits);
         TestCapture c(37, 9, bits, MixedPicture(bits));
         const host::BitmapInfo12 old = OldBlock(c.bmi);
+        const PictureRegion region{3, 2, 30, 6};
+        const PictureView views[] = {ViewOf(c.ps, c.bmi, region), ViewOf(c.ps, old, region)};
         const auto both = [&](const char* name, auto write) {
             // One name for both: the PostScript title is the file's name.
             const std::string file = dir.Path(std::string("F") + name);
-            ASSERT_TRUE(write(file.c_str(), c.bmi));
-            const std::vector<std::uint8_t> first = WithoutDate(ReadBytes(file));
-            ASSERT_TRUE(write(file.c_str(), old));
-            EXPECT_EQ(first, WithoutDate(ReadBytes(file))) << name;
+            ASSERT_TRUE(write(views[0], FileTarget{file.c_str()}).ok);
+            const std::vector<std::uint8_t> first = WithoutTitleAndDate(ReadBytes(file));
+            ASSERT_TRUE(write(views[1], FileTarget{file.c_str()}).ok);
+            EXPECT_EQ(first, WithoutTitleAndDate(ReadBytes(file))) << name;
         };
-        const std::int32_t x0 = 3, y0 = 2, w = 30, h = 6;
-        both(".BMP", [&](const char* f, const auto& bmi) {
-            return SaveBMP(f, c.ps, bmi, x0, y0, w, h, rclRemaining, rclDone, lShare, lDone, 9);
+        both(".BMP",
+             [&](const PictureView& v, const FileTarget& f) { return SaveBMP(v, f, progress); });
+        both(".PSE", [&](const PictureView& v, const FileTarget& f) {
+            return SavePSEG(v, f, {1.5, DitherSize::Six, DitherPattern::Diamond, false, &Old()},
+                            progress);
         });
-        both(".PSE", [&](const char* f, const auto& bmi) {
-            return SavePSEG(f, c.ps, bmi, x0, y0, w, h, 1.5, 512, 521, 0, rclRemaining, rclDone,
-                            lShare, lDone, 9, Old());
-        });
-        for (std::int16_t colour : {281, 282, 283})
-            both(".PS", [&](const char* f, const auto& bmi) {
-                return SavePS(f, c.ps, bmi, 0.7, 0, 277, 280, colour, x0, y0, w, h,
-                              rclRemaining, rclDone, lShare, lDone, 9, Old());
+        for (PsColour colour : {PsColour::BlackWhite, PsColour::Colour, PsColour::Both})
+            both(".PS", [&](const PictureView& v, const FileTarget& f) {
+                return SavePS(v, f,
+                              {0.7, false, PsFormat::Ps, PsRotation::Portrait, colour, &Old()},
+                              progress);
             });
 
         std::vector<host::ClipboardPicture> pictures;
@@ -174,13 +180,11 @@ TEST_F(OldWriters, TheOlderBlockGivesTheSameFilesAndClipboardPicture) {
             if (p.width) pictures.push_back(p);
             return true;
         });
-        ASSERT_TRUE(SaveClip(0, c.ps, c.bmi, x0, y0, w, h, rclRemaining, rclDone, lShare, lDone,
-                             9));
-        ASSERT_TRUE(SaveClip(0, c.ps, old, x0, y0, w, h, rclRemaining, rclDone, lShare, lDone,
-                             9));
+        for (const PictureView& view : views)
+            ASSERT_TRUE(SaveClip(view, {}, progress).ok);
         host::SetClipboardHandler(nullptr);
         ASSERT_EQ(pictures.size(), 2u);
-        EXPECT_EQ(pictures[0].width, w);
+        EXPECT_EQ(pictures[0].width, region.w);
         EXPECT_EQ(pictures[0].lines, pictures[1].lines);
         EXPECT_EQ(pictures[0].colours, pictures[1].colours);
     }

@@ -1,10 +1,22 @@
+// How every file output reaches its name: written beside it and put in place
+// whole, never through a link, never seen in part; what a failure and a stop
+// leave; and the mark that lets a process that must end remove it.
 #include "writers/out_file.h"
 
 #include "host/unfinished_files.h"
-#include "tools.h"
+#include "test_capture.h"
+#include "writer_fixture.h"
+#include "writers/bmp.h"
+#include "writers/ps.h"
+#include "writers/pseg.h"
 
-#include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,25 +24,216 @@
 
 namespace {
 
-// A file counts as unfinished from its creation until it is finished or
-// failed; only then may the process end without removing it.
+using Bytes = std::vector<std::uint8_t>;
+using Write = std::function<WriteResult(const PictureView&, const FileTarget&, WriteProgress&)>;
+
+struct FileWriter {
+    const char* name;
+    Write write;
+};
+
+const FileWriter kFileWriters[] = {
+    {"BMP",
+     [](const PictureView& v, const FileTarget& f, WriteProgress& p) { return SaveBMP(v, f, p); }},
+    {"page segment", [](const PictureView& v, const FileTarget& f,
+                        WriteProgress& p) { return SavePSEG(v, f, PsegOptions{}, p); }},
+    {"PostScript", [](const PictureView& v, const FileTarget& f,
+                      WriteProgress& p) { return SavePS(v, f, PsOptions{}, p); }},
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Text(const std::string& path) {
+    const Bytes b = ReadBytes(path);
+    return {b.begin(), b.end()};
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+class OutputFile : public WriterTest {
+  protected:
+    OutputFile() : capture(30, 20, 24, MixedPicture(24)) {}
+    PictureView View() const { return ViewOf(capture.ps, capture.bmi, {0, 0, 30, 20}); }
+    // The bytes a writer gives for the picture in a directory of its own.
+    Bytes Reference(const FileWriter& w, const std::string& base) {
+        TempDir other;
+        const std::string file = other.Path(base);
+        TestProgress quiet;
+        EXPECT_TRUE(w.write(View(), {file.c_str()}, quiet).ok);
+        return WithoutTitleAndDate(ReadBytes(file));
+    }
+    TestCapture capture;
+};
+
+// Another user points the next output name at a file of ours: the output
+// takes the link's place and the file it pointed at stays as it was.
+TEST_F(OutputFile, ALinkPlantedAtTheNameIsReplacedAndItsTargetKept) {
+    TempDir elsewhere;
+    const std::string precious = elsewhere.Path("precious");
+    for (const FileWriter& w : kFileWriters) {
+        SCOPED_TRACE(w.name);
+        for (const bool dangling : {false, true}) {
+            const std::string name = dir.Path("GLSHOT00.OUT");
+            std::filesystem::remove(name);
+            std::filesystem::remove(precious);
+            if (!dangling) WriteText(precious, "keep me");
+            std::filesystem::create_symlink(precious, name);
+            ASSERT_TRUE(w.write(View(), {name.c_str()}, progress).ok);
+            EXPECT_TRUE(IsRegularFile(name));
+            EXPECT_EQ(WithoutTitleAndDate(ReadBytes(name)), Reference(w, "GLSHOT00.OUT"));
+            if (dangling) {
+                EXPECT_FALSE(std::filesystem::exists(precious)) << "no file made through the link";
+            } else {
+                EXPECT_EQ(Text(precious), "keep me");
+            }
+            EXPECT_EQ(dir.Names(), std::vector<std::string>{"GLSHOT00.OUT"});
+        }
+    }
+}
+
+// While the rows are written the name shows the earlier file or nothing, and
+// the file being written is a hidden temporary beside it, marked unfinished.
+TEST_F(OutputFile, AReaderNeverSeesAPartUnderTheName) {
+    for (const FileWriter& w : kFileWriters) {
+        SCOPED_TRACE(w.name);
+        for (const bool earlier : {false, true}) {
+            const std::string name = dir.Path("SEEN.OUT");
+            std::filesystem::remove(name);
+            if (earlier) WriteText(name, "the earlier file");
+            int looked = 0;
+            progress.onStep = [&] {
+                ++looked;
+                EXPECT_EQ(Exists(name), earlier);
+                if (earlier) {
+                    EXPECT_EQ(Text(name), "the earlier file");
+                }
+                const std::vector<std::string> names = dir.Names();
+                ASSERT_EQ(names.size(), earlier ? 2u : 1u);
+                EXPECT_EQ(names[0].rfind(".SEEN.OUT.", 0), 0u) << names[0];
+                EXPECT_EQ(names[0].size(), std::string(".SEEN.OUT.").size() + 6);
+                EXPECT_TRUE(host::AnyUnfinishedFile());
+            };
+            ASSERT_TRUE(w.write(View(), {name.c_str()}, progress).ok);
+            progress.onStep = nullptr;
+            EXPECT_GT(looked, 10);
+            EXPECT_EQ(WithoutTitleAndDate(ReadBytes(name)), Reference(w, "SEEN.OUT"));
+            EXPECT_EQ(dir.Names(), std::vector<std::string>{"SEEN.OUT"});
+            EXPECT_FALSE(host::AnyUnfinishedFile());
+        }
+    }
+}
+
+// A full disk removes the temporary; a file of an earlier save under the name
+// stays whole, as it was.
+TEST_F(OutputFile, AFailedWriteLeavesNoTemporaryAndTheEarlierFileWhole) {
+    for (const FileWriter& w : kFileWriters) {
+        SCOPED_TRACE(w.name);
+        for (const bool earlier : {false, true}) {
+            const std::string name = dir.Path("FULL.OUT");
+            std::filesystem::remove(name);
+            if (earlier) WriteText(name, "the earlier file");
+            WriteResult r;
+            {
+                FileSizeLimit full(600);
+                r = w.write(View(), {name.c_str()}, progress);
+            }
+            EXPECT_FALSE(r.ok);
+            EXPECT_STREQ(r.what, kWhyCannotWrite);
+            EXPECT_EQ(r.error, EFBIG);
+            EXPECT_EQ(dir.Names(),
+                      earlier ? std::vector<std::string>{"FULL.OUT"} : std::vector<std::string>{});
+            if (earlier) {
+                EXPECT_EQ(Text(name), "the earlier file");
+            }
+            EXPECT_FALSE(host::AnyUnfinishedFile());
+        }
+    }
+}
+
+// Stopped, the output is put in place as far as written where the target
+// keeps a stopped part; else nothing of it stays and the earlier file is kept.
+TEST_F(OutputFile, AStopKeepsThePartWrittenOrLeavesNothing) {
+    for (const FileWriter& w : kFileWriters) {
+        SCOPED_TRACE(w.name);
+        for (const bool keep : {true, false}) {
+            const std::string name = dir.Path("STOP.OUT");
+            WriteText(name, "the earlier file");
+            StopAfter(3);
+            const WriteResult r = w.write(View(), {name.c_str(), keep}, progress);
+            EXPECT_TRUE(r.ok && r.stopped);
+            EXPECT_EQ(Rows(), 3);
+            EXPECT_EQ(dir.Names(), std::vector<std::string>{"STOP.OUT"});
+            const Bytes whole = Reference(w, "STOP.OUT"),
+                        part = WithoutTitleAndDate(ReadBytes(name));
+            if (keep) {
+                EXPECT_GT(part.size(), 0u);
+                EXPECT_LT(part.size(), whole.size());
+                EXPECT_TRUE(std::equal(part.begin(), part.end(), whole.begin()))
+                    << "the part is the whole file's beginning";
+            } else {
+                EXPECT_EQ(Text(name), "the earlier file");
+            }
+        }
+    }
+}
+
+// A new file gets the mode any new file of the user gets, not the
+// temporary's private one.
+TEST_F(OutputFile, ANewFileHasTheUsersMode) {
+    const mode_t old = ::umask(027);
+    const std::string name = dir.Path("MODE.BMP");
+    const bool ok = SaveBMP(View(), {name.c_str()}, progress).ok;
+    ::umask(old);
+    ASSERT_TRUE(ok);
+    struct stat st {};
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// What a writer killed midway left beside the name goes with the next output
+// of that name; another name's temporaries and a file still being written stay.
+TEST_F(OutputFile, TheNextOutputRemovesWhatAKilledOneLeft) {
+    const std::string name = dir.Path("KILL.BMP");
+    OutFile running;
+    ASSERT_TRUE(running.Create({name.c_str()}));
+    WriteText(dir.Path(".KILL.BMP.Ab3xY9"), "left behind");
+    WriteText(dir.Path(".OTHER.BMP.Ab3xY9"), "another name's");
+    ASSERT_TRUE(SaveBMP(View(), {name.c_str()}, progress).ok);
+    const std::vector<std::string> names = dir.Names();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0].rfind(".KILL.BMP.", 0), 0u) << "the running one's";
+    EXPECT_NE(names[0], ".KILL.BMP.Ab3xY9");
+    EXPECT_EQ(names[1], ".OTHER.BMP.Ab3xY9");
+    EXPECT_EQ(names[2], "KILL.BMP");
+    running.Fail();
+}
+
+// A file counts as unfinished from its creation until it ends; only then may
+// the process end without removing it.
 TEST(OutFile, IsUnfinishedWhileWrittenAndKeptOnlyWhenFinished) {
     const struct {
         const char* how;
         std::function<bool(OutFile&)> end; // true when the file is to stay
     } endings[] = {
-        {"finished", [](OutFile& f) { return f.Finish(); }},
-        {"failed", [](OutFile& f) { return f.Fail(); }},
+        {"finished", [](OutFile& f) { return f.Finish().ok; }},
+        {"failed", [](OutFile& f) { return f.Fail().ok; }},
+        {"stopped, the part kept", [](OutFile& f) { return f.Stop().ok; }},
         {"dropped", [](OutFile&) { return false; }}, // the destructor removes it
     };
     TempDir dir;
     for (const auto& e : endings) {
         SCOPED_TRACE(e.how);
         const std::string name = dir.Path("OUT.BMP");
+        std::filesystem::remove(name);
         bool kept = false;
         {
             OutFile f;
-            ASSERT_TRUE(f.Create(name.c_str(), "wb"));
+            ASSERT_TRUE(f.Create({name.c_str()}));
             EXPECT_TRUE(host::AnyUnfinishedFile());
             ASSERT_TRUE(f.Write("BM", 2));
             kept = e.end(f);
@@ -38,30 +241,40 @@ TEST(OutFile, IsUnfinishedWhileWrittenAndKeptOnlyWhenFinished) {
         EXPECT_FALSE(host::AnyUnfinishedFile());
         host::RemoveUnfinishedFiles(); // a finished file is not touched
         EXPECT_EQ(Exists(name), kept);
-        EXPECT_EQ(kept, std::string(e.how) == "finished");
+        EXPECT_EQ(dir.Names().size(), kept ? 1u : 0u);
+        if (kept) {
+            EXPECT_EQ(Text(name), "BM");
+        }
     }
 }
 
+// The process must end: what is being written goes, and it can no longer
+// take its name.
 TEST(OutFile, AnUnfinishedFileIsRemovedWhileStillOpen) {
     TempDir dir;
     const std::string first = dir.Path("A.PS"), second = dir.Path("B.PSE");
     OutFile a, b;
-    ASSERT_TRUE(a.Create(first.c_str(), "w"));
-    ASSERT_TRUE(b.Create(second.c_str(), "wb"));
+    ASSERT_TRUE(a.Create({first.c_str()}));
+    ASSERT_TRUE(b.Create({second.c_str()}));
     ASSERT_TRUE(a.Write("%!PS", 4) && b.Write("Z", 1));
     host::RemoveUnfinishedFiles();
-    EXPECT_FALSE(Exists(first));
-    EXPECT_FALSE(Exists(second));
-    a.Fail();
-    b.Fail();
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+    EXPECT_FALSE(a.Finish().ok);
+    EXPECT_FALSE(b.Finish().ok);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
     EXPECT_FALSE(host::AnyUnfinishedFile());
 }
 
 TEST(OutFile, AFileThatCannotBeCreatedLeavesNoMark) {
     TempDir dir;
     OutFile f;
-    EXPECT_FALSE(f.Create(dir.Path("missing/OUT.BMP").c_str(), "wb"));
+    const std::string name = dir.Path("missing/OUT.BMP");
+    EXPECT_FALSE(f.Create({name.c_str()}));
     EXPECT_FALSE(host::AnyUnfinishedFile());
+    const WriteResult r = f.Fail();
+    EXPECT_STREQ(r.what, kWhyCannotCreate);
+    EXPECT_EQ(r.error, ENOENT);
+    EXPECT_EQ(r.Reason(), std::string(kWhyCannotCreate) + ": " + std::strerror(ENOENT));
 }
 
 // More files at once than the table holds are written all the same.
@@ -70,13 +283,14 @@ TEST(OutFile, ManyFilesAtOnceAreAllWritten) {
     std::vector<std::unique_ptr<OutFile>> files;
     for (int i = 0; i < 40; ++i) {
         files.push_back(std::make_unique<OutFile>());
-        ASSERT_TRUE(files.back()->Create(dir.Path("F" + std::to_string(i)).c_str(), "wb"));
+        ASSERT_TRUE(files.back()->Create({dir.Path("F" + std::to_string(i)).c_str()}));
     }
     for (auto& f : files)
-        EXPECT_TRUE(f->Write("x", 1) && f->Finish());
+        EXPECT_TRUE(f->Write("x", 1) && f->Finish().ok);
     EXPECT_FALSE(host::AnyUnfinishedFile());
     for (int i = 0; i < 40; ++i)
         EXPECT_TRUE(Exists(dir.Path("F" + std::to_string(i))));
+    EXPECT_EQ(dir.Names().size(), 40u);
 }
 
 } // namespace

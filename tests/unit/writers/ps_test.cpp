@@ -13,9 +13,7 @@ namespace {
 
 constexpr const char* kGs = "/usr/bin/gs";
 
-struct Region {
-    std::int32_t x0, y0, w, h;
-};
+using Region = PictureRegion;
 
 std::vector<std::string> Lines(const std::string& file) {
     return ReadLines(file);
@@ -46,24 +44,24 @@ bool DateLine(const std::string& line) {
 class PsTest : public WriterTest {
   protected:
     bool Save(const TestCapture& c, const std::string& file, Region r, double scale, bool fit,
-              std::int16_t format, std::int16_t rotate, std::int16_t colour) {
-        return SavePS(file.c_str(), c.ps, c.bmi, scale, fit, format, rotate, colour, r.x0, r.y0,
-                      r.w, r.h, rclRemaining, rclDone, lShare, lDone, 9);
+              PsFormat format, PsRotation rotate, PsColour colour) {
+        const PsOptions options{scale, fit, format, rotate, colour};
+        return SavePS(ViewOf(c.ps, c.bmi, r), {file.c_str()}, options, progress).ok;
     }
 };
 
 struct RenderCase {
     int bits;
-    std::int16_t colour;
+    PsColour colour;
     bool landscape, fit;
     double scale;
-    std::int16_t format;
+    PsFormat format;
 };
 
 void PrintTo(const RenderCase& c, std::ostream* os) {
-    *os << c.bits << " bits, colour " << c.colour << (c.landscape ? ", landscape" : ", portrait")
-        << (c.fit ? ", fitted" : ", scale ") << (c.fit ? "" : std::to_string(c.scale))
-        << ", format " << c.format;
+    *os << c.bits << " bits, colour " << int(c.colour)
+        << (c.landscape ? ", landscape" : ", portrait") << (c.fit ? ", fitted" : ", scale ")
+        << (c.fit ? "" : std::to_string(c.scale)) << ", format " << int(c.format);
 }
 
 class PsRender : public PsTest, public ::testing::WithParamInterface<RenderCase> {};
@@ -75,8 +73,8 @@ TEST_P(PsRender, GhostscriptDrawsTheRegionsPels) {
     const RenderCase p = GetParam();
     TestCapture c(40, 30, p.bits, MixedPicture(p.bits));
     const Region r{-2, -3, 27, 19}; // reaching past the left and bottom edges: black there
-    const std::string file = dir.Path(p.format == kPsFormatEPS ? "PAGE.EPS" : "PAGE.PS");
-    const std::int16_t rotate = p.landscape ? kPsLandscape : kPsPortrait;
+    const std::string file = dir.Path(p.format == PsFormat::Eps ? "PAGE.EPS" : "PAGE.PS");
+    const PsRotation rotate = p.landscape ? PsRotation::Landscape : PsRotation::Portrait;
     ASSERT_TRUE(Save(c, file, r, p.scale, p.fit, p.format, rotate, p.colour));
 
     const PsPlacement place = PlacePicture(r.w, r.h, p.scale, p.fit, p.landscape);
@@ -87,7 +85,7 @@ TEST_P(PsRender, GhostscriptDrawsTheRegionsPels) {
         std::string(kGs) + " -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r" +
         std::to_string(dpi) +
         " -dDEVICEWIDTHPOINTS=620 -dDEVICEHEIGHTPOINTS=900 -dFIXEDMEDIA -sOutputFile=" + ppm + " " +
-        file + (p.format == kPsFormatEPS ? " -c showpage" : "") + " 2>&1";
+        file + (p.format != PsFormat::Ps ? " -c showpage" : "") + " 2>&1";
     std::string output;
     ASSERT_EQ(RunTool(command, &output), 0) << output;
     EXPECT_EQ(output, "");
@@ -104,7 +102,8 @@ TEST_P(PsRender, GhostscriptDrawsTheRegionsPels) {
             const host::Rgb colour = c.Colour(r.x0 + x, r.y0 + y);
             const int red = colour >> 16 & 255, green = colour >> 8 & 255, blue = colour & 255;
             int want[3] = {red, green, blue};
-            const bool grey = p.colour == kPsColorBW || (p.colour != kPsColorColor && p.bits == 24);
+            const bool grey =
+                p.colour == PsColour::BlackWhite || (p.colour != PsColour::Colour && p.bits == 24);
             if (grey) {
                 const int g = p.bits == 24 ? (4 * red + 5 * green + blue) / 10
                                            : red / 4 + green / 2 + blue / 4;
@@ -112,8 +111,9 @@ TEST_P(PsRender, GhostscriptDrawsTheRegionsPels) {
             }
             const std::uint32_t got = page.At(col, row);
             const int have[3] = {int(got >> 16), int(got >> 8 & 255), int(got & 255)};
-            const int slack =
-                p.colour == kPsColorColor || p.colour == kPsColorBW ? 0 : 1; // "%.3f" colours
+            const int slack = p.colour == PsColour::Colour || p.colour == PsColour::BlackWhite
+                                  ? 0
+                                  : 1; // "%.3f" colours
             for (int i = 0; i < 3; ++i)
                 if (std::abs(have[i] - want[i]) > slack && ++wrong < 5)
                     ADD_FAILURE() << "pel " << x << "," << y << " channel " << i << ": " << have[i]
@@ -124,25 +124,24 @@ TEST_P(PsRender, GhostscriptDrawsTheRegionsPels) {
 
 INSTANTIATE_TEST_SUITE_P(
     ModesAndPlacements, PsRender,
-    ::testing::Values(
-        RenderCase{24, kPsColorColor, false, false, 1.0, kPsFormatPS},
-        RenderCase{24, kPsColorColor, true, true, 1, kPsFormatEPS},
-        RenderCase{8, kPsColorColor, true, false, 0.7, kPsFormatPS},
-        RenderCase{8, kPsColorColor, false, true, 1, kPsFormatPS},
-        RenderCase{24, kPsColorBW, true, false, 2.0, kPsFormatEPS},
-        RenderCase{24, kPsColorBW, false, true, 1, kPsFormatPS},
-        RenderCase{8, kPsColorBW, false, false, 1.5, kPsFormatPS},
-        RenderCase{8, kPsColorBW, true, true, 1, kPsFormatPS},
-        RenderCase{8, kPsColorBoth, false, false, 1.0, kPsFormatEPS},
-        RenderCase{8, kPsColorBoth, true, true, 1, kPsFormatPS},
-        RenderCase{4, kPsColorBoth, true, false, 3.0, kPsFormatPS},
-        RenderCase{1, kPsColorColor, false, false, 1.0, kPsFormatPS},
-        RenderCase{4, kPsColorBW, false, true, 1, kPsFormatEPS},
-        // a 24-bit capture in squares draws grey squares through a grey palette
-        RenderCase{24, kPsColorBoth, false, false, 1.0, kPsFormatPS},
-        RenderCase{24, kPsColorBoth, true, true, 1, kPsFormatEPS},
-        // the other edition's choice id in a shared profile still gives squares that print
-        RenderCase{8, 283, false, false, 1.0, kPsFormatPS}));
+    ::testing::Values(RenderCase{24, PsColour::Colour, false, false, 1.0, PsFormat::Ps},
+                      RenderCase{24, PsColour::Colour, true, true, 1, PsFormat::Eps},
+                      RenderCase{8, PsColour::Colour, true, false, 0.7, PsFormat::Ps},
+                      RenderCase{8, PsColour::Colour, false, true, 1, PsFormat::Ps},
+                      RenderCase{24, PsColour::BlackWhite, true, false, 2.0, PsFormat::Eps},
+                      RenderCase{24, PsColour::BlackWhite, false, true, 1, PsFormat::Ps},
+                      RenderCase{8, PsColour::BlackWhite, false, false, 1.5, PsFormat::Ps},
+                      RenderCase{8, PsColour::BlackWhite, true, true, 1, PsFormat::Ps},
+                      RenderCase{8, PsColour::Both, false, false, 1.0, PsFormat::Eps},
+                      RenderCase{8, PsColour::Both, true, true, 1, PsFormat::Ps},
+                      RenderCase{4, PsColour::Both, true, false, 3.0, PsFormat::Ps},
+                      RenderCase{1, PsColour::Colour, false, false, 1.0, PsFormat::Ps},
+                      RenderCase{4, PsColour::BlackWhite, false, true, 1, PsFormat::Eps},
+                      // a 24-bit capture in squares draws grey squares through a grey palette
+                      RenderCase{24, PsColour::Both, false, false, 1.0, PsFormat::Ps},
+                      RenderCase{24, PsColour::Both, true, true, 1, PsFormat::Eps},
+                      // the plain page of a stored format that names neither prints too
+                      RenderCase{8, PsColour::Both, false, false, 1.0, PsFormat::None}));
 
 // Ghostscript's exact measure of the marks, rounded outward to whole points
 // (its own whole-point box carries the float noise of its rendering).
@@ -173,16 +172,16 @@ TEST_F(PsTest, EpsBoundingBoxIsWhatGhostscriptMeasures) {
     struct {
         bool landscape, fit;
         double scale;
-        std::int16_t colour;
-    } cases[] = {{false, false, 0.7, kPsColorColor},
-                 {true, false, 0.7, kPsColorBW},
-                 {false, true, 0.7, kPsColorColor},
-                 {true, true, 0.7, kPsColorBoth},
-                 {false, false, 1.33, kPsColorBoth}};
+        PsColour colour;
+    } cases[] = {{false, false, 0.7, PsColour::Colour},
+                 {true, false, 0.7, PsColour::BlackWhite},
+                 {false, true, 0.7, PsColour::Colour},
+                 {true, true, 0.7, PsColour::Both},
+                 {false, false, 1.33, PsColour::Both}};
     for (const auto& k : cases) {
         const std::string file = dir.Path("BOX.EPS");
-        ASSERT_TRUE(Save(c, file, {0, 0, 64, 48}, k.scale, k.fit, kPsFormatEPS,
-                         k.landscape ? kPsLandscape : kPsPortrait, k.colour));
+        ASSERT_TRUE(Save(c, file, {0, 0, 64, 48}, k.scale, k.fit, PsFormat::Eps,
+                         k.landscape ? PsRotation::Landscape : PsRotation::Portrait, k.colour));
         std::string ours;
         for (const std::string& line : Lines(file))
             if (line.rfind("%%BoundingBox: ", 0) == 0) ours = line.substr(15);
@@ -234,8 +233,9 @@ TEST_F(PsTest, ScaleOutsideItsRangeIsHeldToIt) {
     TestCapture c(6, 4, 24, MixedPicture(24));
     const std::string file = dir.Path("HELD.EPS");
     const auto page = [&](double scale, bool landscape) {
-        EXPECT_TRUE(Save(c, file, {0, 0, 6, 4}, scale, false, kPsFormatEPS,
-                         landscape ? kPsLandscape : kPsPortrait, kPsColorColor));
+        EXPECT_TRUE(Save(c, file, {0, 0, 6, 4}, scale, false, PsFormat::Eps,
+                         landscape ? PsRotation::Landscape : PsRotation::Portrait,
+                         PsColour::Colour));
         std::vector<std::string> lines = Lines(file);
         lines.erase(std::remove_if(lines.begin(), lines.end(), DateLine), lines.end());
         return lines;
@@ -253,12 +253,21 @@ TEST_F(PsTest, ScaleOutsideItsRangeIsHeldToIt) {
                               PlacePicture(640, 480, 0.7, true, false)));
 }
 
-TEST_F(PsTest, HeaderLinesOfBothFormats) {
+TEST_F(PsTest, HeaderLinesOfEachFormat) {
     TestCapture c(16, 4, 4, MixedPicture(4));
-    const std::string eps = dir.Path("H.EPS"), ps = dir.Path("H.PS");
-    ASSERT_TRUE(Save(c, eps, {0, 0, 16, 4}, 0.7, false, kPsFormatEPS, kPsPortrait, kPsColorBoth));
-    ASSERT_TRUE(Save(c, ps, {0, 0, 16, 4}, 0.7, false, kPsFormatPS, kPsPortrait, kPsColorColor));
-    const std::vector<std::string> e = Lines(eps), p = Lines(ps);
+    const std::string eps = dir.Path("H.EPS"), ps = dir.Path("H.PS"), none = dir.Path("N.EPS");
+    ASSERT_TRUE(Save(c, eps, {0, 0, 16, 4}, 0.7, false, PsFormat::Eps, PsRotation::Portrait,
+                     PsColour::Both));
+    ASSERT_TRUE(Save(c, ps, {0, 0, 16, 4}, 0.7, false, PsFormat::Ps, PsRotation::Portrait,
+                     PsColour::Colour));
+    ASSERT_TRUE(Save(c, none, {0, 0, 16, 4}, 0.7, false, PsFormat::None, PsRotation::Portrait,
+                     PsColour::Colour));
+    const std::vector<std::string> e = Lines(eps), p = Lines(ps), n = Lines(none);
+    // Neither format: the plain first line, no box, no showpage.
+    EXPECT_EQ(n[0], "%!PS-Adobe-2.0");
+    EXPECT_EQ(n[5], "%%EndComments");
+    EXPECT_EQ(Count(n, "showpage"), 0);
+    EXPECT_EQ(n.back(), "%%Trailer");
     EXPECT_EQ(e[0], "%!PS-Adobe-2.0 EPSF-1.2");
     EXPECT_EQ(p[0], "%!PS-Adobe-2.0");
     EXPECT_EQ(e[1].rfind("%%Creator: Glimmet version 2.09; ", 0), 0u);
@@ -288,8 +297,8 @@ TEST_F(PsTest, LineBreaksOfSquaresAndPackedRows) {
     // Squares, width 200: two lines of 100 pels and an empty line per row.
     TestCapture wide(200, 2, 8, MixedPicture(8));
     const std::string squares = dir.Path("SQ.PS");
-    ASSERT_TRUE(
-        Save(wide, squares, {0, 0, 200, 2}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorBoth));
+    ASSERT_TRUE(Save(wide, squares, {0, 0, 200, 2}, 1.0, false, PsFormat::Ps, PsRotation::Portrait,
+                     PsColour::Both));
     std::vector<std::string> s = Lines(squares);
     auto at = std::find(s.begin(), s.end(), "200 2 I");
     ASSERT_NE(at, s.end());
@@ -301,7 +310,8 @@ TEST_F(PsTest, LineBreaksOfSquaresAndPackedRows) {
     // Grey, 99 distinct levels: a packed row of exactly 100 bytes is one line, no empty line.
     TestCapture ramp(99, 2, 24, [](int x, int) { return std::uint32_t(x) * 0x010101; });
     const std::string grey = dir.Path("GR.PS");
-    ASSERT_TRUE(Save(ramp, grey, {0, 0, 99, 2}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorBW));
+    ASSERT_TRUE(Save(ramp, grey, {0, 0, 99, 2}, 1.0, false, PsFormat::Ps, PsRotation::Portrait,
+                     PsColour::BlackWhite));
     s = Lines(grey);
     at = std::find(s.begin(), s.end(), "99 2 8 [1 0 0 1 0 0] {bstr decode} bind image");
     ASSERT_NE(at, s.end());
@@ -314,42 +324,46 @@ TEST_F(PsTest, LineBreaksOfSquaresAndPackedRows) {
 TEST_F(PsTest, StopEndsWithTheLastCompleteRow) {
     TestCapture c(30, 10, 24, MixedPicture(24));
     const std::string file = dir.Path("STOP.PS");
-    stopAfterRows = 2;
-    ASSERT_TRUE(Save(c, file, {0, 0, 30, 10}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
+    StopAfter(2);
+    ASSERT_TRUE(Save(c, file, {0, 0, 30, 10}, 1.0, false, PsFormat::Ps, PsRotation::Portrait,
+                     PsColour::Colour));
     const std::vector<std::string> l = Lines(file);
     EXPECT_EQ(Count(l, "%End of Image Data"), 0);
     EXPECT_EQ(Count(l, "%%Trailer"), 0);
     auto at = std::find(l.begin(), l.end(), "true 3 colorimage");
     ASSERT_NE(at, l.end());
     EXPECT_EQ(l.end() - at - 1, 6); // two rows of three planes, one line each
-    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(Rows(), 2);
 }
 
-TEST_F(PsTest, FailuresLeaveNoFile) {
+TEST_F(PsTest, FailuresLeaveNoFileAndTheEarlierOneWhole) {
     TestCapture c(300, 300, 24, MixedPicture(24));
     const std::string file = dir.Path("F.PS");
-    EXPECT_FALSE(Save(c, dir.Path("missing/F.PS"), {0, 0, 300, 300}, 1.0, false, kPsFormatPS,
-                      kPsPortrait, kPsColorColor));
-    EXPECT_FALSE(
-        Save(c, file, {0, 0, 300, 0}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
-    EXPECT_FALSE(SavePS(file.c_str(), host::kNoPs, c.bmi, 1.0, 0, kPsFormatPS, kPsPortrait,
-                        kPsColorColor, 0, 0, 300, 300, rclRemaining, rclDone, lShare, lDone,
-                        9)); // no capture bitmap to read
-    EXPECT_FALSE(Exists(file));
-    for (std::int16_t colour : {kPsColorColor, kPsColorBW, kPsColorBoth}) {
+    EXPECT_FALSE(Save(c, dir.Path("missing/F.PS"), {0, 0, 300, 300}, 1.0, false, PsFormat::Ps,
+                      PsRotation::Portrait, PsColour::Colour));
+    EXPECT_FALSE(Save(c, file, {0, 0, 300, 0}, 1.0, false, PsFormat::Ps, PsRotation::Portrait,
+                      PsColour::Colour));
+    EXPECT_FALSE(SavePS(ViewOf(host::kNoPs, c.bmi, {0, 0, 300, 300}), {file.c_str()}, PsOptions{},
+                        progress)
+                     .ok); // no capture bitmap to read
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+    for (PsColour colour : {PsColour::Colour, PsColour::BlackWhite, PsColour::Both}) {
         FileSizeLimit full(4000);
-        EXPECT_FALSE(Save(c, file, {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, colour));
-        EXPECT_FALSE(Exists(file));
+        EXPECT_FALSE(Save(c, file, {0, 0, 300, 300}, 1.0, false, PsFormat::Ps, PsRotation::Portrait,
+                          colour));
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{});
     }
-    ASSERT_TRUE(
-        Save(c, file, {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
-    const long whole = long(ReadBytes(file).size());
+    ASSERT_TRUE(Save(c, file, {0, 0, 300, 300}, 1.0, false, PsFormat::Ps, PsRotation::Portrait,
+                     PsColour::Colour));
+    const std::vector<std::uint8_t> earlier = ReadBytes(file);
+    const long whole = long(earlier.size());
     {
         FileSizeLimit full(whole - 5); // only the trailer fails
-        EXPECT_FALSE(
-            Save(c, file, {0, 0, 300, 300}, 1.0, false, kPsFormatPS, kPsPortrait, kPsColorColor));
+        EXPECT_FALSE(Save(c, file, {0, 0, 300, 300}, 1.0, false, PsFormat::Ps, PsRotation::Portrait,
+                          PsColour::Colour));
     }
-    EXPECT_FALSE(Exists(file));
+    EXPECT_EQ(ReadBytes(file), earlier) << "the earlier file stays whole";
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"F.PS"});
 }
 
 } // namespace

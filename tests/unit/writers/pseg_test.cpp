@@ -11,16 +11,17 @@
 
 namespace {
 
-struct Region {
-    std::int32_t x0, y0, w, h;
-};
+using Region = PictureRegion;
+constexpr DitherSize k4 = DitherSize::Four, k6 = DitherSize::Six, k8 = DitherSize::Eight;
+constexpr DitherPattern kDiagonal = DitherPattern::Diagonal, kDiamond = DitherPattern::Diamond,
+                        kCircle = DitherPattern::Circle, kSquare = DitherPattern::Square;
 
 class PsegTest : public WriterTest {
   protected:
     bool Save(const TestCapture& c, const std::string& file, Region r, double scale,
-              std::int16_t size = 511, std::int16_t pattern = 520, std::uint32_t invert = 0) {
-        return SavePSEG(file.c_str(), c.ps, c.bmi, r.x0, r.y0, r.w, r.h, scale, size, pattern,
-                        invert, rclRemaining, rclDone, lShare, lDone, 9);
+              DitherSize size = k4, DitherPattern pattern = kDiagonal, bool invert = false) {
+        const PsegOptions options{scale, size, pattern, invert};
+        return SavePSEG(ViewOf(c.ps, c.bmi, r), {file.c_str()}, options, progress).ok;
     }
     PageSegment Read(const std::string& file) {
         PageSegment p;
@@ -63,7 +64,8 @@ TEST_F(PsegTest, RecordsAndDescriptorOfADoubledGrab) {
     EXPECT_EQ(p.inputDescriptor, descriptor); // 1280 dots across, 960 rows
     ASSERT_EQ(p.rows.size(), 960u);
     EXPECT_EQ(p.rows[0].size(), 160u);
-    EXPECT_EQ(rows, 960);
+    ASSERT_EQ(Rows(), 960);
+    EXPECT_EQ(progress.steps.back(), std::make_pair(959, 960));
     EXPECT_TRUE(boxes.empty());
 }
 
@@ -71,14 +73,15 @@ struct DotCase {
     int bits;
     Region region;
     double scale;
-    std::int16_t size, pattern;
-    std::uint32_t invert;
+    DitherSize size;
+    DitherPattern pattern;
+    bool invert;
 };
 
 void PrintTo(const DotCase& c, std::ostream* os) {
     *os << c.bits << " bits, region " << c.region.x0 << "," << c.region.y0 << " " << c.region.w
-        << "x" << c.region.h << ", scale " << c.scale << ", size " << c.size << ", pattern "
-        << c.pattern << (c.invert ? ", inverted" : "");
+        << "x" << c.region.h << ", scale " << c.scale << ", size " << int(c.size) << ", pattern "
+        << int(c.pattern) << (c.invert ? ", inverted" : "");
 }
 
 class PsegDots : public PsegTest, public ::testing::WithParamInterface<DotCase> {};
@@ -96,13 +99,12 @@ TEST_P(PsegDots, EveryDotFollowsTheScaledPelAndTheMatrix) {
     EXPECT_EQ(p.rowBits, (W + 7) / 8 * 8);
     ASSERT_EQ(int(p.rows.size()), H);
     const std::vector<int>& m = ReferenceEntries(d.pattern, d.size);
-    const int side = d.size == 511 ? 4 : d.size == 512 ? 6 : 8;
+    const int side = SideOf(d.size);
     ASSERT_EQ(m.size(), std::size_t(side * side));
     int wrong = 0;
     for (int k = 0; k < H; ++k) {
         for (int j = 0; j < p.rowBits; ++j) {
-            const bool want =
-                j < W && ExpectedDot(c, d.region, ratio, m, side, d.invert != 0, j, k);
+            const bool want = j < W && ExpectedDot(c, d.region, ratio, m, side, d.invert, j, k);
             if (p.Dot(j, k) != want && ++wrong < 5) ADD_FAILURE() << "dot " << j << " of row " << k;
         }
     }
@@ -110,25 +112,25 @@ TEST_P(PsegDots, EveryDotFollowsTheScaledPelAndTheMatrix) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScalesAndMatrices, PsegDots,
-                         ::testing::Values(DotCase{8, {0, 0, 47, 31}, 2.0, 511, 520, 0},
-                                           DotCase{24, {5, 3, 33, 21}, 0.7, 512, 521, 0},
-                                           DotCase{4, {-4, -2, 30, 20}, 1.23, 513, 522, 1},
-                                           DotCase{1, {3, 1, 41, 25}, 1.0, 511, 523, 0},
-                                           DotCase{24, {0, 0, 47, 31}, 0.15, 512, 520, 1},
-                                           DotCase{8, {30, 20, 25, 20}, 3.3, 513, 521, 0},
-                                           DotCase{24, {40, 25, 7, 6}, 10.0, 511, 522, 0},
-                                           DotCase{8, {0, 0, 47, 31}, 1.0, 511, 521, 1},
-                                           DotCase{24, {2, 2, 40, 27}, 1.5, 512, 522, 0},
-                                           DotCase{4, {0, 0, 47, 31}, 1.0, 512, 523, 0},
-                                           DotCase{24, {1, 4, 45, 26}, 2.0, 513, 520, 1},
-                                           DotCase{8, {0, 0, 47, 31}, 0.8, 513, 523, 0}));
+                         ::testing::Values(DotCase{8, {0, 0, 47, 31}, 2.0, k4, kDiagonal, false},
+                                           DotCase{24, {5, 3, 33, 21}, 0.7, k6, kDiamond, false},
+                                           DotCase{4, {-4, -2, 30, 20}, 1.23, k8, kCircle, true},
+                                           DotCase{1, {3, 1, 41, 25}, 1.0, k4, kSquare, false},
+                                           DotCase{24, {0, 0, 47, 31}, 0.15, k6, kDiagonal, true},
+                                           DotCase{8, {30, 20, 25, 20}, 3.3, k8, kDiamond, false},
+                                           DotCase{24, {40, 25, 7, 6}, 10.0, k4, kCircle, false},
+                                           DotCase{8, {0, 0, 47, 31}, 1.0, k4, kDiamond, true},
+                                           DotCase{24, {2, 2, 40, 27}, 1.5, k6, kCircle, false},
+                                           DotCase{4, {0, 0, 47, 31}, 1.0, k6, kSquare, false},
+                                           DotCase{24, {1, 4, 45, 26}, 2.0, k8, kDiagonal, true},
+                                           DotCase{8, {0, 0, 47, 31}, 0.8, k8, kSquare, false}));
 
 // One tile per level, side by side: in the tile of level L exactly the cells
 // holding 1 to L are dark, for every matrix.
 TEST_F(PsegTest, EachLevelDarkensTheCellsUpToIt) {
     const std::string file = dir.Path("LEVELS.PSE");
     for (const ReferenceMatrix& m : kReference) {
-        const int n = m.size == 511 ? 4 : m.size == 512 ? 6 : 8, q = n * n;
+        const int n = SideOf(m.size), q = n * n;
         // The lightest grey whose level is L.
         const auto grey = [q](int L) { return L == 0 ? 255 : ((q - L) * 255 + q - 1) / q; };
         TestCapture c(n * q, n, 24,
@@ -141,8 +143,8 @@ TEST_F(PsegTest, EachLevelDarkensTheCellsUpToIt) {
             for (int a = 0; a < n; ++a)
                 for (int b = 0; b < n; ++b)
                     if (p.Dot(L * n + a, b) != (m.entries[a * n + b] <= L) && ++wrong < 5)
-                        ADD_FAILURE() << m.pattern << " " << m.size << ": level " << L << ", cell "
-                                      << a << "," << b;
+                        ADD_FAILURE() << int(m.pattern) << " " << int(m.size) << ": level " << L
+                                      << ", cell " << a << "," << b;
         EXPECT_EQ(wrong, 0);
     }
 }
@@ -151,29 +153,26 @@ TEST_F(PsegTest, WhiteAndBlackAreasForEveryMatrix) {
     TestCapture white(16, 8, 24, [](int, int) { return 0xFFFFFFu; });
     TestCapture black(16, 8, 24, [](int, int) { return 0u; });
     const std::string file = dir.Path("FLAT.PSE");
-    for (std::int16_t size : {511, 512, 513})
-        for (std::int16_t pattern : {520, 521, 522, 523}) {
+    for (DitherSize size : {k4, k6, k8})
+        for (DitherPattern pattern : {kDiagonal, kDiamond, kCircle, kSquare}) {
             ASSERT_TRUE(Save(white, file, {0, 0, 16, 8}, 1.0, size, pattern));
             for (const auto& row : Read(file).rows)
                 EXPECT_TRUE(
                     std::all_of(row.begin(), row.end(), [](std::uint8_t b) { return b == 0; }));
-            ASSERT_TRUE(
-                Save(black, file, {0, 0, 16, 8}, 1.0, size, pattern, 1)); // inverted black is white
+            ASSERT_TRUE(Save(black, file, {0, 0, 16, 8}, 1.0, size, pattern,
+                             true)); // inverted black is white
             for (const auto& row : Read(file).rows)
                 EXPECT_TRUE(
                     std::all_of(row.begin(), row.end(), [](std::uint8_t b) { return b == 0; }));
         }
     // Black on 4x4 Diagonal: every row dark but where the matrix holds 16.
-    for (auto [capture, invert] : {std::pair{&black, 0u}, std::pair{&white, 1u}}) {
-        ASSERT_TRUE(Save(*capture, file, {0, 0, 16, 8}, 1.0, 511, 520, invert));
+    for (auto [capture, invert] : {std::pair{&black, false}, std::pair{&white, true}}) {
+        ASSERT_TRUE(Save(*capture, file, {0, 0, 16, 8}, 1.0, k4, kDiagonal, invert));
         const PageSegment p = Read(file);
         for (int k = 0; k < 8; ++k)
             for (std::uint8_t b : p.rows[k])
                 EXPECT_EQ(b, k % 4 == 2 ? 0x77 : 0xFF) << "row " << k;
     }
-    // A damaged profile's ids count as 4x4 Diagonal.
-    ASSERT_TRUE(Save(black, file, {0, 0, 16, 8}, 1.0, 0, 0));
-    EXPECT_EQ(Read(file).rows[2][0], 0x77);
 }
 
 TEST_F(PsegTest, OddWidthFillsTheLastByteWithClearDots) {
@@ -235,7 +234,7 @@ TEST_F(PsegTest, SegmentNameIsTheBaseNameUpToItsPeriod) {
 
 TEST_F(PsegTest, StopKeepsTheRowsWithoutClosingRecords) {
     TestCapture c(20, 20, 24, MixedPicture(24));
-    stopAfterRows = 3;
+    StopAfter(3);
     const std::string file = dir.Path("STOP.PSE");
     ASSERT_TRUE(Save(c, file, {0, 0, 20, 20}, 2.0));
     const PageSegment p = Read(file);
@@ -244,28 +243,31 @@ TEST_F(PsegTest, StopKeepsTheRowsWithoutClosingRecords) {
     EXPECT_EQ(p.rowCount, 40);
 }
 
-TEST_F(PsegTest, FailuresLeaveNoFile) {
+TEST_F(PsegTest, FailuresLeaveNoFileAndTheEarlierOneWhole) {
     TestCapture c(200, 200, 8, MixedPicture(8));
     const std::string file = dir.Path("F.PSE");
     EXPECT_FALSE(Save(c, dir.Path("missing/F.PSE"), {0, 0, 200, 200}, 1.0));
     EXPECT_FALSE(Save(c, file, {0, 0, 0, 200}, 1.0));
-    EXPECT_FALSE(SavePSEG(file.c_str(), host::kNoPs, c.bmi, 0, 0, 200, 200, 1.0, 511, 520, 0,
-                          rclRemaining, rclDone, lShare, lDone, 9)); // no capture bitmap to read
+    EXPECT_FALSE(SavePSEG(ViewOf(host::kNoPs, c.bmi, {0, 0, 200, 200}), {file.c_str()},
+                          PsegOptions{}, progress)
+                     .ok);                               // no capture bitmap to read
     EXPECT_FALSE(Save(c, file, {0, 0, 8000, 10}, 10.0)); // 80000 dots do not fit the row width
     EXPECT_FALSE(Save(c, file, {0, 0, 10, 7000}, 10.0)); // 70000 rows do not fit the row count
-    EXPECT_FALSE(Exists(file));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
     {
         FileSizeLimit full(1500);
         EXPECT_FALSE(Save(c, file, {0, 0, 200, 200}, 1.0));
     }
-    EXPECT_FALSE(Exists(file));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
     ASSERT_TRUE(Save(c, file, {0, 0, 200, 200}, 1.0));
-    const long whole = long(ReadBytes(file).size());
+    const std::vector<std::uint8_t> earlier = ReadBytes(file);
+    const long whole = long(earlier.size());
     {
         FileSizeLimit full(whole - 10); // only the closing records fail
         EXPECT_FALSE(Save(c, file, {0, 0, 200, 200}, 1.0));
     }
-    EXPECT_FALSE(Exists(file));
+    EXPECT_EQ(ReadBytes(file), earlier) << "the earlier file stays whole";
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"F.PSE"});
     EXPECT_TRUE(boxes.empty());
 }
 

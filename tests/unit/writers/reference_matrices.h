@@ -1,23 +1,24 @@
 // The twelve dither matrices written out entry by entry, apart from the
 // writers' own tables, so that writer tests do not check them against themselves.
 #pragma once
-#include <cstdint>
+#include "writers/choices.h"
+
 #include <vector>
 
-// By the pattern and size ids the profile stores.
 // clang-format off
 struct ReferenceMatrix {
-    std::int16_t pattern, size;
+    DitherPattern pattern;
+    DitherSize size;
     std::vector<int> entries;
 };
 inline const ReferenceMatrix kReference[] = {
-    {520, 511, {  // Diagonal 4x4
+    {DitherPattern::Diagonal, DitherSize::Four, {  // Diagonal 4x4
          8, 12, 16,  4,
         10, 14,  2,  6,
         15,  3,  7, 11,
          1,  5,  9, 13,
     }},
-    {520, 512, {  // Diagonal 6x6
+    {DitherPattern::Diagonal, DitherSize::Six, {  // Diagonal 6x6
         12, 18, 24, 30, 36,  6,
         15, 21, 27, 33,  3,  9,
         23, 29, 35,  5, 11, 17,
@@ -25,7 +26,7 @@ inline const ReferenceMatrix kReference[] = {
         34,  4, 10, 16, 22, 28,
          1,  7, 13, 19, 25, 31,
     }},
-    {520, 513, {  // Diagonal 8x8
+    {DitherPattern::Diagonal, DitherSize::Eight, {  // Diagonal 8x8
         16, 24, 32, 40, 48, 56, 64,  8,
         20, 28, 36, 44, 52, 60,  4, 12,
         30, 38, 46, 54, 62,  6, 14, 22,
@@ -35,13 +36,13 @@ inline const ReferenceMatrix kReference[] = {
         61,  5, 13, 21, 29, 37, 45, 53,
          1,  9, 17, 25, 33, 41, 49, 57,
     }},
-    {521, 511, {  // Diamond 4x4
+    {DitherPattern::Diamond, DitherSize::Four, {  // Diamond 4x4
          1,  6,  7,  2,
          5, 13, 16,  8,
         12, 15, 14,  9,
          4, 11, 10,  3,
     }},
-    {521, 512, {  // Diamond 6x6
+    {DitherPattern::Diamond, DitherSize::Six, {  // Diamond 6x6
          1,  6, 15, 16,  7,  2,
          5, 14, 26, 27, 17,  8,
         13, 25, 33, 34, 28, 18,
@@ -49,7 +50,7 @@ inline const ReferenceMatrix kReference[] = {
         12, 23, 31, 30, 20,  9,
          4, 11, 22, 21, 10,  3,
     }},
-    {521, 513, {  // Diamond 8x8
+    {DitherPattern::Diamond, DitherSize::Eight, {  // Diamond 8x8
          1,  6, 15, 28, 29, 16,  7,  2,
          5, 14, 27, 43, 44, 30, 17,  8,
         13, 26, 42, 54, 59, 45, 31, 18,
@@ -59,13 +60,13 @@ inline const ReferenceMatrix kReference[] = {
         12, 23, 38, 50, 49, 35, 20,  9,
          4, 11, 22, 37, 36, 21, 10,  3,
     }},
-    {522, 511, {  // Circle 4x4
+    {DitherPattern::Circle, DitherSize::Four, {  // Circle 4x4
         14,  6, 10, 15,
         12,  2,  4,  7,
          8,  3,  1, 11,
         16,  9,  5, 13,
     }},
-    {522, 512, {  // Circle 6x6
+    {DitherPattern::Circle, DitherSize::Six, {  // Circle 6x6
         34, 26, 14, 18, 30, 35,
         28, 22,  6, 10, 24, 31,
         20, 12,  2,  3,  7, 15,
@@ -73,7 +74,7 @@ inline const ReferenceMatrix kReference[] = {
         32, 23,  9,  5, 21, 27,
         36, 29, 17, 13, 25, 33,
     }},
-    {522, 513, {  // Circle 8x8
+    {DitherPattern::Circle, DitherSize::Eight, {  // Circle 8x8
         62, 54, 46, 34, 38, 42, 59, 63,
         58, 50, 26, 14, 18, 30, 51, 55,
         44, 32, 22,  6, 10, 24, 27, 47,
@@ -83,13 +84,13 @@ inline const ReferenceMatrix kReference[] = {
         56, 52, 29, 17, 13, 25, 49, 57,
         64, 60, 41, 37, 33, 45, 53, 61,
     }},
-    {523, 511, {  // Square 4x4
+    {DitherPattern::Square, DitherSize::Four, {  // Square 4x4
          1,  2,  5, 10,
          3,  4,  6, 11,
          7,  8,  9, 12,
         13, 14, 15, 16,
     }},
-    {523, 512, {  // Square 6x6
+    {DitherPattern::Square, DitherSize::Six, {  // Square 6x6
          1,  2,  5, 10, 17, 26,
          3,  4,  6, 11, 18, 27,
          7,  8,  9, 12, 19, 28,
@@ -97,7 +98,7 @@ inline const ReferenceMatrix kReference[] = {
         21, 22, 23, 24, 25, 30,
         31, 32, 33, 34, 35, 36,
     }},
-    {523, 513, {  // Square 8x8
+    {DitherPattern::Square, DitherSize::Eight, {  // Square 8x8
          1,  2,  5, 10, 17, 26, 37, 50,
          3,  4,  6, 11, 18, 27, 38, 51,
          7,  8,  9, 12, 19, 28, 39, 52,
@@ -110,10 +111,15 @@ inline const ReferenceMatrix kReference[] = {
 };
 // clang-format on
 
-// The entries for a pattern and size id of the table above; empty for others.
-inline const std::vector<int>& ReferenceEntries(std::int16_t pattern, std::int16_t size) {
+// The entries for a pattern and size of the table above.
+inline const std::vector<int>& ReferenceEntries(DitherPattern pattern, DitherSize size) {
     static const std::vector<int> none;
     for (const ReferenceMatrix& m : kReference)
         if (m.pattern == pattern && m.size == size) return m.entries;
     return none;
+}
+
+// The side of a size's matrix.
+inline int SideOf(DitherSize size) {
+    return size == DitherSize::Four ? 4 : size == DitherSize::Six ? 6 : 8;
 }

@@ -1,5 +1,6 @@
 #include "tools.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,14 @@ TempDir::TempDir() {
     dir_ = mkdtemp(tmpl);
 }
 
+std::vector<std::string> TempDir::Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TempDir::~TempDir() {
     std::filesystem::remove_all(dir_);
 }
@@ -83,4 +92,22 @@ std::vector<std::string> ReadLines(const std::string& path) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+std::vector<std::uint8_t> WithoutTitleAndDate(const std::vector<std::uint8_t>& b) {
+    std::vector<std::uint8_t> out;
+    bool first = true;
+    for (std::size_t at = 0;;) {
+        std::size_t end = at;
+        while (end < b.size() && b[end] != '\n')
+            ++end;
+        const std::string line(b.begin() + long(at), b.begin() + long(end));
+        if (line.rfind("%%Title: ", 0) != 0 && line.rfind("%%CreationDate: ", 0) != 0) {
+            if (!first) out.push_back('\n');
+            out.insert(out.end(), line.begin(), line.end());
+            first = false;
+        }
+        if (end == b.size()) return out;
+        at = end + 1;
+    }
 }

@@ -20,6 +20,9 @@ struct Image {
 bool ReadPpm(const std::string& path, Image& image);
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
+// A page's text without the lines that name its file and the time it was
+// made, which differ from one writing to the next.
+std::vector<std::uint8_t> WithoutTitleAndDate(const std::vector<std::uint8_t>& bytes);
 // The file's lines without their line ends.
 std::vector<std::string> ReadLines(const std::string& path);
 bool Exists(const std::string& path);
@@ -30,6 +33,8 @@ class TempDir {
     TempDir();
     ~TempDir();
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    // The names in it, hidden ones too, sorted.
+    std::vector<std::string> Names() const;
 
   private:
     std::string dir_;

@@ -28,14 +28,13 @@ std::size_t StackUsed(std::size_t bytes, std::function<void()> f) {
     pthread_attr_init(&attr);
     pthread_attr_setstack(&attr, stack, bytes);
     pthread_t thread;
-    const bool started =
-        pthread_create(
-            &thread, &attr,
-            [](void* arg) -> void* {
-                (*static_cast<std::function<void()>*>(arg))();
-                return nullptr;
-            },
-            &f) == 0;
+    const bool started = pthread_create(
+                             &thread, &attr,
+                             [](void* arg) -> void* {
+                                 (*static_cast<std::function<void()>*>(arg))();
+                                 return nullptr;
+                             },
+                             &f) == 0;
     pthread_attr_destroy(&attr);
     if (started) pthread_join(thread, nullptr);
     std::size_t untouched = 0;
@@ -48,8 +47,8 @@ std::size_t StackUsed(std::size_t bytes, std::function<void()> f) {
 class WorkerStack : public WriterTest {};
 
 TEST_F(WorkerStack, ThreadsGetAtLeastTheLeastStackWhateverTheyAskFor) {
-    for (const std::size_t asked : {std::size_t(0), std::size_t(8192), host::kMinThreadStack,
-                                    host::kMinThreadStack * 4}) {
+    for (const std::size_t asked :
+         {std::size_t(0), std::size_t(8192), host::kMinThreadStack, host::kMinThreadStack * 4}) {
         struct Seen {
             std::size_t asked, size = 0;
         } seen{asked};
@@ -73,39 +72,37 @@ TEST_F(WorkerStack, EveryWriterUsesAQuarterOfItAtMost) {
 #endif
     // A wide screen, so that a row buffer on the stack would show.
     constexpr std::int32_t kW = 2560, kH = 64;
-    using Write = std::function<bool(const TestCapture&, const std::string&)>;
-    const Write bmp = [&](const TestCapture& c, const std::string& f) {
-        return SaveBMP(f.c_str(), c.ps, c.bmi, 0, 0, kW, kH, rclRemaining, rclDone, lShare, lDone,
-                       9);
+    using Write = std::function<WriteResult(const PictureView&, const FileTarget&)>;
+    const Write bmp = [&](const PictureView& v, const FileTarget& f) {
+        return SaveBMP(v, f, progress);
     };
-    const auto ps = [&](std::uint32_t fit, std::int16_t format, std::int16_t rotate,
-                        std::int16_t colour) -> Write {
-        return [=, this](const TestCapture& c, const std::string& f) {
-            return SavePS(f.c_str(), c.ps, c.bmi, 1.0, fit, format, rotate, colour, 0, 0, kW, kH,
-                          rclRemaining, rclDone, lShare, lDone, 9);
+    const auto ps = [&](bool fit, PsFormat format, PsRotation rotate, PsColour colour) -> Write {
+        return [=, this](const PictureView& v, const FileTarget& f) {
+            return SavePS(v, f, {1.0, fit, format, rotate, colour}, progress);
         };
     };
     struct Case {
         const char* name;
         std::int32_t bits;
+        std::int32_t w; // of the region
         Write write;
     };
     const Case cases[] = {
-        {"BMP", 24, bmp},
-        {"BMP", 8, bmp},
-        {"page segment, 8 x 8 matrix, scale 10", 24,
-         [&](const TestCapture& c, const std::string& f) {
-             return SavePSEG(f.c_str(), c.ps, c.bmi, 0, 0, 600, kH, 10.0, 513, 523, 1,
-                             rclRemaining, rclDone, lShare, lDone, 9);
+        {"BMP", 24, kW, bmp},
+        {"BMP", 8, kW, bmp},
+        {"page segment, 8 x 8 matrix, scale 10", 24, 600,
+         [&](const PictureView& v, const FileTarget& f) {
+             return SavePSEG(v, f, {10.0, DitherSize::Eight, DitherPattern::Square, true},
+                             progress);
          }},
-        {"PostScript, colour", 24, ps(0, kPsFormatPS, kPsLandscape, kPsColorColor)},
-        {"PostScript, grey", 24, ps(1, kPsFormatEPS, kPsPortrait, kPsColorBW)},
-        {"PostScript, palette", 8, ps(0, kPsFormatEPS, kPsPortrait, kPsColorBoth)},
-        {"clipboard", 24,
-         [&](const TestCapture& c, const std::string&) {
-             return SaveClip(0, c.ps, c.bmi, 0, 0, kW, kH, rclRemaining, rclDone, lShare, lDone,
-                             9);
-         }},
+        {"PostScript, colour", 24, kW,
+         ps(false, PsFormat::Ps, PsRotation::Landscape, PsColour::Colour)},
+        {"PostScript, grey", 24, kW,
+         ps(true, PsFormat::Eps, PsRotation::Portrait, PsColour::BlackWhite)},
+        {"PostScript, palette", 8, kW,
+         ps(false, PsFormat::Eps, PsRotation::Portrait, PsColour::Both)},
+        {"clipboard", 24, kW,
+         [&](const PictureView& v, const FileTarget&) { return SaveClip(v, {}, progress); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.name) + " at " + std::to_string(k.bits) + " bits");
@@ -113,8 +110,9 @@ TEST_F(WorkerStack, EveryWriterUsesAQuarterOfItAtMost) {
                                   k.bits < 24 ? DistinctPalette(k.bits) : std::vector<host::Rgb>{});
         const std::string file = dir.Path("out");
         bool ok = false;
+        const PictureView view = ViewOf(capture.ps, capture.bmi, {0, 0, k.w, kH});
         const std::size_t used =
-            StackUsed(host::kMinThreadStack, [&] { ok = k.write(capture, file); });
+            StackUsed(host::kMinThreadStack, [&] { ok = k.write(view, {file.c_str()}).ok; });
         EXPECT_TRUE(ok);
         EXPECT_LT(used, host::kMinThreadStack / 4) << used << " bytes of the stack";
         EXPECT_GT(used, 0u); // the measure itself works

@@ -1,13 +1,19 @@
-// What a writer knows of the capture: its presentation space and its
-// bitmap-information block, in either layout.
+// What a writer reads: the capture's presentation space, its bitmap-information
+// block in either layout, and the region of it to write.
 #pragma once
 #include "host/bitmap.h"
 #include <cstdint>
 
-struct CaptureView {
+// Lower-left pel and size, in the capture's coordinates (row 0 at the bottom).
+struct PictureRegion {
+    std::int32_t x0 = 0, y0 = 0, w = 0, h = 0;
+};
+
+struct PictureView {
     host::Hps hps = host::kNoPs;
     const host::BitmapInfo* info = nullptr;     // the 64-byte header layout, or
     const host::BitmapInfo12* info12 = nullptr; // the 12-byte one
+    PictureRegion region;
 
     std::int32_t Width() const {
         return info ? std::int32_t(info->header.width) : info12->header.width;
@@ -24,6 +30,14 @@ struct CaptureView {
     // Number of colour-table entries that carry the capture's colours.
     std::int32_t PaletteSize() const { return BitCount() <= 8 ? 1 << BitCount() : 0; }
 };
+
+// The view of a capture, whichever block layout it keeps.
+inline PictureView ViewOf(host::Hps hps, const host::BitmapInfo& info, PictureRegion region) {
+    return PictureView{hps, &info, nullptr, region};
+}
+inline PictureView ViewOf(host::Hps hps, const host::BitmapInfo12& info, PictureRegion region) {
+    return PictureView{hps, nullptr, &info, region};
+}
 
 inline std::uint8_t RedOf(host::Rgb c) {
     return (c >> 16) & 0xFF;

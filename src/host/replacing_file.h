@@ -1,0 +1,43 @@
+// A new file that takes the place of a name only once it is complete. It is
+// written as a temporary ".<name>.XXXXXX" in the same directory, created there
+// exclusively (so never through a link someone planted, nor into a file that
+// was already there), and renamed over the name at the end: a reader sees the
+// old file or the whole new one, never a part. While it is written the
+// temporary is locked and marked unfinished (a process that must end meanwhile
+// removes it); what a process of ours killed midway left behind is removed by
+// the next file of the same name.
+#pragma once
+#include <string>
+
+namespace host {
+
+class ReplacingFile {
+  public:
+    ReplacingFile() = default;
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+    ~ReplacingFile(); // removes a temporary that was not put in place
+
+    // Creates the temporary beside target with mode (less the umask). False,
+    // with errno set, when it cannot be made.
+    bool Create(const std::string& target, unsigned mode);
+    // The temporary's descriptor, open for reading and writing; -1 when none.
+    int Descriptor() const { return fd_; }
+    const std::string& Temporary() const { return temp_; }
+
+    // Renames the temporary over the target. durable: its data and then the
+    // rename are on the disk before it returns. False, with errno set and the
+    // temporary removed, when that fails.
+    bool Commit(bool durable);
+    // Removes the temporary; the target stays as it was.
+    void Discard();
+
+  private:
+    void Close();
+
+    std::string target_, temp_;
+    int fd_ = -1;
+    int mark_ = -1;
+};
+
+} // namespace host

@@ -1,0 +1,147 @@
+// Where the settings meet the writers: the stored ids of each edition turned
+// into the writers' choices, and the output table's view of what is selected.
+#include "capture/save_outputs.h"
+#include "resources/edition.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Settings WithPs(std::int16_t format, std::int16_t rotate, std::int16_t colour) {
+    Settings s;
+    s.bSavePS = 1;
+    s.iPSFormat = format;
+    s.iPSRotate = rotate;
+    s.iPSColor = colour;
+    return s;
+}
+
+// Each edition reads its own ids and takes the other's as the plain page,
+// portrait, in the palette form.
+TEST(OutputChoices, EachEditionsPostScriptIds) {
+    const struct {
+        const char* what;
+        const Edition& edition;
+        std::int16_t format, rotate, colour;
+        PsFormat wantFormat;
+        PsRotation wantRotation;
+        PsColour wantColour;
+    } cases[] = {
+        {"glimsnap PS", kGlimsnapEdition, 295, 298, 300, PsFormat::Ps, PsRotation::Portrait,
+         PsColour::Colour},
+        {"glimsnap EPS", kGlimsnapEdition, 296, 297, 299, PsFormat::Eps, PsRotation::Landscape,
+         PsColour::BlackWhite},
+        {"glimsnap palette", kGlimsnapEdition, 296, 298, 301, PsFormat::Eps, PsRotation::Portrait,
+         PsColour::Both},
+        {"glimmet's ids in glimsnap", kGlimsnapEdition, 277, 279, 282, PsFormat::None,
+         PsRotation::Portrait, PsColour::Both},
+        {"glimmet PS", kGlimmetEdition, 277, 280, 282, PsFormat::Ps, PsRotation::Portrait,
+         PsColour::Colour},
+        {"glimmet EPS", kGlimmetEdition, 278, 279, 281, PsFormat::Eps, PsRotation::Landscape,
+         PsColour::BlackWhite},
+        {"glimmet palette", kGlimmetEdition, 278, 280, 283, PsFormat::Eps, PsRotation::Portrait,
+         PsColour::Both},
+        {"glimsnap's ids in glimmet", kGlimmetEdition, 295, 297, 300, PsFormat::None,
+         PsRotation::Portrait, PsColour::Both},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const OutputChoices c = ChoicesOf(WithPs(k.format, k.rotate, k.colour), k.edition);
+        EXPECT_EQ(c.psOptions.format, k.wantFormat);
+        EXPECT_EQ(c.psOptions.rotation, k.wantRotation);
+        EXPECT_EQ(c.psOptions.colour, k.wantColour);
+        // The PostScript row by its format: ".PS" only for the PS choice.
+        EXPECT_EQ(c.ps, k.wantFormat == PsFormat::Ps);
+        EXPECT_EQ(c.eps, k.wantFormat != PsFormat::Ps);
+    }
+    Settings off = WithPs(295, 298, 300);
+    off.bSavePS = 0;
+    const OutputChoices none = ChoicesOf(off, kGlimsnapEdition);
+    EXPECT_FALSE(none.ps || none.eps);
+}
+
+TEST(OutputChoices, DitherIdsAndStrayNumbers) {
+    const struct {
+        std::int16_t size, pattern;
+        DitherSize wantSize;
+        DitherPattern wantPattern;
+    } cases[] = {
+        {511, 520, DitherSize::Four, DitherPattern::Diagonal},
+        {512, 521, DitherSize::Six, DitherPattern::Diamond},
+        {513, 522, DitherSize::Eight, DitherPattern::Circle},
+        {511, 523, DitherSize::Four, DitherPattern::Square},
+        // a damaged profile's numbers stand for 4 x 4 Diagonal
+        {0, 0, DitherSize::Four, DitherPattern::Diagonal},
+        {514, 519, DitherSize::Four, DitherPattern::Diagonal},
+        {510, 524, DitherSize::Four, DitherPattern::Diagonal},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.size * 1000 + k.pattern);
+        Settings s;
+        s.sDitherSize = k.size;
+        s.sDitherMatrix = k.pattern;
+        for (const Edition* ed : {&kGlimsnapEdition, &kGlimmetEdition}) {
+            const OutputChoices c = ChoicesOf(s, *ed);
+            EXPECT_EQ(c.psegOptions.size, k.wantSize);
+            EXPECT_EQ(c.psegOptions.pattern, k.wantPattern);
+        }
+    }
+}
+
+TEST(OutputChoices, ValuesEditionTextsAndTheStopRule) {
+    Settings s;
+    s.dPsegScale = 3.5;
+    s.bPsegInvert = 1;
+    s.dPSScale = 1.25;
+    s.bPSFit = 7;
+    s.bSaveClip = 1;
+    s.bSaveBMP = 0;
+    s.bSavePSEG = 2;
+    const OutputChoices main = ChoicesOf(s, kGlimsnapEdition);
+    EXPECT_EQ(main.psegOptions.scale, 3.5);
+    EXPECT_TRUE(main.psegOptions.invert);
+    EXPECT_EQ(main.psOptions.scale, 1.25);
+    EXPECT_TRUE(main.psOptions.fit);
+    EXPECT_TRUE(main.clip && !main.bmp && main.pseg);
+    EXPECT_EQ(main.psegOptions.edition, &kMainWriters);
+    EXPECT_EQ(main.psOptions.edition, &kMainWriters);
+    EXPECT_TRUE(main.keepStopped) << "Stop Saving keeps what was written";
+
+    const OutputChoices old = ChoicesOf(s, kGlimmetEdition);
+    EXPECT_EQ(old.psegOptions.edition, kGlimmetEdition.writers);
+    EXPECT_EQ(old.psOptions.edition, kGlimmetEdition.writers);
+    EXPECT_FALSE(old.keepStopped) << "a stopped save leaves nothing";
+}
+
+TEST(OutputTable, SelectedOutputsTheirFilesAndWeights) {
+    const struct {
+        const char* what;
+        bool clip, bmp, pseg, ps;
+        std::int16_t format;
+        bool any, anyFile;
+        std::int32_t weights;
+    } cases[] = {
+        {"nothing", false, false, false, false, 295, false, false, 1},
+        {"the clipboard alone", true, false, false, false, 295, true, false, 1},
+        {"BMP", false, true, false, false, 295, true, true, 4},
+        {"page segment", false, false, true, false, 295, true, true, 8},
+        {"EPS", false, false, false, true, 296, true, true, 4},
+        {"a PostScript format of neither choice", false, false, false, true, 0, true, true, 4},
+        {"all four", true, true, true, true, 295, true, true, 17},
+    };
+    SelectEdition(kGlimsnapEdition);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Settings s;
+        s.bSaveClip = k.clip;
+        s.bSaveBMP = k.bmp;
+        s.bSavePSEG = k.pseg;
+        s.bSavePS = k.ps;
+        s.iPSFormat = k.format;
+        EXPECT_EQ(AnyOutput(s), k.any);
+        EXPECT_EQ(AnyFileOutput(s), k.anyFile);
+        EXPECT_EQ(OutputWeights(s), k.weights);
+    }
+}
+
+} // namespace
