@@ -6,6 +6,7 @@
 #include "writer_fixture.h"
 #include "writers/bmp.h"
 #include "writers/clip.h"
+#include "writers/png.h"
 #include "writers/ps.h"
 #include "writers/pseg.h"
 
@@ -103,6 +104,10 @@ TEST_F(WorkerStack, EveryWriterUsesAQuarterOfItAtMost) {
          ps(false, PsFormat::Eps, PsRotation::Portrait, PsColour::Both)},
         {"clipboard", 24, kW,
          [&](const PictureView& v, const FileTarget&) { return SaveClip(v, {}, progress); }},
+        {"PNG, its threads", 24, kW,
+         [&](const PictureView& v, const FileTarget& f) { return SavePNG(v, f, {}, progress); }},
+        {"PNG, one thread", 8, kW,
+         [&](const PictureView& v, const FileTarget& f) { return SavePNG(v, f, {1}, progress); }},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.name) + " at " + std::to_string(k.bits) + " bits");
