@@ -56,7 +56,7 @@ int GrabHere() {
     const Settings& s = CaptureSettings;
     if (!AnyFileOutput(s)) return Fail("no file output is selected (/BMP, /PSEGVELT or /PS)");
     // The selection needs the program's window and its input hook.
-    if (s.Partial == kIdPartialScreen)
+    if (s.Partial.Is(GrabMode::Partial))
         return Fail("a partial-screen grab is dragged out in the running program; "
                     "add /FULL or /ACTIVE, or start glimsnap and press Print Screen");
     if (!host::OpenDesktopWithoutWindows()) {

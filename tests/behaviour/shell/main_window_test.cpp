@@ -67,9 +67,9 @@ TEST_F(MainWindow, DitherAndPriorityChoicesAreCheckedAlone) {
     EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 513));
     EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 522));
     EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 532));
-    EXPECT_EQ(CaptureSettings.sDitherSize, 513);
-    EXPECT_EQ(CaptureSettings.sDitherMatrix, 522);
-    EXPECT_EQ(CaptureSettings.iPriority, 532);
+    EXPECT_EQ(CaptureSettings.sDitherSize, DitherSize::Eight);
+    EXPECT_EQ(CaptureSettings.sDitherMatrix, DitherPattern::Circle);
+    EXPECT_EQ(CaptureSettings.iPriority, Priority::Normal);
     host::testing::UserOpenPulldown(hwnd, 510);
     host::testing::UserOpenPulldown(hwnd, 530);
     for (std::uint16_t id : {511, 512, 513, 520, 521, 522, 523, 531, 532})
@@ -123,10 +123,10 @@ TEST_F(MainWindow, DefaultsAndLoadOptionsRefillAndReenableThePanel) {
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_EQ(host::testing::TextOf(hwnd, 261), "PROFIL00");
 
-    CaptureSettings.Partial = 266;
+    CaptureSettings.Partial = GrabMode::Partial;
     CaptureSettings.bSaveClip = 1;
     EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 501));
-    EXPECT_EQ(CaptureSettings.Partial, 265);
+    EXPECT_EQ(CaptureSettings.Partial, GrabMode::FullScreen);
     EXPECT_TRUE(host::IsChecked(hwnd, 265));
     EXPECT_FALSE(host::IsChecked(hwnd, 290));
     EXPECT_EQ(host::testing::TextOf(hwnd, 261), "GLSHOT00");
