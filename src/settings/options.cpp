@@ -36,6 +36,10 @@ const char* ValueOf(const char* arg) {
     return eq ? eq + 1 : nullptr;
 }
 
+// Why an option was not taken; empty when it was.
+using Refusal = std::string;
+constexpr const char* kNoValue = "it needs \"=\" and a value";
+
 // The shortest text of a bound that still shows it is a decimal: 0.01, 10.0.
 std::string BoundText(double bound) {
     char text[32];
@@ -50,23 +54,28 @@ std::string RangeText(const ScaleRow& row) {
 }
 
 // A scale is stored as given; the panel brings it into the row's range.
-void SetScale(const ScaleRow& row, const char* arg) {
+Refusal SetScale(const ScaleRow& row, const char* arg) {
     const char* value = ValueOf(arg);
-    if (!value) return;
+    if (!value) return kNoValue;
     const double scale = ReadDouble(value);
-    if (scale != 0.0) CaptureSettings.*row.field = scale;
+    if (scale == 0.0) return "the scale is 0 or no number";
+    CaptureSettings.*row.field = scale;
+    return {};
 }
 
-void SetPath(const char* path) {
-    TakeWhole(CaptureSettings.szOutPath, kOutPathSize, path);
+Refusal SetPath(const char* path) {
+    if (TakeWhole(CaptureSettings.szOutPath, kOutPathSize, path)) return {};
+    return "the directory is longer than " + std::to_string(kOutPathSize - 1) + " bytes";
 }
 
 // "/FILE=": the name, a number found in it, and with numbering on six
 // characters of name padded with "0" and the number as two digits. A name that
 // is refused changes nothing.
-void SetFileName(const char* name) {
+Refusal SetFileName(const char* name) {
     Settings& s = CaptureSettings;
-    if (!TakeName(s.szOutName, name)) return;
+    // An empty name would make hidden files named ".BMP".
+    if (*name == '\0') return "the name is empty";
+    if (!TakeName(s.szOutName, name)) return "the name holds \"/\"";
     const char* digit = std::strpbrk(s.szOutName, "0123456789");
     if (digit) {
         int number = 0;
@@ -80,29 +89,30 @@ void SetFileName(const char* name) {
         std::memset(s.szOutName + kept, '0', kNameDigitsAt - kept);
         WriteNameDigits();
     }
+    return {};
 }
 
-void SetDitherSize(const char* arg) {
+Refusal SetDitherSize(const char* arg) {
     const char* value = ValueOf(arg);
-    if (!value) return;
+    if (!value) return kNoValue;
     switch (ReadInteger(value)) {
     case 4:
         CaptureSettings.sDitherSize = DitherSize::Four;
-        break;
+        return {};
     case 6:
         CaptureSettings.sDitherSize = DitherSize::Six;
-        break;
+        return {};
     case 8:
         CaptureSettings.sDitherSize = DitherSize::Eight;
-        break;
+        return {};
     default:
-        break;
+        return "no such dither size";
     }
 }
 
-void SetDitherMatrix(const char* arg) {
+Refusal SetDitherMatrix(const char* arg) {
     const char* value = ValueOf(arg);
-    if (!value) return;
+    if (!value) return kNoValue;
     Choice<DitherPattern>& pattern = CaptureSettings.sDitherMatrix;
     if (StartsWith(value, "DIAG"))
         pattern = DitherPattern::Diagonal;
@@ -112,24 +122,34 @@ void SetDitherMatrix(const char* arg) {
         pattern = DitherPattern::Square;
     else if (StartsWith(value, "CI"))
         pattern = DitherPattern::Circle;
+    else
+        return "no such dither pattern";
+    return {};
 }
 
-void SetPriority(const char* arg) {
+Refusal SetPriority(const char* arg) {
     const char* value = ValueOf(arg);
-    if (!value) return;
+    if (!value) return kNoValue;
     if (StartsWith(value, CurrentEdition().priorityLowWord, 3))
         CaptureSettings.iPriority = Priority::Low;
     else if (StartsWith(value, "NOR"))
         CaptureSettings.iPriority = Priority::Normal;
+    else
+        return "no such priority";
+    return {};
 }
 
-void SetCmdFile(const char* arg) {
-    if (const char* value = ValueOf(arg)) TakeWhole(CaptureSettings.szCmdFile, kCmdFileSize, value);
+Refusal SetCmdFile(const char* arg) {
+    const char* value = ValueOf(arg);
+    if (!value) return kNoValue;
+    if (TakeWhole(CaptureSettings.szCmdFile, kCmdFileSize, value)) return {};
+    return "the command is longer than " + std::to_string(kCmdFileSize - 1) + " bytes";
 }
 
 // A row that sets one field to one value.
-template <auto field, auto value> void Set(const char*) {
+template <auto field, auto value> Refusal Set(const char*) {
     CaptureSettings.*field = value;
+    return {};
 }
 
 std::string PriorityUsage() {
@@ -146,7 +166,7 @@ std::string PSScaleUsage() {
 struct Option {
     const char* text;
     std::size_t prefix;
-    void (*apply)(const char* arg);
+    Refusal (*apply)(const char* arg);
     bool Edition::*needs; // the edition's capability, or null for every edition
     const char* usage;
     std::string (*usageOf)() = nullptr; // for a usage that depends on the edition or a row
@@ -156,9 +176,9 @@ constexpr std::uint32_t kOn = 1, kOff = 0;
 
 // Tested in this order; the first whose prefix the argument begins with decides.
 constexpr Option kOptions[] = {
-    {"/PATH=", 6, [](const char* a) { SetPath(a + 6); }, nullptr,
+    {"/PATH=", 6, [](const char* a) { return SetPath(a + 6); }, nullptr,
      "/PATH=dir       directory of the output files"},
-    {"/FILE=", 6, [](const char* a) { SetFileName(a + 6); }, nullptr,
+    {"/FILE=", 6, [](const char* a) { return SetFileName(a + 6); }, nullptr,
      "/FILE=name      base name of the output files (8 characters; digits set the number)"},
     {"/NONBR", 6, Set<&Settings::bNbrFiles, kOff>, nullptr, "/NONBR          no file numbering"},
     {"/MOUSE", 3, Set<&Settings::MousePtr, kOn>, nullptr,
@@ -183,7 +203,7 @@ constexpr Option kOptions[] = {
     {"/NOBMP", 6, Set<&Settings::bSaveBMP, kOff>, nullptr, "/NOBMP          no BMP file"},
     {"/NOPSEGVELT", 7, Set<&Settings::bSavePSEG, kOff>, nullptr,
      "/NOPSEGVELT     no page-segment file"},
-    {"/PSEGSCALE", 7, [](const char* a) { SetScale(kPsegScaleRow, a); }, nullptr, nullptr,
+    {"/PSEGSCALE", 7, [](const char* a) { return SetScale(kPsegScaleRow, a); }, nullptr, nullptr,
      PsegScaleUsage},
     {"/PSEGINVERT", 8, Set<&Settings::bPsegInvert, kOn>, &Edition::hasPsegInvert,
      "/PSEGINVERT     invert the page segment"},
@@ -206,7 +226,7 @@ constexpr Option kOptions[] = {
      "/PSBW           black-and-white PostScript"},
     {"/PSBOTH", 5, Set<&Settings::iPSColor, PsColour::Both>, nullptr,
      "/PSBOTH         PostScript in palette form"},
-    {"/PSSCALE", 5, [](const char* a) { SetScale(kPSScaleRow, a); }, nullptr, nullptr,
+    {"/PSSCALE", 5, [](const char* a) { return SetScale(kPSScaleRow, a); }, nullptr, nullptr,
      PSScaleUsage},
     {"/PS", 3, Set<&Settings::bSavePS, kOn>, nullptr, "/PS             write a PostScript file"},
     {"/NOPS", 5, Set<&Settings::bSavePS, kOff>, nullptr, "/NOPS           no PostScript file"},
@@ -277,12 +297,12 @@ bool ProgramOwnOption(const char* arg) {
     return false;
 }
 
-// Applies the first row the option, in its "/" form, begins with; false when
-// none does.
-bool ApplyOption(const std::string& option) {
+// Applies the first row the option, in its "/" form, begins with. False when
+// none does; *refusal tells why a row did not take it.
+bool ApplyOption(const std::string& option, Refusal* refusal) {
     for (const Option& row : kOptions) {
         if (!Offered(row) || !StartsWith(option.c_str(), row.text, row.prefix)) continue;
-        row.apply(option.c_str());
+        *refusal = row.apply(option.c_str());
         return true;
     }
     return false;
@@ -290,18 +310,28 @@ bool ApplyOption(const std::string& option) {
 
 } // namespace
 
-void ParseOptions(int argc, char** argv, std::FILE* warnings) {
+bool ParseOptions(int argc, char** argv, std::FILE* warnings) {
     std::vector<std::string> named;
+    bool allTaken = true;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (ProgramOwnOption(arg)) continue;
         const std::size_t lead = LeadOf(arg);
+        Refusal refusal;
         // The rows and their values count from the "/", whatever led the option.
-        if (lead > 0 && ApplyOption("/" + std::string(arg + lead))) continue;
+        const bool known = lead > 0 && ApplyOption("/" + std::string(arg + lead), &refusal);
+        if (known && refusal.empty()) continue;
+        if (known) allTaken = false;
         if (std::find(named.begin(), named.end(), arg) != named.end()) continue;
         named.emplace_back(arg);
-        std::fprintf(warnings, "%s: unknown option ignored: \"%s\"\n", ProgramName().c_str(), arg);
+        if (known)
+            std::fprintf(warnings, "%s: option refused, %s: \"%s\"\n", ProgramName().c_str(),
+                         refusal.c_str(), arg);
+        else
+            std::fprintf(warnings, "%s: unknown option ignored: \"%s\"\n", ProgramName().c_str(),
+                         arg);
     }
+    return allTaken;
 }
 
 bool AnswerInfoOption(int argc, char** argv, std::FILE* out) {

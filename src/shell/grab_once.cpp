@@ -98,6 +98,13 @@ bool AsksForOneGrab(int argc, char** argv) {
 }
 
 int GrabOnce(int argc, char** argv) {
+    std::vector<char*> args = OptionsOnly(argc, argv);
+    ResetSettings();
+    LoadSettings();
+    const int count = static_cast<int>(args.size()) - 1;
+    // A refused value would put the files elsewhere than asked: no grab here,
+    // nor by a running copy.
+    if (count > 1 && !ParseOptions(count, args.data())) return 2;
     std::string problem;
     switch (host::SendRequest(CurrentEdition().moduleName, &problem)) {
     case host::RequestResult::Delivered:
@@ -107,10 +114,5 @@ int GrabOnce(int argc, char** argv) {
     case host::RequestResult::NoListener:
         break;
     }
-    std::vector<char*> args = OptionsOnly(argc, argv);
-    ResetSettings();
-    LoadSettings();
-    const int count = static_cast<int>(args.size()) - 1;
-    if (count > 1) ParseOptions(count, args.data());
     return GrabHere();
 }

@@ -1,6 +1,6 @@
 // The option parser over any command line, in both editions, options led by
 // "/", "-" or "--": every field ends up holding one of its choices, the texts
-// stay within their capacity, a base name never holds "/", and unknown
+// stay within their capacity, a base name is never empty nor holds "/", and unknown
 // options, --help and --version are answered without harm.
 #include "check.h"
 #include "resources/edition.h"
@@ -55,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               Ends(s.szCmdFile, sizeof s.szCmdFile),
           "a text without its end");
     Check(std::strchr(s.szOutName, '/') == nullptr, "a base name holding /");
+    Check(s.szOutName[0] != '\0', "an empty base name");
     Check(s.sFileNbr >= 0 && s.sFileNbr <= 99, "a file number out of 0..99");
     // The options set values only: no choice holds a number that names none.
     Check(s.Partial.Value() && s.sDitherSize.Value() && s.sDitherMatrix.Value() &&

@@ -29,17 +29,18 @@ Settings Baseline() {
 
 // ParseOptions over args as the program's arguments; *told gets what it wrote
 // on its warnings.
-void Parse(std::vector<std::string> args, std::string* told) {
+bool Parse(std::vector<std::string> args, std::string* told) {
     std::vector<char*> argv{const_cast<char*>("prog")};
     for (std::string& w : args)
         argv.push_back(w.data());
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* warnings = open_memstream(&text, &size);
-    ParseOptions(static_cast<int>(argv.size()), argv.data(), warnings);
+    const bool taken = ParseOptions(static_cast<int>(argv.size()), argv.data(), warnings);
     std::fclose(warnings);
     *told = std::string(text, size);
     std::free(text);
+    return taken;
 }
 
 void Check(const Edition& edition, std::initializer_list<Row> rows) {
@@ -238,7 +239,7 @@ TEST(ParseOptions, EdgeCasesOfValues) {
                  std::strcpy(s.szOutName, "NEW00012");
                  s.sFileNbr = 12;
              }},
-            {{"/FILE="}, [](Settings& s) { std::strcpy(s.szOutName, "00000000"); }},
+            {{"/FILE="}, Nothing}, // no name: hidden files ".BMP"
             {{"/FILE=ab12cdef"},
              [](Settings& s) {
                  std::strcpy(s.szOutName, "ab12cd12");
@@ -383,6 +384,70 @@ TEST(ParseOptions, UnknownOptionsAreNamedOnce) {
         std::string told;
         Parse(c.args, &told);
         EXPECT_EQ(told, c.told) << c.edition->moduleName << " " << c.args[0];
+    }
+    SelectEdition(kGlimsnapEdition);
+}
+
+// A value an option refuses leaves its field and is named on standard error,
+// once, with the reason, and the parse says so; a taken value, or an option
+// that is merely unknown, does not make the parse fail.
+TEST(ParseOptions, RefusedValuesAreNamedWithTheirReason) {
+    const std::string longPath = "/PATH=/" + std::string(255, 'p');
+    const std::string longCommand = "/CMDFILE=" + std::string(568, 'c');
+    const struct {
+        const Edition* edition;
+        std::vector<std::string> args;
+        std::string told;
+        bool taken;
+    } cases[] = {
+        {&kGlimsnapEdition,
+         {"/PATH=/tmp", "/FILE=AB", "/DSIZE=6", "/CMDFILE=", "/PSSCALE=2"},
+         "",
+         true},
+        {&kGlimsnapEdition, {"/X"}, "glimsnap: unknown option ignored: \"/X\"\n", true},
+        {&kGlimsnapEdition,
+         {longPath},
+         "glimsnap: option refused, the directory is longer than 255 bytes: \"" + longPath + "\"\n",
+         false},
+        {&kGlimsnapEdition,
+         {"/FILE=a/b", "--file=", "/FILE="},
+         "glimsnap: option refused, the name holds \"/\": \"/FILE=a/b\"\n"
+         "glimsnap: option refused, the name is empty: \"--file=\"\n"
+         "glimsnap: option refused, the name is empty: \"/FILE=\"\n",
+         false},
+        {&kGlimsnapEdition,
+         {longCommand, longCommand},
+         "glimsnap: option refused, the command is longer than 567 bytes: \"" + longCommand +
+             "\"\n",
+         false},
+        {&kGlimsnapEdition,
+         {"/PSSCALE=abc", "-psegscale=0", "/DSIZE=5", "/DMATRIX=CROSS", "/PRIORITY=IDLE"},
+         "glimsnap: option refused, the scale is 0 or no number: \"/PSSCALE=abc\"\n"
+         "glimsnap: option refused, the scale is 0 or no number: \"-psegscale=0\"\n"
+         "glimsnap: option refused, no such dither size: \"/DSIZE=5\"\n"
+         "glimsnap: option refused, no such dither pattern: \"/DMATRIX=CROSS\"\n"
+         "glimsnap: option refused, no such priority: \"/PRIORITY=IDLE\"\n",
+         false},
+        {&kGlimsnapEdition,
+         {"/DSIZE", "/CM"},
+         "glimsnap: option refused, it needs \"=\" and a value: \"/DSIZE\"\n"
+         "glimsnap: option refused, it needs \"=\" and a value: \"/CM\"\n",
+         false},
+        {&kGlimmetEdition,
+         {"/PRIORITY=LOW"},
+         "glimmet: option refused, no such priority: \"/PRIORITY=LOW\"\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SelectEdition(*c.edition);
+        CaptureSettings = Baseline();
+        const Settings before = CaptureSettings;
+        std::string told;
+        EXPECT_EQ(Parse(c.args, &told), c.taken) << c.args[0];
+        EXPECT_EQ(told, c.told) << c.args[0];
+        if (!c.taken) {
+            EXPECT_EQ(Dump(CaptureSettings), Dump(before)) << c.args[0];
+        }
     }
     SelectEdition(kGlimsnapEdition);
 }
