@@ -63,6 +63,12 @@ void Parse(const ProfileRow& row, const std::string& value) {
         row.field);
 }
 
+// The one thing a profile line cannot hold.
+std::string Unwritable(const char* key) {
+    return std::string("the value of ") + key +
+           " holds a line break, which the profile cannot keep";
+}
+
 } // namespace
 
 void LoadSettings() {
@@ -79,7 +85,12 @@ bool SaveSettings(SaveFailure* failure) {
     char text[kDoubleTextSize];
     for (const ProfileRow& row : kProfileRows) {
         Format(row, text);
-        host::WriteProfileString(profile, kProfileApp, KeyName(row), text);
+        // The profile cannot hold every text (a line break ends its line): then
+        // nothing is written, rather than a profile that silently lacks the key.
+        if (!host::WriteProfileString(profile, kProfileApp, KeyName(row), text)) {
+            if (failure) *failure = {profile.path, Unwritable(KeyName(row))};
+            return false;
+        }
     }
     if (host::CloseProfile(profile)) return true;
     if (failure) *failure = {profile.failedFile, profile.failure};

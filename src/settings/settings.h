@@ -76,7 +76,7 @@ struct SaveFailure {
 
 // Writes the nineteen keys of the record to the profile, keeping whatever else
 // the profile holds. False when it could not be written, the old profile being
-// kept; *failure then tells why.
+// kept; *failure then tells why, naming a value the profile cannot hold.
 bool SaveSettings(SaveFailure* failure = nullptr);
 
 // The profile's file and application.

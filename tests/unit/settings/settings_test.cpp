@@ -369,6 +369,30 @@ TEST_F(SettingsTest, EachChoiceIsStoredAsItsEditionsId) {
     }
 }
 
+// A text a profile line cannot hold is told, and nothing is written: the old
+// profile stays whole rather than silently lacking the key.
+TEST_F(SettingsTest, SaveTellsATextTheProfileCannotHoldAndKeepsTheOldOne) {
+    const struct {
+        const char* key;
+        void (*set)(Settings&);
+    } rows[] = {
+        {"szOutPath", [](Settings& s) { std::strcpy(s.szOutPath, "/tmp/two\nlines"); }},
+        {"szOutName", [](Settings& s) { std::strcpy(s.szOutName, "AB\rCD"); }},
+    };
+    const std::string old = "[GLIMMET]\nSound=0\n";
+    for (const auto& row : rows) {
+        WriteProfile(old);
+        CaptureSettings = Settings{};
+        row.set(CaptureSettings);
+        SaveFailure failure;
+        EXPECT_FALSE(SaveSettings(&failure)) << row.key;
+        EXPECT_EQ(failure.file, ProfilePath()) << row.key;
+        EXPECT_NE(failure.reason.find(row.key), std::string::npos) << failure.reason;
+        EXPECT_NE(failure.reason.find("line break"), std::string::npos) << failure.reason;
+        EXPECT_EQ(ReadProfile(), old) << row.key;
+    }
+}
+
 TEST_F(SettingsTest, SavingKeepsWhatItDoesNotKnow) {
     const std::string other = "; written by hand\n[OTHER]\nkey = value\n\n";
     WriteProfile(other + "[GLIMMET]\r\nSound=0\r\nFuture=yes\r\nbSaveBMP=0\r\n[LAST]\r\nx=1\r\n");
