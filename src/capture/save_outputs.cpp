@@ -4,6 +4,7 @@
 #include "capture/progress.h"
 #include "host/process.h"
 #include "resources/edition.h"
+#include "settings/choice_ids.h"
 #include "writers/bmp.h"
 #include "writers/clip.h"
 #include "writers/ps.h"
@@ -72,9 +73,9 @@ bool WritePseg(const Job& job, const char* file) {
     const Settings& s = job.s;
     return WithCaptureInfo([&](const auto& bmi) {
         return SavePSEG(file, CaptureBitmap.hpsMemory, bmi, r.xLeft, r.yBottom, r.cxRegion,
-                        r.cyRegion, s.dPsegScale, s.sDitherSize, s.sDitherMatrix, s.bPsegInvert,
-                        P().rclRemaining, P().rclDone, P().lShare, P().lDone, job.hpsWindow,
-                        Writers());
+                        r.cyRegion, s.dPsegScale, StoredId(s.sDitherSize),
+                        StoredId(s.sDitherMatrix), s.bPsegInvert, P().rclRemaining, P().rclDone,
+                        P().lShare, P().lDone, job.hpsWindow, Writers());
     });
 }
 
@@ -82,10 +83,10 @@ bool WritePs(const Job& job, const char* file) {
     const CaptureRegionRecord& r = CaptureRegion;
     const Settings& s = job.s;
     return WithCaptureInfo([&](const auto& bmi) {
-        return SavePS(file, CaptureBitmap.hpsMemory, bmi, s.dPSScale, s.bPSFit, s.iPSFormat,
-                      s.iPSRotate, s.iPSColor, r.xLeft, r.yBottom, r.cxRegion, r.cyRegion,
-                      P().rclRemaining, P().rclDone, P().lShare, P().lDone, job.hpsWindow,
-                      Writers());
+        return SavePS(file, CaptureBitmap.hpsMemory, bmi, s.dPSScale, s.bPSFit,
+                      StoredId(s.iPSFormat), StoredId(s.iPSRotate), StoredId(s.iPSColor), r.xLeft,
+                      r.yBottom, r.cxRegion, r.cyRegion, P().rclRemaining, P().rclDone, P().lShare,
+                      P().lDone, job.hpsWindow, Writers());
     });
 }
 
@@ -101,7 +102,7 @@ constexpr const Output& kBmp = kOutputs[1];
 constexpr const Output& kPs = kOutputs[3];
 
 bool IsPs(const Settings& s) {
-    return s.iPSFormat == CurrentEdition().idPsFormatPS;
+    return s.iPSFormat.Is(PsFormat::Ps);
 }
 
 // The extension of a file output and the word the after-save command gets.

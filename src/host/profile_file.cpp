@@ -3,6 +3,7 @@
 #include "host/profile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -161,6 +162,26 @@ int CreateTemporary(const std::string& dir, const std::string& target, std::stri
     return -1;
 }
 
+// A new profile is made as any new file of the user: 0666 less the umask.
+// umask(2) reads it only by changing it for a moment, for every thread, so
+// the kernel's report comes first.
+mode_t NewFileMode() {
+    unsigned mask = 0;
+    bool found = false;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+    }
+    if (!found) {
+        const mode_t old = umask(077);
+        umask(old);
+        mask = old;
+    }
+    return 0666 & ~static_cast<mode_t>(mask);
+}
+
 } // namespace
 
 std::string ProfileDirectory() {
@@ -236,7 +257,7 @@ bool CloseProfile(Profile& profile) {
     std::string temp;
     const int fd = CreateTemporary(dir, target, &temp);
     if (fd < 0) return Fail(profile, target, ErrorText(errno));
-    const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
+    const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode();
     if (!WriteAll(fd, data) || fchmod(fd, mode) != 0 || fsync(fd) != 0 ||
         rename(temp.c_str(), target.c_str()) != 0) {
         const int error = errno;
