@@ -8,9 +8,18 @@ cd "$(dirname "$0")/.."
 bin=$1 prog=$2
 shift 2
 work=$(mktemp -d "${TMPDIR:-/tmp}/glim-run.XXXXXX")
-# The server picks a free display number itself and tells it.
+# The server picks a free display number itself and tells it. Two servers
+# picking at once can pick the same one: the tests start theirs one at a time
+# under this lock, and so does this script where it can take it.
+lock=/tmp/glim-xvfb-start.lock
+if [ ! -e "$lock" ] || [ -w "$lock" ]; then
+    exec {lockfd}>>"$lock"
+    flock "$lockfd"
+else
+    exec {lockfd}</dev/null
+fi
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
+    >"$work/xvfb.log" 2>&1 {lockfd}>&- &
 xvfb=$!
 pid=
 cleanup() {
@@ -29,6 +38,8 @@ if [ -z "$n" ]; then
     exit 1
 fi
 export DISPLAY=":$n"
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+exec {lockfd}>&-
 echo "No display found: starting $prog on a private virtual display :$n"
 
 # Later options win: the user's own /LOGO, /PATH or /CMDFILE replace these.

@@ -65,7 +65,7 @@ void HandleGrabRequest(host::Hwnd hwndMain) {
     host::PostMessage(host::kDesktop, host::Msg::Button1Down, outside, 0);
     host::PostMessage(host::kDesktop, host::Msg::Button1Up, outside, 0);
 
-    if (s.Partial == kIdPartialScreen) {
+    if (s.Partial.Is(GrabMode::Partial)) {
         SelectRegion(hwndMain);
         return;
     }

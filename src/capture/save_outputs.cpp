@@ -4,7 +4,6 @@
 #include "capture/progress.h"
 #include "host/process.h"
 #include "resources/edition.h"
-#include "resources/ids.h"
 #include "writers/bmp.h"
 #include "writers/clip.h"
 #include "writers/writer_edition.h"
@@ -66,19 +65,6 @@ PictureView CapturePicture() {
     return ViewOf(CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, region);
 }
 
-// Stored ids that name no choice stand for the first one.
-DitherSize SizeOf(std::int16_t id) {
-    if (id == kCmdDither6x6) return DitherSize::Six;
-    if (id == kCmdDither8x8) return DitherSize::Eight;
-    return DitherSize::Four;
-}
-DitherPattern PatternOf(std::int16_t id) {
-    if (id == kCmdDiamond) return DitherPattern::Diamond;
-    if (id == kCmdCircle) return DitherPattern::Circle;
-    if (id == kCmdSquare) return DitherPattern::Square;
-    return DitherPattern::Diagonal;
-}
-
 void SetShare(std::int32_t weight) {
     std::lock_guard lock(SaveProgressLock);
     SaveProgress.lShare = SaveProgress.lUnit * weight;
@@ -91,32 +77,28 @@ void AddDone(std::int32_t weight) {
 
 } // namespace
 
-// Each edition reads the other's PostScript ids as they are: a format that is
-// neither of its own is the plain page, a rotation not its landscape is
-// portrait, a colour neither colour nor black and white is the palette form.
+// A choice the profile left foreign (the other edition's id, a damaged
+// number) is read as each writer's fallback: a format that is neither is the
+// plain page, a rotation not landscape is portrait, a colour neither colour
+// nor black and white is the palette form, the dither 4 x 4 and diagonal.
 OutputChoices ChoicesOf(const Settings& s, const Edition& ed) {
     OutputChoices c;
     const WriterEdition* files = ed.writers ? ed.writers : &kMainWriters;
-    const PsFormat format = s.iPSFormat == ed.idPsFormatPS    ? PsFormat::Ps
-                            : s.iPSFormat == ed.idPsFormatEPS ? PsFormat::Eps
-                                                              : PsFormat::None;
-    const PsColour colour = s.iPSColor == ed.idPsColorColor ? PsColour::Colour
-                            : s.iPSColor == ed.idPsColorBW  ? PsColour::BlackWhite
-                                                            : PsColour::Both;
+    const PsFormat format = s.iPSFormat.Value().value_or(PsFormat::None);
     c.clip = s.bSaveClip != 0;
     c.bmp = s.bSaveBMP != 0;
     c.pseg = s.bSavePSEG != 0;
     c.ps = s.bSavePS != 0 && format == PsFormat::Ps;
     c.eps = s.bSavePS != 0 && format != PsFormat::Ps;
-    c.psegOptions = {s.dPsegScale, SizeOf(s.sDitherSize), PatternOf(s.sDitherMatrix),
+    c.psegOptions = {s.dPsegScale, s.sDitherSize.Value().value_or(DitherSize::Four),
+                     s.sDitherMatrix.Value().value_or(DitherPattern::Diagonal),
                      s.bPsegInvert != 0, files};
-    c.psOptions = {
-        s.dPSScale,
-        s.bPSFit != 0,
-        format,
-        s.iPSRotate == ed.idPsRotateLandscape ? PsRotation::Landscape : PsRotation::Portrait,
-        colour,
-        files};
+    c.psOptions = {s.dPSScale,
+                   s.bPSFit != 0,
+                   format,
+                   s.iPSRotate.Value().value_or(PsRotation::Portrait),
+                   s.iPSColor.Value().value_or(PsColour::Both),
+                   files};
     c.keepStopped = !ed.stopRemovesOutputs;
     return c;
 }

@@ -92,7 +92,7 @@ void SaveWorker(void* arg) {
     host::SendMessage(job->hwndMain, SaveWorkerRequest, kSaveDisablePanel);
     SetUpStrip(*job, window);
     const Edition& ed = CurrentEdition();
-    if (s.iPriority == kCmdPriorityLow) {
+    if (s.iPriority.Is(Priority::Low)) {
         if (ed.lowIsIdle)
             host::IdleThreadPriority();
         else

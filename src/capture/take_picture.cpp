@@ -50,7 +50,7 @@ bool TakePicture(const Settings& s) {
 }
 
 bool ChooseRegion(const Settings& s) {
-    if (s.Partial != kIdActiveWindow) {
+    if (!s.Partial.Is(GrabMode::ActiveWindow)) {
         WholeScreen();
         return true;
     }

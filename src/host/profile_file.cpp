@@ -5,6 +5,7 @@
 #include "host/replacing_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
@@ -82,6 +83,26 @@ bool ReadOnly(const std::string& path, const struct stat& st) {
     return access(path.c_str(), W_OK) != 0;
 }
 
+// A new profile is made as any new file of the user: 0666 less the umask.
+// umask(2) reads it only by changing it for a moment, for every thread, so
+// the kernel's report comes first.
+mode_t NewFileMode() {
+    unsigned mask = 0;
+    bool found = false;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+    }
+    if (!found) {
+        const mode_t old = umask(077);
+        umask(old);
+        mask = old;
+    }
+    return 0666 & ~static_cast<mode_t>(mask);
+}
+
 } // namespace
 
 std::string ProfileDirectory() {
@@ -155,7 +176,7 @@ bool CloseProfile(Profile& profile) {
     }
     ReplacingFile file;
     if (!file.Create(target, 0600)) return Fail(profile, target, ErrorText(errno));
-    const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
+    const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode();
     if (!WriteAll(file.Descriptor(), data) || fchmod(file.Descriptor(), mode) != 0 ||
         !file.Commit(true))
         return Fail(profile, target, ErrorText(errno));

@@ -18,10 +18,11 @@ struct Edition {
     const char* productName; // string 600, the caption: "Glimmet" / "Glimmet 1.30"
     std::int16_t version;    // 209 / 130
 
-    // Settings: the ids that the PostScript choices store
-    std::int16_t idPsFormatPS, idPsFormatEPS;
-    std::int16_t idPsRotateLandscape, idPsRotatePortrait;
-    std::int16_t idPsColorBW, idPsColorColor, idPsColorBoth;
+    // Settings: the ids of the PostScript choices, stored in the profile and
+    // carried by the panel's radio buttons
+    std::uint16_t idPsFormatPS, idPsFormatEPS;
+    std::uint16_t idPsRotateLandscape, idPsRotatePortrait;
+    std::uint16_t idPsColorBW, idPsColorColor, idPsColorBoth;
     // Profile keys of the dither choices ("sDitherSize" / "iDitherSize", ...)
     const char* keyDitherSize;
     const char* keyDitherMatrix;

@@ -1,7 +1,9 @@
 // Resource ids of the main edition: windows, controls, menu items, tables.
 // The controls whose ids differ in the earlier edition are read through the
 // edition descriptor by shared code; these names are for the main edition's
-// own tables and for the ids both editions share.
+// own tables and for the ids both editions share. The ids of the radio buttons
+// and menu items of a choice are also what the profile stores for it
+// (settings/choice_ids.h).
 #pragma once
 #include <cstdint>
 

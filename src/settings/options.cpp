@@ -3,10 +3,12 @@
 #include "host/profile.h"
 #include "resources/edition.h"
 #include "settings/numbers.h"
+#include "settings/rows.h"
 #include "settings/settings.h"
 #include "settings/texts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -34,168 +36,211 @@ const char* ValueOf(const char* arg) {
     return eq ? eq + 1 : nullptr;
 }
 
-void SetScale(double& field, const char* arg) {
+// Why an option was not taken; empty when it was.
+using Refusal = std::string;
+constexpr const char* kNoValue = "it needs \"=\" and a value";
+
+// The shortest text of a bound that still shows it is a decimal: 0.01, 10.0.
+std::string BoundText(double bound) {
+    char text[32];
+    *std::to_chars(text, text + sizeof text - 1, bound).ptr = '\0';
+    std::string shown = text;
+    if (shown.find('.') == std::string::npos) shown += ".0";
+    return shown;
+}
+
+std::string RangeText(const ScaleRow& row) {
+    return BoundText(row.low) + " to " + BoundText(row.high);
+}
+
+// A scale is stored as given; the panel brings it into the row's range.
+Refusal SetScale(const ScaleRow& row, const char* arg) {
     const char* value = ValueOf(arg);
-    if (!value) return;
+    if (!value) return kNoValue;
     const double scale = ReadDouble(value);
-    if (scale != 0.0) field = scale;
+    if (scale == 0.0) return "the scale is 0 or no number";
+    CaptureSettings.*row.field = scale;
+    return {};
+}
+
+Refusal SetPath(const char* path) {
+    if (TakeWhole(CaptureSettings.szOutPath, kOutPathSize, path)) return {};
+    return "the directory is longer than " + std::to_string(kOutPathSize - 1) + " bytes";
 }
 
 // "/FILE=": the name, a number found in it, and with numbering on six
 // characters of name padded with "0" and the number as two digits. A name that
 // is refused changes nothing.
-void SetFileName(const char* name) {
+Refusal SetFileName(const char* name) {
     Settings& s = CaptureSettings;
-    if (!TakeName(s.szOutName, name)) return;
+    // An empty name would make hidden files named ".BMP".
+    if (*name == '\0') return "the name is empty";
+    if (!TakeName(s.szOutName, name)) return "the name holds \"/\"";
     const char* digit = std::strpbrk(s.szOutName, "0123456789");
     if (digit) {
         int number = 0;
         for (; *digit >= '0' && *digit <= '9'; ++digit)
             number = number * 10 + (*digit - '0');
-        s.sFileNbr = static_cast<std::int16_t>(number > 99 ? 99 : number);
+        s.sFileNbr = static_cast<std::int16_t>(std::min<int>(number, kLastFileNbr));
         s.bNbrFiles = 1;
     }
     if (s.bNbrFiles) {
-        const std::size_t kept = FitLength(s.szOutName, 6);
-        std::memset(s.szOutName + kept, '0', 6 - kept);
-        const int number = s.sFileNbr < 0 ? 0 : s.sFileNbr > 99 ? 99 : s.sFileNbr;
-        s.szOutName[6] = static_cast<char>('0' + number / 10);
-        s.szOutName[7] = static_cast<char>('0' + number % 10);
-        s.szOutName[8] = '\0';
+        const std::size_t kept = FitLength(s.szOutName, kNameDigitsAt);
+        std::memset(s.szOutName + kept, '0', kNameDigitsAt - kept);
+        WriteNameDigits();
     }
+    return {};
 }
 
-void SetDitherSize(const char* arg) {
+Refusal SetDitherSize(const char* arg) {
     const char* value = ValueOf(arg);
-    if (!value) return;
+    if (!value) return kNoValue;
     switch (ReadInteger(value)) {
     case 4:
-        CaptureSettings.sDitherSize = 511;
-        break;
+        CaptureSettings.sDitherSize = DitherSize::Four;
+        return {};
     case 6:
-        CaptureSettings.sDitherSize = 512;
-        break;
+        CaptureSettings.sDitherSize = DitherSize::Six;
+        return {};
     case 8:
-        CaptureSettings.sDitherSize = 513;
-        break;
+        CaptureSettings.sDitherSize = DitherSize::Eight;
+        return {};
     default:
-        break;
+        return "no such dither size";
     }
 }
 
-void SetDitherMatrix(const char* arg) {
+Refusal SetDitherMatrix(const char* arg) {
     const char* value = ValueOf(arg);
-    if (!value) return;
+    if (!value) return kNoValue;
+    Choice<DitherPattern>& pattern = CaptureSettings.sDitherMatrix;
     if (StartsWith(value, "DIAG"))
-        CaptureSettings.sDitherMatrix = 520;
+        pattern = DitherPattern::Diagonal;
     else if (StartsWith(value, "DIAM"))
-        CaptureSettings.sDitherMatrix = 521;
+        pattern = DitherPattern::Diamond;
     else if (StartsWith(value, "SQ"))
-        CaptureSettings.sDitherMatrix = 523;
+        pattern = DitherPattern::Square;
     else if (StartsWith(value, "CI"))
-        CaptureSettings.sDitherMatrix = 522;
+        pattern = DitherPattern::Circle;
+    else
+        return "no such dither pattern";
+    return {};
 }
 
-void SetPriority(const char* arg) {
+Refusal SetPriority(const char* arg) {
     const char* value = ValueOf(arg);
-    if (!value) return;
+    if (!value) return kNoValue;
     if (StartsWith(value, CurrentEdition().priorityLowWord, 3))
-        CaptureSettings.iPriority = 531;
+        CaptureSettings.iPriority = Priority::Low;
     else if (StartsWith(value, "NOR"))
-        CaptureSettings.iPriority = 532;
+        CaptureSettings.iPriority = Priority::Normal;
+    else
+        return "no such priority";
+    return {};
 }
 
-void SetCmdFile(const char* arg) {
-    if (const char* value = ValueOf(arg))
-        TakeWhole(CaptureSettings.szCmdFile, sizeof CaptureSettings.szCmdFile, value);
+Refusal SetCmdFile(const char* arg) {
+    const char* value = ValueOf(arg);
+    if (!value) return kNoValue;
+    if (TakeWhole(CaptureSettings.szCmdFile, kCmdFileSize, value)) return {};
+    return "the command is longer than " + std::to_string(kCmdFileSize - 1) + " bytes";
 }
 
-Settings& S() {
-    return CaptureSettings;
+// A row that sets one field to one value.
+template <auto field, auto value> Refusal Set(const char*) {
+    CaptureSettings.*field = value;
+    return {};
 }
-const Edition& E() {
-    return CurrentEdition();
+
+std::string PriorityUsage() {
+    return std::string("/PRIORITY=word  save priority: ") + CurrentEdition().priorityLowWord +
+           " or NORMAL";
+}
+std::string PsegScaleUsage() {
+    return "/PSEGSCALE=n    page-segment scale, " + RangeText(kPsegScaleRow);
+}
+std::string PSScaleUsage() {
+    return "/PSSCALE=n      PostScript scale, " + RangeText(kPSScaleRow);
 }
 
 struct Option {
     const char* text;
     std::size_t prefix;
-    void (*apply)(const char* arg);
+    Refusal (*apply)(const char* arg);
     bool Edition::*needs; // the edition's capability, or null for every edition
     const char* usage;
+    std::string (*usageOf)() = nullptr; // for a usage that depends on the edition or a row
 };
+
+constexpr std::uint32_t kOn = 1, kOff = 0;
 
 // Tested in this order; the first whose prefix the argument begins with decides.
 constexpr Option kOptions[] = {
-    {"/PATH=", 6, [](const char* a) { TakeWhole(S().szOutPath, sizeof S().szOutPath, a + 6); },
-     nullptr, "/PATH=dir       directory of the output files"},
-    {"/FILE=", 6, [](const char* a) { SetFileName(a + 6); }, nullptr,
+    {"/PATH=", 6, [](const char* a) { return SetPath(a + 6); }, nullptr,
+     "/PATH=dir       directory of the output files"},
+    {"/FILE=", 6, [](const char* a) { return SetFileName(a + 6); }, nullptr,
      "/FILE=name      base name of the output files (8 characters; digits set the number)"},
-    {"/NONBR", 6, [](const char*) { S().bNbrFiles = 0; }, nullptr,
-     "/NONBR          no file numbering"},
-    {"/MOUSE", 3, [](const char*) { S().MousePtr = 1; }, nullptr,
+    {"/NONBR", 6, Set<&Settings::bNbrFiles, kOff>, nullptr, "/NONBR          no file numbering"},
+    {"/MOUSE", 3, Set<&Settings::MousePtr, kOn>, nullptr,
      "/MOUSE          capture the mouse pointer"},
-    {"/NOMOUSE", 5, [](const char*) { S().MousePtr = 0; }, nullptr,
+    {"/NOMOUSE", 5, Set<&Settings::MousePtr, kOff>, nullptr,
      "/NOMOUSE        leave the mouse pointer out"},
-    {"/SOUND", 3, [](const char*) { S().Sound = 1; }, nullptr,
+    {"/SOUND", 3, Set<&Settings::Sound, kOn>, nullptr,
      "/SOUND          beep when a picture is grabbed and saved"},
-    {"/NOSOUND", 5, [](const char*) { S().Sound = 0; }, nullptr, "/NOSOUND        no beeps"},
-    {"/FULL", 5, [](const char*) { S().Partial = 265; }, nullptr,
+    {"/NOSOUND", 5, Set<&Settings::Sound, kOff>, nullptr, "/NOSOUND        no beeps"},
+    {"/FULL", 5, Set<&Settings::Partial, GrabMode::FullScreen>, nullptr,
      "/FULL           grab the full screen"},
-    {"/PART", 5, [](const char*) { S().Partial = 266; }, nullptr,
+    {"/PART", 5, Set<&Settings::Partial, GrabMode::Partial>, nullptr,
      "/PART           grab a rectangle dragged on the screen"},
-    {"/ACTIVE", 4, [](const char*) { S().Partial = 267; }, nullptr,
+    {"/ACTIVE", 4, Set<&Settings::Partial, GrabMode::ActiveWindow>, nullptr,
      "/ACTIVE         grab the active window"},
-    {"/MIN", 4, [](const char*) { S().bStartMin = 1; }, nullptr, "/MIN            start minimised"},
-    {"/CLIPBOARD", 5, [](const char*) { S().bSaveClip = 1; }, nullptr,
+    {"/MIN", 4, Set<&Settings::bStartMin, kOn>, nullptr, "/MIN            start minimised"},
+    {"/CLIPBOARD", 5, Set<&Settings::bSaveClip, kOn>, nullptr,
      "/CLIPBOARD      put the picture on the clipboard"},
-    {"/NOCLIPBOARD", 7, [](const char*) { S().bSaveClip = 0; }, nullptr,
+    {"/NOCLIPBOARD", 7, Set<&Settings::bSaveClip, kOff>, nullptr,
      "/NOCLIPBOARD    no clipboard output"},
-    {"/BMP", 4, [](const char*) { S().bSaveBMP = 1; }, nullptr, "/BMP            write a BMP file"},
-    {"/NOBMP", 6, [](const char*) { S().bSaveBMP = 0; }, nullptr, "/NOBMP          no BMP file"},
-    {"/NOPSEGVELT", 7, [](const char*) { S().bSavePSEG = 0; }, nullptr,
+    {"/BMP", 4, Set<&Settings::bSaveBMP, kOn>, nullptr, "/BMP            write a BMP file"},
+    {"/NOBMP", 6, Set<&Settings::bSaveBMP, kOff>, nullptr, "/NOBMP          no BMP file"},
+    {"/NOPSEGVELT", 7, Set<&Settings::bSavePSEG, kOff>, nullptr,
      "/NOPSEGVELT     no page-segment file"},
-    {"/PSEGSCALE", 7, [](const char* a) { SetScale(S().dPsegScale, a); }, nullptr,
-     "/PSEGSCALE=n    page-segment scale, 0.1 to 10.0"},
-    {"/PSEGINVERT", 8, [](const char*) { S().bPsegInvert = 1; }, &Edition::hasPsegInvert,
+    {"/PSEGSCALE", 7, [](const char* a) { return SetScale(kPsegScaleRow, a); }, nullptr, nullptr,
+     PsegScaleUsage},
+    {"/PSEGINVERT", 8, Set<&Settings::bPsegInvert, kOn>, &Edition::hasPsegInvert,
      "/PSEGINVERT     invert the page segment"},
-    {"/PSEGVELT", 5, [](const char*) { S().bSavePSEG = 1; }, nullptr,
+    {"/PSEGVELT", 5, Set<&Settings::bSavePSEG, kOn>, nullptr,
      "/PSEGVELT       write a page-segment file"},
-    {"/PSFIT", 6, [](const char*) { S().bPSFit = 1; }, nullptr,
+    {"/PSFIT", 6, Set<&Settings::bPSFit, kOn>, nullptr,
      "/PSFIT          fit the PostScript picture to the page"},
-    {"/PSNOFIT", 8, [](const char*) { S().bPSFit = 0; }, nullptr,
+    {"/PSNOFIT", 8, Set<&Settings::bPSFit, kOff>, nullptr,
      "/PSNOFIT        scale the PostScript picture by /PSSCALE"},
-    {"/PSPS", 5, [](const char*) { S().iPSFormat = E().idPsFormatPS; }, nullptr,
-     "/PSPS           PostScript"},
-    {"/PSEPS", 5, [](const char*) { S().iPSFormat = E().idPsFormatEPS; }, nullptr,
+    {"/PSPS", 5, Set<&Settings::iPSFormat, PsFormat::Ps>, nullptr, "/PSPS           PostScript"},
+    {"/PSEPS", 5, Set<&Settings::iPSFormat, PsFormat::Eps>, nullptr,
      "/PSEPS          Encapsulated PostScript"},
-    {"/PSLANDSCAPE", 5, [](const char*) { S().iPSRotate = E().idPsRotateLandscape; }, nullptr,
+    {"/PSLANDSCAPE", 5, Set<&Settings::iPSRotate, PsRotation::Landscape>, nullptr,
      "/PSLANDSCAPE    landscape page"},
-    {"/PSPORTRAIT", 5, [](const char*) { S().iPSRotate = E().idPsRotatePortrait; }, nullptr,
+    {"/PSPORTRAIT", 5, Set<&Settings::iPSRotate, PsRotation::Portrait>, nullptr,
      "/PSPORTRAIT     portrait page"},
-    {"/PSCOLOR", 5, [](const char*) { S().iPSColor = E().idPsColorColor; }, nullptr,
+    {"/PSCOLOR", 5, Set<&Settings::iPSColor, PsColour::Colour>, nullptr,
      "/PSCOLOR        colour PostScript"},
-    {"/PSBW", 5, [](const char*) { S().iPSColor = E().idPsColorBW; }, nullptr,
+    {"/PSBW", 5, Set<&Settings::iPSColor, PsColour::BlackWhite>, nullptr,
      "/PSBW           black-and-white PostScript"},
-    {"/PSBOTH", 5, [](const char*) { S().iPSColor = E().idPsColorBoth; }, nullptr,
+    {"/PSBOTH", 5, Set<&Settings::iPSColor, PsColour::Both>, nullptr,
      "/PSBOTH         PostScript in palette form"},
-    {"/PSSCALE", 5, [](const char* a) { SetScale(S().dPSScale, a); }, nullptr,
-     "/PSSCALE=n      PostScript scale, 0.01 to 10.0"},
-    {"/PS", 3, [](const char*) { S().bSavePS = 1; }, nullptr,
-     "/PS             write a PostScript file"},
-    {"/NOPS", 5, [](const char*) { S().bSavePS = 0; }, nullptr,
-     "/NOPS           no PostScript file"},
+    {"/PSSCALE", 5, [](const char* a) { return SetScale(kPSScaleRow, a); }, nullptr, nullptr,
+     PSScaleUsage},
+    {"/PS", 3, Set<&Settings::bSavePS, kOn>, nullptr, "/PS             write a PostScript file"},
+    {"/NOPS", 5, Set<&Settings::bSavePS, kOff>, nullptr, "/NOPS           no PostScript file"},
     {"/DSIZE", 3, SetDitherSize, nullptr, "/DSIZE=n        dither matrix size: 4, 6 or 8"},
     {"/DMATRIX", 3, SetDitherMatrix, nullptr,
      "/DMATRIX=name   dither pattern: DIAGONAL, DIAMOND, CIRCLE or SQUARE"},
-    {"/PRIORITY", 3, SetPriority, nullptr, nullptr}, // usage names the edition's word
+    {"/PRIORITY", 3, SetPriority, nullptr, nullptr, PriorityUsage},
     {"/CMDFILE", 3, SetCmdFile, &Edition::hasCmdFile,
      "/CMDFILE=cmd    command run after each complete save"},
-    {"/LOGO", 3, [](const char*) { S().lLogoTime = -1; }, &Edition::hasLogo,
+    {"/LOGO", 3, Set<&Settings::lLogoTime, -1>, &Edition::hasLogo,
      "/LOGO           show the product information at start until closed"},
-    {"/NOLOGO", 3, [](const char*) { S().lLogoTime = 0; }, &Edition::hasLogo,
+    {"/NOLOGO", 3, Set<&Settings::lLogoTime, 0>, &Edition::hasLogo,
      "/NOLOGO         no product information at start"},
-    {"/24BIT", 3, [](const char*) { S().b24Bit = 1; }, &Edition::has24Bit,
+    {"/24BIT", 3, Set<&Settings::b24Bit, kOn>, &Edition::has24Bit,
      "/24BIT          grab in 24-bit colour whatever the display's depth"},
 };
 
@@ -224,10 +269,8 @@ void PrintUsage(std::FILE* out) {
         name.c_str(), e.productName);
     for (const Option& option : kOptions) {
         if (!Offered(option)) continue;
-        if (option.usage)
-            std::fprintf(out, "  %s\n", option.usage);
-        else
-            std::fprintf(out, "  /PRIORITY=word  save priority: %s or NORMAL\n", e.priorityLowWord);
+        const std::string usage = option.usage ? option.usage : option.usageOf();
+        std::fprintf(out, "  %s\n", usage.c_str());
     }
     std::fprintf(out, "\n  --help          this text\n  --version       the version\n");
     // Only the main edition's program is a launcher that can grab once.
@@ -254,12 +297,12 @@ bool ProgramOwnOption(const char* arg) {
     return false;
 }
 
-// Applies the first row the option, in its "/" form, begins with; false when
-// none does.
-bool ApplyOption(const std::string& option) {
+// Applies the first row the option, in its "/" form, begins with. False when
+// none does; *refusal tells why a row did not take it.
+bool ApplyOption(const std::string& option, Refusal* refusal) {
     for (const Option& row : kOptions) {
         if (!Offered(row) || !StartsWith(option.c_str(), row.text, row.prefix)) continue;
-        row.apply(option.c_str());
+        *refusal = row.apply(option.c_str());
         return true;
     }
     return false;
@@ -267,18 +310,28 @@ bool ApplyOption(const std::string& option) {
 
 } // namespace
 
-void ParseOptions(int argc, char** argv, std::FILE* warnings) {
+bool ParseOptions(int argc, char** argv, std::FILE* warnings) {
     std::vector<std::string> named;
+    bool allTaken = true;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         if (ProgramOwnOption(arg)) continue;
         const std::size_t lead = LeadOf(arg);
+        Refusal refusal;
         // The rows and their values count from the "/", whatever led the option.
-        if (lead > 0 && ApplyOption("/" + std::string(arg + lead))) continue;
+        const bool known = lead > 0 && ApplyOption("/" + std::string(arg + lead), &refusal);
+        if (known && refusal.empty()) continue;
+        if (known) allTaken = false;
         if (std::find(named.begin(), named.end(), arg) != named.end()) continue;
         named.emplace_back(arg);
-        std::fprintf(warnings, "%s: unknown option ignored: \"%s\"\n", ProgramName().c_str(), arg);
+        if (known)
+            std::fprintf(warnings, "%s: option refused, %s: \"%s\"\n", ProgramName().c_str(),
+                         refusal.c_str(), arg);
+        else
+            std::fprintf(warnings, "%s: unknown option ignored: \"%s\"\n", ProgramName().c_str(),
+                         arg);
     }
+    return allTaken;
 }
 
 bool AnswerInfoOption(int argc, char** argv, std::FILE* out) {

@@ -7,9 +7,13 @@
 // Applies argv[1] .. argv[argc - 1] in order; a later option overrides an
 // earlier one. "-" and "--" lead an option as "/" does ("--path=DIR", "-nomouse").
 // Arguments that match no option, or are not options, are ignored, each named
-// once on warnings. Option names and choice words compare without regard to
-// case; directories, names and commands keep the case they were typed in.
-void ParseOptions(int argc, char** argv, std::FILE* warnings = stderr);
+// once on warnings. An option whose value is refused (a directory or command
+// that does not fit, a name that is empty or holds "/", a number or word that
+// names no choice, a missing value) leaves its field as it was and is named
+// once on warnings with the reason; false then. Option names and choice words
+// compare without regard to case; directories, names and commands keep the
+// case they were typed in.
+bool ParseOptions(int argc, char** argv, std::FILE* warnings = stderr);
 
 // "--help" (usage) or "--version" among the arguments: writes the answer to out
 // and returns true; the program then ends with status 0 without starting. The

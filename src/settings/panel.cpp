@@ -4,13 +4,12 @@
 #include "host/menu.h"
 #include "resources/edition.h"
 #include "resources/ids.h"
+#include "settings/choice_ids.h"
 #include "settings/panel_fields.h"
 #include "settings/settings.h"
 #include "settings/texts.h"
 
-#include <algorithm>
 #include <cstring>
-#include <initializer_list>
 
 std::uint32_t bIgnoreNbrChange = 0;
 std::uint32_t bIgnorePsegScaleChange = 0;
@@ -22,75 +21,45 @@ void SetCheck(host::Hwnd hwnd, std::uint16_t id, std::uint32_t flag) {
     if (id != 0) host::SetCheck(hwnd, id, flag != 0);
 }
 
-// Clicks the radio button of a group whose id the choice holds. The profile is
-// shared with the other edition and may hold any number, which may be the id of
-// a check box or of another group: then no button of this group is marked and
-// nothing is clicked, as a click on a check box would toggle its setting.
-void ShowChoice(host::Hwnd hwnd, int choice, std::initializer_list<int> group) {
-    const bool own = std::find(group.begin(), group.end(), choice) != group.end();
-    if (own) {
-        host::ClickButton(hwnd, static_cast<std::uint16_t>(choice));
+// Clicks the radio button of the value chosen. A foreign number (the profile
+// is shared with the other edition and may hold any number) marks no button of
+// the group and clicks nothing: the number may be the id of a check box, and a
+// click on it would toggle its setting.
+template <typename E> void ShowChoice(host::Hwnd hwnd, const Choice<E>& choice) {
+    if (const auto value = choice.Value()) {
+        host::ClickButton(hwnd, IdOf(*value));
         return;
     }
-    for (int id : group)
-        host::SetCheck(hwnd, static_cast<std::uint16_t>(id), false);
-}
-
-// One scale: clamp, show with the given decimals, set its bar to
-// (last + 1) - (steps per unit x value).
-struct Scale {
-    double& value;
-    double low, high;
-    int decimals;
-    std::uint16_t field, bar;
-    std::uint32_t& ignore;
-    std::int16_t last;
-    double stepsPerUnit;
-};
-
-void ShowScale(host::Hwnd hwnd, const Scale& s) {
-    if (s.low > s.value) s.value = s.low;
-    if (s.value > s.high) s.value = s.high;
-    char text[32];
-    FormatFixed(s.value, s.decimals, text, sizeof text);
-    SetOwnField(hwnd, s.field, text, s.ignore);
-    host::SetScrollBar(
-        hwnd, s.bar,
-        static_cast<std::int16_t>(s.last + 1 - static_cast<int>(s.stepsPerUnit * s.value)), 1,
-        s.last);
+    for (const ValueId<E>& row : IdsOf(E{}))
+        host::SetCheck(hwnd, row.id, false);
 }
 
 } // namespace
 
 void ShowPsegScale(host::Hwnd hwnd) {
-    const Edition& ed = CurrentEdition();
-    ShowScale(hwnd, {CaptureSettings.dPsegScale, 0.1, 10.0, 1, ed.idPsegScale, ed.idPsegScaleBar,
-                     bIgnorePsegScaleChange, 100, 10.0});
+    ShowScale(hwnd, kPanelPsegScale);
 }
 
 void ShowPSScale(host::Hwnd hwnd) {
-    const Edition& ed = CurrentEdition();
-    ShowScale(hwnd, {CaptureSettings.dPSScale, 0.01, 10.0, 2, ed.idPsScale, ed.idPsScaleBar,
-                     bIgnorePSScaleChange, 1000, 100.0});
+    ShowScale(hwnd, kPanelPSScale);
 }
 
 void ShowSettings(host::Hwnd hwnd) {
     const Edition& ed = CurrentEdition();
     Settings& s = CaptureSettings;
-    ShowChoice(hwnd, s.Partial, {kIdFullScreen, kIdPartialScreen, kIdActiveWindow});
-    SetCheck(hwnd, ed.idSaveClip, s.bSaveClip);
-    SetCheck(hwnd, ed.idSaveBmp, s.bSaveBMP);
+    ShowChoice(hwnd, s.Partial);
+    // Setting a check box sends no notification: the order does not matter.
+    for (const FlagBox& box : kFlagBoxes)
+        SetCheck(hwnd, ed.*box.id, s.*box.flag);
     SetCheck(hwnd, ed.idSavePseg, s.bSavePSEG);
     SetCheck(hwnd, ed.idPsegInvert, s.bPsegInvert);
     ShowPsegScale(hwnd);
     SetCheck(hwnd, ed.idSavePs, s.bSavePS);
     ShowPSScale(hwnd);
     SetCheck(hwnd, ed.idPsFit, s.bPSFit);
-    ShowChoice(hwnd, s.iPSFormat, {ed.idPsFormatPS, ed.idPsFormatEPS});
-    ShowChoice(hwnd, s.iPSRotate, {ed.idPsRotateLandscape, ed.idPsRotatePortrait});
-    ShowChoice(hwnd, s.iPSColor, {ed.idPsColorColor, ed.idPsColorBW, ed.idPsColorBoth});
-    SetCheck(hwnd, ed.idMousePtr, s.MousePtr);
-    SetCheck(hwnd, ed.idSound, s.Sound);
+    ShowChoice(hwnd, s.iPSFormat);
+    ShowChoice(hwnd, s.iPSRotate);
+    ShowChoice(hwnd, s.iPSColor);
     SetCheck(hwnd, kIdNbrFiles, s.bNbrFiles);
     PutFileNbr(hwnd);
     host::EnableItem(hwnd, kIdFileNbr, s.bNbrFiles != 0);
@@ -139,8 +108,6 @@ void EnablePanel(std::uint32_t e, host::Hwnd hwnd) {
         {kIdFullScreen, on},
         {kIdPartialScreen, on},
         {kIdActiveWindow, on},
-        {ed.idSaveClip, on},
-        {ed.idSaveBmp, on},
         {ed.idSavePseg, on},
         {ed.idPsegScale, pseg},
         {ed.idPsegInvert, pseg},
@@ -156,18 +123,18 @@ void EnablePanel(std::uint32_t e, host::Hwnd hwnd) {
         {ed.idPsColorColor, ps},
         {ed.idPsColorBW, ps},
         {ed.idPsColorBoth, ps},
-        {ed.idSound, on},
-        {ed.idMousePtr, on},
     };
     for (const auto& rule : rules)
         if (rule.id != 0) host::EnableItem(hwnd, static_cast<std::uint16_t>(rule.id), rule.enabled);
+    for (const FlagBox& box : kFlagBoxes)
+        if (ed.*box.id != 0) host::EnableItem(hwnd, ed.*box.id, on);
     host::EnableMenuItem(host::ActionBar(hwnd), kMenuOptions, on);
 }
 
 void AdvanceFileNumber(host::Hwnd hwnd) {
     Settings& s = CaptureSettings;
     if (!s.bNbrFiles) return;
-    if (s.sFileNbr < 99) ++s.sFileNbr;
+    if (s.sFileNbr < kLastFileNbr) ++s.sFileNbr;
     WriteNameDigits();
     PutFileNbr(hwnd);
 }

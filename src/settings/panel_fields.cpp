@@ -1,12 +1,11 @@
 #include "settings/panel_fields.h"
 
+#include "resources/edition.h"
 #include "resources/ids.h"
 #include "settings/settings.h"
-#include "settings/texts.h"
 
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 void SetOwnField(host::Hwnd hwnd, std::uint16_t id, const char* text, std::uint32_t& ignore) {
@@ -53,18 +52,6 @@ std::string FieldText(host::Hwnd hwnd, std::uint16_t id) {
     return text;
 }
 
-void WriteNameDigits() {
-    char* name = CaptureSettings.szOutName;
-    const std::size_t kept = FitLength(name, 6);
-    if (kept < 6 && std::strlen(name) > 6) std::memset(name + kept, '_', 6 - kept);
-    const int n = CaptureSettings.sFileNbr < 0 ? 0 : CaptureSettings.sFileNbr % 100;
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%2.2d", n);
-    CaptureSettings.szOutName[6] = digits[0];
-    CaptureSettings.szOutName[7] = digits[1];
-    CaptureSettings.szOutName[8] = '\0';
-}
-
 void PutFileNbr(host::Hwnd hwnd, std::uint32_t* ignore) {
     char text[8];
     std::snprintf(text, sizeof text, "%d", CaptureSettings.sFileNbr);
@@ -76,7 +63,37 @@ void PutFileNbr(host::Hwnd hwnd, std::uint32_t* ignore) {
 
 void ShowFileNbrBar(host::Hwnd hwnd) {
     host::SetScrollBar(hwnd, kIdFileNbrBar,
-                       static_cast<std::int16_t>(99 - CaptureSettings.sFileNbr), 0, 99);
+                       static_cast<std::int16_t>(kLastFileNbr - CaptureSettings.sFileNbr), 0,
+                       kLastFileNbr);
+}
+
+std::int16_t BarLast(const PanelScale& scale) {
+    return static_cast<std::int16_t>(StepsPerUnit(scale) * scale.row.high);
+}
+
+double StepsPerUnit(const PanelScale& scale) {
+    double steps = 1.0;
+    for (int i = 0; i < scale.decimals; ++i)
+        steps *= 10.0;
+    return steps;
+}
+
+void SetScaleBar(host::Hwnd hwnd, const PanelScale& scale) {
+    const double value = CaptureSettings.*scale.row.field;
+    const std::int16_t last = BarLast(scale);
+    const int position = last + 1 - static_cast<int>(StepsPerUnit(scale) * value);
+    host::SetScrollBar(hwnd, CurrentEdition().*scale.bar, static_cast<std::int16_t>(position), 1,
+                       last);
+}
+
+void ShowScale(host::Hwnd hwnd, const PanelScale& scale) {
+    double& value = CaptureSettings.*scale.row.field;
+    if (scale.row.low > value) value = scale.row.low;
+    if (value > scale.row.high) value = scale.row.high;
+    char text[32];
+    FormatFixed(value, scale.decimals, text, sizeof text);
+    SetOwnField(hwnd, CurrentEdition().*scale.field, text, scale.ignore);
+    SetScaleBar(hwnd, scale);
 }
 
 bool ReadFileNbr(const char* text, std::int16_t* value) {
@@ -86,10 +103,11 @@ bool ReadFileNbr(const char* text, std::int16_t* value) {
     if (*text == '+' || *text == '-') negative = *text++ == '-';
     if (*text < '0' || *text > '9') return false;
     unsigned long long n = 0;
+    constexpr unsigned long long last = kLastFileNbr;
     for (; *text >= '0' && *text <= '9'; ++text)
-        if (n <= 99) n = n * 10 + static_cast<unsigned>(*text - '0');
+        if (n <= last) n = n * 10 + static_cast<unsigned>(*text - '0');
     if (negative || n < 1) n = 0;
-    if (n > 99) n = 99;
+    if (n > last) n = last;
     *value = static_cast<std::int16_t>(n);
     return true;
 }

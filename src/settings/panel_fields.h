@@ -1,7 +1,10 @@
-// Helpers the panel's sources share: writing its own fields, the name digits,
+// Helpers the panel's sources share: writing its own fields, the file number,
 // and the texts of numbers.
 #pragma once
 #include "host/window.h"
+#include "settings/panel.h"
+#include "settings/rows.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,15 +20,47 @@ void ShowText(host::Hwnd hwnd, std::uint16_t id, const char* text);
 // not changed what it shows, else what it shows now.
 std::string FieldText(host::Hwnd hwnd, std::uint16_t id);
 
-// Characters 7 and 8 of szOutName become sFileNbr as two digits. A character
-// that they would cut in two gives way to "_".
-void WriteNameDigits();
 // sFileNbr as a signed decimal into field 263; with an ignore flag as SetOwnField.
 void PutFileNbr(host::Hwnd hwnd, std::uint32_t* ignore = nullptr);
 // Sets bar 264 from sFileNbr.
 void ShowFileNbrBar(host::Hwnd hwnd);
 
-// The file number field read as an unsigned decimal, limited to 0 to 99.
+// The check boxes that do no more than switch their flag and can be used
+// whenever the panel can.
+struct FlagBox {
+    std::uint16_t Edition::*id;
+    std::uint32_t Settings::*flag;
+};
+inline constexpr FlagBox kFlagBoxes[] = {
+    {&Edition::idSaveClip, &Settings::bSaveClip},
+    {&Edition::idSaveBmp, &Settings::bSaveBMP},
+    {&Edition::idSound, &Settings::Sound},
+    {&Edition::idMousePtr, &Settings::MousePtr},
+};
+
+// One scale of the panel: its row, the decimals its field shows, its field and
+// scroll bar. The bar has a step for each unit of the last decimal, from 1 up to
+// the row's high bound, the thumb at the top for large values.
+struct PanelScale {
+    const ScaleRow& row;
+    int decimals;
+    std::uint16_t Edition::*field;
+    std::uint16_t Edition::*bar;
+    std::uint32_t& ignore;
+};
+inline const PanelScale kPanelPsegScale{kPsegScaleRow, 1, &Edition::idPsegScale,
+                                        &Edition::idPsegScaleBar, bIgnorePsegScaleChange};
+inline const PanelScale kPanelPSScale{kPSScaleRow, 2, &Edition::idPsScale, &Edition::idPsScaleBar,
+                                      bIgnorePSScaleChange};
+
+double StepsPerUnit(const PanelScale& scale);
+std::int16_t BarLast(const PanelScale& scale);
+// Sets the scale's bar from its value: position (last + 1) - steps x value.
+void SetScaleBar(host::Hwnd hwnd, const PanelScale& scale);
+// Clamps the value to its row's range and shows it in the field and the bar.
+void ShowScale(host::Hwnd hwnd, const PanelScale& scale);
+
+// The file number field read as an unsigned decimal, limited to 0 to kLastFileNbr.
 // False when the text holds no number; *value is then untouched.
 bool ReadFileNbr(const char* text, std::int16_t* value);
 

@@ -1,6 +1,7 @@
 // The panel's control notifications and scroll-bar reports.
 #include "resources/edition.h"
 #include "resources/ids.h"
+#include "settings/choice_ids.h"
 #include "settings/numbers.h"
 #include "settings/panel.h"
 #include "settings/panel_fields.h"
@@ -31,24 +32,36 @@ void FileNbrChanged(host::Hwnd hwnd) {
     ShowNameDigits(hwnd);
 }
 
-// A scale field changed: take the number; in range it moves the bar, out of
-// range the value is clamped and the field rewritten.
-void ScaleChanged(host::Hwnd hwnd, std::uint16_t field, std::uint16_t bar, double& value,
-                  std::uint32_t& ignore, std::int16_t last, double stepsPerUnit,
-                  void (*show)(host::Hwnd)) {
-    if (ignore) {
-        ignore = 0;
+// A scale field changed: take the number; from 0 to the high bound it moves
+// the bar, else the value is clamped and the field rewritten.
+void ScaleChanged(host::Hwnd hwnd, const PanelScale& scale) {
+    if (scale.ignore) {
+        scale.ignore = 0;
         return;
     }
     char text[10]; // at most 9 characters
-    host::GetItemText(hwnd, field, text, sizeof text);
+    host::GetItemText(hwnd, CurrentEdition().*scale.field, text, sizeof text);
+    double& value = CaptureSettings.*scale.row.field;
     value = ReadDouble(text);
-    if (value >= 0.0 && value <= 10.0) {
-        const int position = last + 1 - static_cast<int>(stepsPerUnit * value);
-        host::SetScrollBar(hwnd, bar, static_cast<std::int16_t>(position), 1, last);
-    } else {
-        show(hwnd);
-    }
+    if (value >= 0.0 && value <= scale.row.high)
+        SetScaleBar(hwnd, scale);
+    else
+        ShowScale(hwnd, scale);
+}
+
+// Both scale bars move a value by a tenth, and not below one tenth.
+constexpr double kScrollStep = 0.1;
+
+void ScrollScale(const PanelScale& scale, bool up, bool down) {
+    double& value = CaptureSettings.*scale.row.field;
+    if (up && value < scale.row.high) value += kScrollStep;
+    if (down && value > kScrollStep) value -= kScrollStep;
+}
+
+const FlagBox* FlagBoxOf(std::uint16_t id) {
+    for (const FlagBox& box : kFlagBoxes)
+        if (id != 0 && CurrentEdition().*box.id == id) return &box;
+    return nullptr;
 }
 
 void EnablePsScale(host::Hwnd hwnd) {
@@ -72,12 +85,10 @@ host::MsgResult PanelControl(host::Hwnd hwnd, host::MsgParam mp1, host::MsgParam
         ShowNameDigits(hwnd);
     } else if (id == kIdFileNbr) {
         if (changed) FileNbrChanged(hwnd);
-    } else if (id == kIdFullScreen || id == kIdPartialScreen || id == kIdActiveWindow) {
-        s.Partial = id;
-    } else if (id == ed.idSaveClip) {
-        Toggle(s.bSaveClip);
-    } else if (id == ed.idSaveBmp) {
-        Toggle(s.bSaveBMP);
+    } else if (IsChoiceId<GrabMode>(id)) {
+        s.Partial = ChoiceOfId<GrabMode>(id);
+    } else if (const FlagBox* box = FlagBoxOf(id)) {
+        Toggle(s.*box->flag);
     } else if (id == ed.idSavePseg) {
         Toggle(s.bSavePSEG);
         if (ed.panelFollowsOutputs) EnablePanel(1, hwnd);
@@ -89,24 +100,16 @@ host::MsgResult PanelControl(host::Hwnd hwnd, host::MsgParam mp1, host::MsgParam
     } else if (id == ed.idPsFit) {
         Toggle(s.bPSFit);
         EnablePsScale(hwnd);
-    } else if (id == ed.idPsFormatPS || id == ed.idPsFormatEPS) {
-        s.iPSFormat = static_cast<std::int16_t>(id);
-    } else if (id == ed.idPsRotateLandscape || id == ed.idPsRotatePortrait) {
-        s.iPSRotate = static_cast<std::int16_t>(id);
-    } else if (id == ed.idPsColorBW || id == ed.idPsColorColor || id == ed.idPsColorBoth) {
-        s.iPSColor = static_cast<std::int16_t>(id);
-    } else if (id == ed.idSound) {
-        Toggle(s.Sound);
-    } else if (id == ed.idMousePtr) {
-        Toggle(s.MousePtr);
+    } else if (IsChoiceId<PsFormat>(id)) {
+        s.iPSFormat = ChoiceOfId<PsFormat>(id);
+    } else if (IsChoiceId<PsRotation>(id)) {
+        s.iPSRotate = ChoiceOfId<PsRotation>(id);
+    } else if (IsChoiceId<PsColour>(id)) {
+        s.iPSColor = ChoiceOfId<PsColour>(id);
     } else if (id == ed.idPsegScale) {
-        if (changed)
-            ScaleChanged(hwnd, ed.idPsegScale, ed.idPsegScaleBar, s.dPsegScale,
-                         bIgnorePsegScaleChange, 100, 10.0, &ShowPsegScale);
+        if (changed) ScaleChanged(hwnd, kPanelPsegScale);
     } else if (id == ed.idPsScale) {
-        if (changed)
-            ScaleChanged(hwnd, ed.idPsScale, ed.idPsScaleBar, s.dPSScale, bIgnorePSScaleChange,
-                         1000, 100.0, &ShowPSScale);
+        if (changed) ScaleChanged(hwnd, kPanelPSScale);
     } else {
         return host::DefDialogProc(hwnd, host::Msg::Control, mp1, mp2);
     }
@@ -123,17 +126,15 @@ host::MsgResult PanelScroll(host::Hwnd hwnd, host::MsgParam mp1, host::MsgParam 
     if (!up && !down) return 0;
 
     if (bar == kIdFileNbrBar) {
-        if (up && s.sFileNbr < 99) ++s.sFileNbr;
+        if (up && s.sFileNbr < kLastFileNbr) ++s.sFileNbr;
         if (down && s.sFileNbr > 0) --s.sFileNbr;
         ShowFileNbrBar(hwnd);
         PutFileNbr(hwnd, &bIgnoreNbrChange);
     } else if (bar == ed.idPsegScaleBar) {
-        if (up && s.dPsegScale < 10.0) s.dPsegScale += 0.1;
-        if (down && s.dPsegScale > 0.1) s.dPsegScale -= 0.1;
+        ScrollScale(kPanelPsegScale, up, down);
         ShowPsegScale(hwnd);
     } else if (bar == ed.idPsScaleBar) {
-        if (up && s.dPSScale < 10.0) s.dPSScale += 0.1;
-        if (down && s.dPSScale > 0.1) s.dPSScale -= 0.1;
+        ScrollScale(kPanelPSScale, up, down);
         ShowPSScale(hwnd);
     } else {
         return 0;

@@ -1,6 +1,10 @@
 // The settings record: every option of the program in one process-wide record,
 // its built-in defaults and its persistence in the profile "GLIMMET.INI".
 #pragma once
+#include "settings/choice.h"
+#include "writers/choices.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -8,34 +12,40 @@
 inline constexpr int kOutPathSize = 256;
 inline constexpr int kOutNameSize = 9;
 inline constexpr int kCmdFileSize = 568;
+// The running file number goes from 0 to kLastFileNbr; with numbering on it
+// is the name's last two characters, from kNameDigitsAt.
+inline constexpr std::int16_t kLastFileNbr = 99;
+inline constexpr std::size_t kNameDigitsAt = kOutNameSize - 3;
 
 // Flags hold 0 or 1; a loaded flag may hold any number and every nonzero value
-// counts as on. Choice fields hold the resource id of the control or menu item
-// that stands for the choice. The initialisers are the values at process start.
+// counts as on. The fields the profile holds start with their rows' defaults
+// (settings/rows.h); the others with the values given here.
 struct Settings {
+    Settings();
+
     // Held by the profile, in profile order.
-    std::uint32_t Sound = 1;
-    std::uint32_t MousePtr = 1;
-    std::uint16_t Partial = 265; // 265 full screen, 266 partial, 267 active window
-    std::uint32_t bSaveClip = 0;
-    std::uint32_t bSaveBMP = 1;
-    std::uint32_t bSavePSEG = 0;
-    double dPsegScale = 2.0;
-    std::int16_t sDitherSize = 511;   // 511 4x4, 512 6x6, 513 8x8
-    std::int16_t sDitherMatrix = 520; // 520 diagonal, 521 diamond, 522 circle, 523 square
-    std::int16_t iPriority = 531;     // 531 low, 532 normal
-    std::uint32_t bSavePS = 0;
-    double dPSScale = 0.7;
-    std::uint32_t bPSFit = 0;
-    std::int16_t iPSFormat = 295; // the edition's PS / EPS ids
-    std::int16_t iPSRotate = 298; // the edition's landscape / portrait ids
-    std::int16_t iPSColor = 300;  // the edition's B/W / colour / both ids
-    char szOutPath[kOutPathSize] = "";
-    char szOutName[kOutNameSize] = "GLSHOT00";
-    std::uint32_t bNbrFiles = 1;
+    std::uint32_t Sound;
+    std::uint32_t MousePtr;
+    Choice<GrabMode> Partial;
+    std::uint32_t bSaveClip;
+    std::uint32_t bSaveBMP;
+    std::uint32_t bSavePSEG;
+    double dPsegScale;
+    Choice<DitherSize> sDitherSize;
+    Choice<DitherPattern> sDitherMatrix;
+    Choice<Priority> iPriority;
+    std::uint32_t bSavePS;
+    double dPSScale;
+    std::uint32_t bPSFit;
+    Choice<PsFormat> iPSFormat;
+    Choice<PsRotation> iPSRotate;
+    Choice<PsColour> iPSColor;
+    char szOutPath[kOutPathSize];
+    char szOutName[kOutNameSize];
+    std::uint32_t bNbrFiles;
 
     // Not held by the profile.
-    std::int16_t sFileNbr = 0; // 0..99, the last two characters of the name
+    std::int16_t sFileNbr = 0; // 0..kLastFileNbr, the last two characters of the name
     std::uint32_t bPsegInvert = 0;
     std::uint32_t b24Bit = 0;
     std::int32_t lLogoTime = -1; // 0 no logo, >0 milliseconds, <0 until closed
@@ -45,9 +55,14 @@ struct Settings {
 
 extern Settings CaptureSettings;
 
-// Built-in defaults, the output directory being the current directory. Leaves
-// iPriority, bNbrFiles and the fields the profile does not hold as they are.
+// The rows' defaults, the output directory being the current directory. The
+// rows of iPriority and bNbrFiles are not reset, nor are the fields the profile
+// does not hold.
 void ResetSettings();
+
+// Characters 7 and 8 of szOutName become sFileNbr as two digits. A character
+// that they would cut in two gives way to "_".
+void WriteNameDigits();
 
 // Reads the profile into the record: a key the profile holds sets its field,
 // every other field keeps its value. Nothing is reported.
@@ -61,7 +76,7 @@ struct SaveFailure {
 
 // Writes the nineteen keys of the record to the profile, keeping whatever else
 // the profile holds. False when it could not be written, the old profile being
-// kept; *failure then tells why.
+// kept; *failure then tells why, naming a value the profile cannot hold.
 bool SaveSettings(SaveFailure* failure = nullptr);
 
 // The profile's file and application.

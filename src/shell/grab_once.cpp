@@ -53,7 +53,7 @@ int GrabHere() {
     const Settings& s = CaptureSettings;
     if (!AnyFileOutput(s)) return Fail("no file output is selected (/BMP, /PSEGVELT or /PS)");
     // The selection needs the program's window and its input hook.
-    if (s.Partial == kIdPartialScreen)
+    if (s.Partial.Is(GrabMode::Partial))
         return Fail("a partial-screen grab is dragged out in the running program; "
                     "add /FULL or /ACTIVE, or start glimsnap and press Print Screen");
     if (!host::OpenDesktopWithoutWindows()) {
@@ -95,6 +95,13 @@ bool AsksForOneGrab(int argc, char** argv) {
 }
 
 int GrabOnce(int argc, char** argv) {
+    std::vector<char*> args = OptionsOnly(argc, argv);
+    ResetSettings();
+    LoadSettings();
+    const int count = static_cast<int>(args.size()) - 1;
+    // A refused value would put the files elsewhere than asked: no grab here,
+    // nor by a running copy.
+    if (count > 1 && !ParseOptions(count, args.data())) return 2;
     std::string problem;
     switch (host::SendRequest(CurrentEdition().moduleName, &problem)) {
     case host::RequestResult::Delivered:
@@ -104,10 +111,5 @@ int GrabOnce(int argc, char** argv) {
     case host::RequestResult::NoListener:
         break;
     }
-    std::vector<char*> args = OptionsOnly(argc, argv);
-    ResetSettings();
-    LoadSettings();
-    const int count = static_cast<int>(args.size()) - 1;
-    if (count > 1) ParseOptions(count, args.data());
     return GrabHere();
 }

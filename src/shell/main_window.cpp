@@ -12,6 +12,7 @@
 #include "host/paint.h"
 #include "resources/edition.h"
 #include "resources/ids.h"
+#include "settings/choice_ids.h"
 #include "settings/panel.h"
 #include "settings/settings.h"
 
@@ -129,17 +130,17 @@ void Command(host::Hwnd hwnd, std::uint16_t id) {
     case kCmdDither4x4:
     case kCmdDither6x6:
     case kCmdDither8x8:
-        s.sDitherSize = static_cast<std::int16_t>(id);
+        s.sDitherSize = ChoiceOfId<DitherSize>(id);
         break;
     case kCmdDiagonal:
     case kCmdDiamond:
     case kCmdCircle:
     case kCmdSquare:
-        s.sDitherMatrix = static_cast<std::int16_t>(id);
+        s.sDitherMatrix = ChoiceOfId<DitherPattern>(id);
         break;
     case kCmdPriorityLow:
     case kCmdPriorityNormal:
-        s.iPriority = static_cast<std::int16_t>(id);
+        s.iPriority = ChoiceOfId<Priority>(id);
         break;
     case kCmdSaveOptions:
         ReadPanel(hwnd);
@@ -181,11 +182,11 @@ void InitMenu(host::Hwnd hwnd, std::uint16_t pulldown, host::Hmenu menu) {
         host::EnableMenuItem(menu, kCmdStopSaving, bReady != 1);
         break;
     case kMenuPsegDither:
-        CheckOnly(menu, kCmdDiagonal, kCmdSquare, s.sDitherMatrix);
-        CheckOnly(menu, kCmdDither4x4, kCmdDither8x8, s.sDitherSize);
+        CheckOnly(menu, kCmdDiagonal, kCmdSquare, StoredId(s.sDitherMatrix));
+        CheckOnly(menu, kCmdDither4x4, kCmdDither8x8, StoredId(s.sDitherSize));
         break;
     case kMenuPriority:
-        CheckOnly(menu, kCmdPriorityLow, kCmdPriorityNormal, s.iPriority);
+        CheckOnly(menu, kCmdPriorityLow, kCmdPriorityNormal, StoredId(s.iPriority));
         break;
     case kMenuHelp: {
         const host::Hmenu bar = host::ActionBar(hwnd);

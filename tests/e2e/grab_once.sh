@@ -2,9 +2,10 @@
 # glimsnap --grab: one grab without a window. It prints the names of the files
 # it wrote and ends with 0 when every selected file output was written, with 1
 # and the reason on standard error otherwise (a full disk, no file output, no
-# display); the after-save command runs after a complete save only. With a
-# copy running on the display, that copy grabs and --grab ends with 0; a copy
-# that was killed leaves a socket that --grab finds dead and grabs itself.
+# display), with 2 when an option's value was refused; the after-save command
+# runs after a complete save only. With a copy running on the display, that
+# copy grabs and --grab ends with 0; a copy that was killed leaves a socket
+# that --grab finds dead and grabs itself.
 . "$(dirname "$0")/lib/common.bash"
 
 start_display 24
@@ -80,6 +81,27 @@ partial screen|$DISPLAY|/BMP,/PART|partial-screen grab
 no display|:$((${DISPLAY#:} + 3000))|/BMP|cannot open the X display
 EOF
 [ "$cases" = 5 ] || fail "only $cases of the 5 failures were tried"
+
+# A refused option value ends --grab with 2 before anything is grabbed: the
+# option is named on standard error and no file is written anywhere.
+refused="$WORK/refused"
+mkdir -p "$refused"
+long="/$(printf 'p%.0s' $(seq 300))"
+cases=0
+while read -r name option; do
+    cases=$((cases + 1))
+    once "$name" /NOMOUSE /BMP "/PATH=$refused" "$option"
+    [ "$status" = 2 ] || fail "$name: status $status"
+    grep -qF -- "option refused" "$WORK/$name.err" || fail "$name: said: $(cat "$WORK/$name.err")"
+    [ ! -s "$WORK/$name.out" ] || fail "$name: printed $(cat "$WORK/$name.out")"
+    [ -z "$(ls -A "$refused")" ] || fail "$name: wrote $(ls -A "$refused")"
+    [ -z "$(find "$WORK" -maxdepth 1 -iname '*.BMP')" ] || fail "$name: wrote into the working directory"
+done <<EOF
+long-path /PATH=$long
+slash-name /FILE=a/b
+empty-name /FILE=
+EOF
+[ "$cases" = 3 ] || fail "only $cases of the 3 refusals were tried"
 
 # A copy running on the display takes the grab and writes it with its own
 # settings; --grab only asks and names no file.

@@ -1,6 +1,6 @@
 // The option parser over any command line, in both editions, options led by
 // "/", "-" or "--": every field ends up holding one of its choices, the texts
-// stay within their capacity, a base name never holds "/", and unknown
+// stay within their capacity, a base name is never empty nor holds "/", and unknown
 // options, --help and --version are answered without harm.
 #include "check.h"
 #include "resources/edition.h"
@@ -55,20 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               Ends(s.szCmdFile, sizeof s.szCmdFile),
           "a text without its end");
     Check(std::strchr(s.szOutName, '/') == nullptr, "a base name holding /");
+    Check(s.szOutName[0] != '\0', "an empty base name");
     Check(s.sFileNbr >= 0 && s.sFileNbr <= 99, "a file number out of 0..99");
-    Check(s.Partial >= 265 && s.Partial <= 267, "Partial");
-    Check(s.sDitherSize >= 511 && s.sDitherSize <= 513, "dither size");
-    Check(s.sDitherMatrix >= 520 && s.sDitherMatrix <= 523, "dither matrix");
-    Check(s.iPriority == 531 || s.iPriority == 532, "priority");
-    Check(s.iPSFormat == edition.idPsFormatPS || s.iPSFormat == edition.idPsFormatEPS ||
-              s.iPSFormat == Settings{}.iPSFormat,
-          "PostScript format");
-    Check(s.iPSRotate == edition.idPsRotatePortrait || s.iPSRotate == edition.idPsRotateLandscape ||
-              s.iPSRotate == Settings{}.iPSRotate,
-          "PostScript rotation");
-    Check(s.iPSColor == edition.idPsColorBW || s.iPSColor == edition.idPsColorColor ||
-              s.iPSColor == edition.idPsColorBoth || s.iPSColor == Settings{}.iPSColor,
-          "PostScript colour");
+    // The options set values only: no choice holds a number that names none.
+    Check(s.Partial.Value() && s.sDitherSize.Value() && s.sDitherMatrix.Value() &&
+              s.iPriority.Value() && s.iPSFormat.Value() && s.iPSRotate.Value() &&
+              s.iPSColor.Value(),
+          "a choice without a value");
     Check(s.dPsegScale != 0.0 && !std::isnan(s.dPsegScale), "page-segment scale");
     Check(s.dPSScale != 0.0 && !std::isnan(s.dPSScale), "PostScript scale");
     for (std::uint32_t flag : {s.Sound, s.MousePtr, s.bSaveClip, s.bSaveBMP, s.bSavePSEG,

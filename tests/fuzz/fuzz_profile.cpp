@@ -1,7 +1,8 @@
 // The profile reader over any file: what is read is written back byte for
 // byte; a key that is set reads back as set and leaves every other line as it
 // was; a closed profile opens again the same; and the settings record loaded
-// from it saves, loads and saves again to the same file.
+// from it saves, loads and saves again to the same file, unless it holds a
+// text the profile cannot keep, whose save is refused.
 #include "check.h"
 #include "host/profile.h"
 #include "resources/edition.h"
@@ -10,6 +11,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -77,12 +79,24 @@ void SetAndReadBack(const std::string& text, FuzzedDataProvider& in) {
     Check(again.lines == written, "the written profile reads back otherwise");
 }
 
+bool HoldsLineBreak(const char* text) {
+    return std::strpbrk(text, "\r\n") != nullptr;
+}
+
 void LoadSaveLoad(const std::string& text, bool earlierEdition) {
     SelectEdition(earlierEdition ? kGlimmetEdition : kGlimsnapEdition);
     const std::string path = ScratchFile(kProfileFile);
     WriteFile(path, text);
     CaptureSettings = Settings{};
     LoadSettings();
+    // A text with a carriage return inside loads, but no profile line can hold
+    // it again: that save is refused, and the file is left as it was.
+    const Settings& loaded = CaptureSettings;
+    if (HoldsLineBreak(loaded.szOutPath) || HoldsLineBreak(loaded.szOutName)) {
+        Check(!SaveSettings(), "a line break was saved");
+        Check(ReadFile(path) == text, "a refused save changed the file");
+        return;
+    }
     Check(SaveSettings(), "the settings were not saved");
     const std::string once = ReadFile(path);
     CaptureSettings = Settings{};

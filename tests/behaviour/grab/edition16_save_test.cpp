@@ -25,9 +25,9 @@ class GlimmetSave : public GrabAndSave {
         SelectEdition(kGlimmetEdition);
         std::strcpy(szCaption, "Glimmet 1.30");
         Settings& s = CaptureSettings;
-        s.iPSFormat = 277;
-        s.iPSRotate = 280;
-        s.iPSColor = 282;
+        s.iPSFormat = PsFormat::Ps;
+        s.iPSRotate = PsRotation::Portrait;
+        s.iPSColor = PsColour::Colour;
     }
     void TearDown() override {
         RoomOnDisk();
@@ -160,7 +160,7 @@ TEST_F(GlimmetSave, StopSavingRemovesWhatTheSaveWrote) {
         std::ofstream(File("GLSHOT00.EPS")) << "earlier\n";
         hold.Reset();
         Select(true, true, false, true);
-        CaptureSettings.iPSFormat = 278;
+        CaptureSettings.iPSFormat = PsFormat::Eps;
         CaptureSettings.Sound = 1;
         Create();
         RecordClipboardCalls();

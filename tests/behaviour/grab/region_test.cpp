@@ -139,7 +139,7 @@ TEST_F(GrabAndSave, ActiveWindowIsClippedToTheScreenAndNothingOfItMeansNoSave) {
     Select(true, true, false, false);
     Create();
     host::testing::UserClick(hwnd, kIdActiveWindow);
-    ASSERT_EQ(CaptureSettings.Partial, kIdActiveWindow);
+    ASSERT_EQ(CaptureSettings.Partial, GrabMode::ActiveWindow);
     for (const RegionCase& c : cases) {
         SCOPED_TRACE(c.what);
         host::sim::SetActiveWindow(c.frame);

@@ -203,18 +203,18 @@ TEST_F(SaveOutcome, TheAfterSaveCommandGetsTheBaseNameAndTheOutputsWritten) {
     const struct {
         const char* what;
         bool clip, bmp, pseg, ps;
-        std::int16_t psFormat;
+        PsFormat psFormat;
         std::vector<std::string> words;
         const char* file;
     } cases[] = {
-        {"BMP alone", false, true, false, false, kIdPsFormatPs, {"BMP"}, "GLSHOT00.BMP"},
-        {"clipboard alone", true, false, false, false, kIdPsFormatPs, {"CLIP"}, nullptr},
+        {"BMP alone", false, true, false, false, PsFormat::Ps, {"BMP"}, "GLSHOT00.BMP"},
+        {"clipboard alone", true, false, false, false, PsFormat::Ps, {"CLIP"}, nullptr},
         {"all four",
          true,
          true,
          true,
          true,
-         kIdPsFormatPs,
+         PsFormat::Ps,
          {"CLIP", "BMP", "PSEG", "PS"},
          "GLSHOT00.PS"},
         {"Encapsulated PostScript",
@@ -222,7 +222,7 @@ TEST_F(SaveOutcome, TheAfterSaveCommandGetsTheBaseNameAndTheOutputsWritten) {
          false,
          false,
          true,
-         kIdPsFormatEps,
+         PsFormat::Eps,
          {"EPS"},
          "GLSHOT00.EPS"},
     };

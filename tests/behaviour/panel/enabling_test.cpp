@@ -50,10 +50,10 @@ TEST_F(Panel, DisabledPanelLeavesNothingUsable) {
 
 TEST_F(Panel, ShowSettingsChecksTheStoredChoices) {
     Settings& s = CaptureSettings;
-    s.Partial = 267;
-    s.iPSFormat = 296;
-    s.iPSRotate = 297;
-    s.iPSColor = 301;
+    s.Partial = GrabMode::ActiveWindow;
+    s.iPSFormat = PsFormat::Eps;
+    s.iPSRotate = PsRotation::Landscape;
+    s.iPSColor = PsColour::Both;
     s.bPsegInvert = 1;
     s.bSaveClip = 1;
     s.Sound = 0;
@@ -69,22 +69,22 @@ TEST_F(Panel, ClicksChangeTheirFields) {
     Show();
     const Settings before = CaptureSettings;
     // Each radio button clicked is not the one already stored, so its field must change.
-    ASSERT_NE(before.Partial, 266);
-    ASSERT_NE(before.iPSFormat, 296);
-    ASSERT_NE(before.iPSRotate, 297);
-    ASSERT_NE(before.iPSColor, 299);
+    ASSERT_NE(before.Partial, GrabMode::Partial);
+    ASSERT_NE(before.iPSFormat, PsFormat::Eps);
+    ASSERT_NE(before.iPSRotate, PsRotation::Landscape);
+    ASSERT_NE(before.iPSColor, PsColour::BlackWhite);
     // The program's click notifies like the user's; it also reaches wide boxes
     // whose middle lies past their text.
     for (std::uint16_t id : {266, 290, 270, 283, 296, 297, 299, 321, 311})
         host::ClickButton(hwnd, id);
     host::testing::Pump();
     const Settings& s = CaptureSettings;
-    EXPECT_EQ(s.Partial, 266);
+    EXPECT_EQ(s.Partial, GrabMode::Partial);
     EXPECT_EQ(s.bSaveClip, before.bSaveClip ? 0u : 1u);
     EXPECT_EQ(s.bSaveBMP, before.bSaveBMP ? 0u : 1u);
-    EXPECT_EQ(s.iPSFormat, 296);
-    EXPECT_EQ(s.iPSRotate, 297);
-    EXPECT_EQ(s.iPSColor, 299);
+    EXPECT_EQ(s.iPSFormat, PsFormat::Eps);
+    EXPECT_EQ(s.iPSRotate, PsRotation::Landscape);
+    EXPECT_EQ(s.iPSColor, PsColour::BlackWhite);
     EXPECT_EQ(s.Sound, before.Sound ? 0u : 1u);
     EXPECT_EQ(s.MousePtr, before.MousePtr ? 0u : 1u);
     EXPECT_EQ(s.bPsegInvert, before.bPsegInvert ? 0u : 1u);

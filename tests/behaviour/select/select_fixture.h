@@ -23,7 +23,7 @@ class Selection : public GrabAndSave {
         GrabAndSave::SetUp();
         UseScreen(24);
         host::sim::InstallUpdateLock();
-        CaptureSettings.Partial = kIdPartialScreen;
+        CaptureSettings.Partial = GrabMode::Partial;
         Select(false, true, false, false);
     }
     void TearDown() override {

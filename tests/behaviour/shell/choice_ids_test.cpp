@@ -2,6 +2,7 @@
 // menu item of its own group; any other id marks none and touches nothing else,
 // neither at start-up nor on "Load Options".
 #include "capture/capture_bitmap.h"
+#include "settings/choice_ids.h"
 #include "shell_fixture.h"
 #include "unit/settings/dump.h"
 
@@ -24,25 +25,51 @@ struct Choice {
     std::uint16_t pulldown;
 };
 
+// The stored number of a choice; a number lands in it in the field's width.
 template <auto field> int Get(const Settings& s) {
-    return int{s.*field};
+    return StoredId(s.*field);
 }
-template <auto field> void Set(Settings& s, int v) {
-    s.*field = static_cast<std::remove_reference_t<decltype(s.*field)>>(v);
+template <auto field, typename Width> void Set(Settings& s, int v) {
+    using Field = std::remove_reference_t<decltype(s.*field)>;
+    s.*field = ChoiceOfId<typename Field::Enum>(static_cast<Width>(v));
 }
 
 const Choice kChoices[] = {
-    {"Partial", Get<&Settings::Partial>, Set<&Settings::Partial>, {265, 266, 267}, 0},
-    {"iPSFormat", Get<&Settings::iPSFormat>, Set<&Settings::iPSFormat>, {295, 296}, 0},
-    {"iPSRotate", Get<&Settings::iPSRotate>, Set<&Settings::iPSRotate>, {297, 298}, 0},
-    {"iPSColor", Get<&Settings::iPSColor>, Set<&Settings::iPSColor>, {299, 300, 301}, 0},
-    {"sDitherSize", Get<&Settings::sDitherSize>, Set<&Settings::sDitherSize>, {511, 512, 513}, 510},
+    {"Partial",
+     Get<&Settings::Partial>,
+     Set<&Settings::Partial, std::uint16_t>,
+     {265, 266, 267},
+     0},
+    {"iPSFormat",
+     Get<&Settings::iPSFormat>,
+     Set<&Settings::iPSFormat, std::int16_t>,
+     {295, 296},
+     0},
+    {"iPSRotate",
+     Get<&Settings::iPSRotate>,
+     Set<&Settings::iPSRotate, std::int16_t>,
+     {297, 298},
+     0},
+    {"iPSColor",
+     Get<&Settings::iPSColor>,
+     Set<&Settings::iPSColor, std::int16_t>,
+     {299, 300, 301},
+     0},
+    {"sDitherSize",
+     Get<&Settings::sDitherSize>,
+     Set<&Settings::sDitherSize, std::int16_t>,
+     {511, 512, 513},
+     510},
     {"sDitherMatrix",
      Get<&Settings::sDitherMatrix>,
-     Set<&Settings::sDitherMatrix>,
+     Set<&Settings::sDitherMatrix, std::int16_t>,
      {520, 521, 522, 523},
      510},
-    {"iPriority", Get<&Settings::iPriority>, Set<&Settings::iPriority>, {531, 532}, 530},
+    {"iPriority",
+     Get<&Settings::iPriority>,
+     Set<&Settings::iPriority, std::int16_t>,
+     {531, 532},
+     530},
 };
 
 // The check boxes and the flags they show.

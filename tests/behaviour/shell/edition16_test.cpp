@@ -241,7 +241,7 @@ TEST_F(GlimmetWindow, ChoicesOfTheMainEditionMarkNoRadioButton) {
     Create();
     for (std::uint16_t id = 277; id <= 283; ++id)
         EXPECT_FALSE(host::IsChecked(hwnd, id)) << id;
-    EXPECT_EQ(CaptureSettings.iPSFormat, 295) << "kept as read";
+    EXPECT_EQ(CaptureSettings.iPSFormat, Choice<PsFormat>::Foreign(295)) << "kept as read";
     WriteProfile("iPSFormat=278\niPSRotate=279\niPSColor=283\n");
     host::testing::UserChooseMenuItem(hwnd, kMenuOptions, kCmdLoadOptions);
     for (std::uint16_t id : {278, 279, 283}) EXPECT_TRUE(host::IsChecked(hwnd, id)) << id;

@@ -67,9 +67,9 @@ TEST_F(MainWindow, DitherAndPriorityChoicesAreCheckedAlone) {
     EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 513));
     EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 522));
     EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 532));
-    EXPECT_EQ(CaptureSettings.sDitherSize, 513);
-    EXPECT_EQ(CaptureSettings.sDitherMatrix, 522);
-    EXPECT_EQ(CaptureSettings.iPriority, 532);
+    EXPECT_EQ(CaptureSettings.sDitherSize, DitherSize::Eight);
+    EXPECT_EQ(CaptureSettings.sDitherMatrix, DitherPattern::Circle);
+    EXPECT_EQ(CaptureSettings.iPriority, Priority::Normal);
     host::testing::UserOpenPulldown(hwnd, 510);
     host::testing::UserOpenPulldown(hwnd, 530);
     for (std::uint16_t id : {511, 512, 513, 520, 521, 522, 523, 531, 532})
@@ -123,10 +123,10 @@ TEST_F(MainWindow, DefaultsAndLoadOptionsRefillAndReenableThePanel) {
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_EQ(host::testing::TextOf(hwnd, 261), "PROFIL00");
 
-    CaptureSettings.Partial = 266;
+    CaptureSettings.Partial = GrabMode::Partial;
     CaptureSettings.bSaveClip = 1;
     EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 501));
-    EXPECT_EQ(CaptureSettings.Partial, 265);
+    EXPECT_EQ(CaptureSettings.Partial, GrabMode::FullScreen);
     EXPECT_TRUE(host::IsChecked(hwnd, 265));
     EXPECT_FALSE(host::IsChecked(hwnd, 290));
     EXPECT_EQ(host::testing::TextOf(hwnd, 261), "GLSHOT00");
@@ -150,19 +150,29 @@ TEST_F(MainWindow, SaveOptionsThatCannotBeMadeIsToldAndKeepsTheOldProfile) {
         const char* what;
         std::string setup;
         std::string reason;
-        const char* keptName; // what the profile still gives
+        const char* keptName;       // what the profile still gives
+        const char* path = nullptr; // the directory shown in the panel, when one is
     } rows[] = {
         {"read-only profile",
          "printf '[GLIMMET]\\nszOutName=OLDNAME0\\n' >'" + profile + "' && chmod 444 '" + profile +
              "'",
          "it is read-only", "OLDNAME0"},
         {"a directory in the way", "mkdir '" + profile + "'", std::strerror(EISDIR), "GLSHOT00"},
+        // A line the profile cannot hold: nothing of the save is written.
+        {"a line break in the directory",
+         "printf '[GLIMMET]\\nszOutName=OLDNAME0\\n' >'" + profile + "'",
+         "the value of szOutPath holds a line break, which the profile cannot keep", "OLDNAME0",
+         "/tmp/two\nlines"},
     };
     Create();
     for (const auto& row : rows) {
         std::system(("rm -rf '" + profile + "'").c_str());
         ASSERT_EQ(std::system(row.setup.c_str()), 0) << row.what;
         host::testing::ClearBoxes();
+        if (row.path) {
+            std::strcpy(CaptureSettings.szOutPath, row.path);
+            ShowSettings(hwnd);
+        }
         host::testing::UserType(hwnd, 261, "KEEPME");
         EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 590)) << row.what;
         auto& boxes = host::testing::Boxes();

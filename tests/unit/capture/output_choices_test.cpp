@@ -2,17 +2,21 @@
 // into the writers' choices, and the output table's view of what is selected.
 #include "capture/save_outputs.h"
 #include "resources/edition.h"
+#include "settings/choice_ids.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Settings WithPs(std::int16_t format, std::int16_t rotate, std::int16_t colour) {
+// The record as the profile of the running edition leaves it for these ids.
+Settings WithPs(const Edition& edition, std::int16_t format, std::int16_t rotate,
+                std::int16_t colour) {
+    SelectEdition(edition);
     Settings s;
     s.bSavePS = 1;
-    s.iPSFormat = format;
-    s.iPSRotate = rotate;
-    s.iPSColor = colour;
+    s.iPSFormat = ChoiceOfId<PsFormat>(format);
+    s.iPSRotate = ChoiceOfId<PsRotation>(rotate);
+    s.iPSColor = ChoiceOfId<PsColour>(colour);
     return s;
 }
 
@@ -46,7 +50,7 @@ TEST(OutputChoices, EachEditionsPostScriptIds) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        const OutputChoices c = ChoicesOf(WithPs(k.format, k.rotate, k.colour), k.edition);
+        const OutputChoices c = ChoicesOf(WithPs(k.edition, k.format, k.rotate, k.colour), k.edition);
         EXPECT_EQ(c.psOptions.format, k.wantFormat);
         EXPECT_EQ(c.psOptions.rotation, k.wantRotation);
         EXPECT_EQ(c.psOptions.colour, k.wantColour);
@@ -54,7 +58,7 @@ TEST(OutputChoices, EachEditionsPostScriptIds) {
         EXPECT_EQ(c.ps, k.wantFormat == PsFormat::Ps);
         EXPECT_EQ(c.eps, k.wantFormat != PsFormat::Ps);
     }
-    Settings off = WithPs(295, 298, 300);
+    Settings off = WithPs(kGlimsnapEdition, 295, 298, 300);
     off.bSavePS = 0;
     const OutputChoices none = ChoicesOf(off, kGlimsnapEdition);
     EXPECT_FALSE(none.ps || none.eps);
@@ -77,10 +81,11 @@ TEST(OutputChoices, DitherIdsAndStrayNumbers) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.size * 1000 + k.pattern);
-        Settings s;
-        s.sDitherSize = k.size;
-        s.sDitherMatrix = k.pattern;
         for (const Edition* ed : {&kGlimsnapEdition, &kGlimmetEdition}) {
+            SelectEdition(*ed);
+            Settings s;
+            s.sDitherSize = ChoiceOfId<DitherSize>(k.size);
+            s.sDitherMatrix = ChoiceOfId<DitherPattern>(k.pattern);
             const OutputChoices c = ChoicesOf(s, *ed);
             EXPECT_EQ(c.psegOptions.size, k.wantSize);
             EXPECT_EQ(c.psegOptions.pattern, k.wantPattern);
@@ -137,7 +142,7 @@ TEST(OutputTable, SelectedOutputsTheirFilesAndWeights) {
         s.bSaveBMP = k.bmp;
         s.bSavePSEG = k.pseg;
         s.bSavePS = k.ps;
-        s.iPSFormat = k.format;
+        s.iPSFormat = ChoiceOfId<PsFormat>(k.format);
         EXPECT_EQ(AnyOutput(s), k.any);
         EXPECT_EQ(AnyFileOutput(s), k.anyFile);
         EXPECT_EQ(OutputWeights(s), k.weights);

@@ -133,6 +133,29 @@ TEST_F(ProfileTest, ReplacingKeepsTheFileModeAndALinkToIt) {
     EXPECT_EQ(Entries(), 2);
 }
 
+// A new profile is made as the user's umask asks; one that exists keeps its
+// mode whatever the umask of the save.
+TEST_F(ProfileTest, ANewProfileTakesTheUmaskAndASavedOneKeepsItsMode) {
+    const mode_t before = umask(0);
+    const struct {
+        mode_t umask, mode;
+    } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}, {027, 0640}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(path);
+        for (const char* value : {"1", "2"}) {
+            umask(value[0] == '1' ? c.umask : 0);
+            host::Profile profile;
+            ASSERT_TRUE(host::OpenProfileAt(profile, path));
+            ASSERT_TRUE(host::WriteProfileString(profile, "A", "x", value));
+            ASSERT_TRUE(host::CloseProfile(profile));
+            struct stat st;
+            ASSERT_EQ(stat(path.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.umask << " saving " << value;
+        }
+    }
+    umask(before);
+}
+
 TEST_F(ProfileTest, AnUnchangedProfileIsNotRewritten) {
     Write("[A]\nx=1\n");
     struct stat before, after;

@@ -3,8 +3,16 @@
 #pragma once
 #include "settings/settings.h"
 
+#include <ostream>
 #include <sstream>
 #include <string>
+
+// A choice as the number of its value among the enum's, or the foreign number
+// it keeps; also how the tests print one.
+template <typename E> std::ostream& operator<<(std::ostream& out, const Choice<E>& c) {
+    if (const auto value = c.Value()) return out << static_cast<int>(*value);
+    return out << "foreign " << c.ForeignNumber();
+}
 
 inline std::string Dump(const Settings& s) {
     std::ostringstream out;

@@ -20,32 +20,37 @@ struct Row {
 };
 
 // The record before the options: defaults, a profile's path, the host's logo time.
-Settings Baseline(const Edition& edition) {
+Settings Baseline() {
     Settings s;
-    s.iPSFormat = edition.idPsFormatPS;
-    s.iPSRotate = edition.idPsRotatePortrait;
-    s.iPSColor = edition.idPsColorColor;
     std::strcpy(s.szOutPath, "/base");
     s.lLogoTime = 3000;
     return s;
 }
 
+// ParseOptions over args as the program's arguments; *told gets what it wrote
+// on its warnings.
+bool Parse(std::vector<std::string> args, std::string* told) {
+    std::vector<char*> argv{const_cast<char*>("prog")};
+    for (std::string& w : args)
+        argv.push_back(w.data());
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* warnings = open_memstream(&text, &size);
+    const bool taken = ParseOptions(static_cast<int>(argv.size()), argv.data(), warnings);
+    std::fclose(warnings);
+    *told = std::string(text, size);
+    std::free(text);
+    return taken;
+}
+
 void Check(const Edition& edition, std::initializer_list<Row> rows) {
     SelectEdition(edition);
     for (const Row& row : rows) {
-        std::vector<std::string> words = row.args;
-        std::vector<char*> argv{const_cast<char*>("prog")};
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        CaptureSettings = Baseline(edition);
+        CaptureSettings = Baseline();
         Settings want = CaptureSettings;
         row.want(want);
-        char* warned = nullptr;
-        std::size_t size = 0;
-        std::FILE* warnings = open_memstream(&warned, &size);
-        ParseOptions(static_cast<int>(argv.size()), argv.data(), warnings);
-        std::fclose(warnings);
-        std::free(warned);
+        std::string told;
+        Parse(row.args, &told);
         std::string shown;
         for (const std::string& a : row.args)
             shown += a + " ";
@@ -71,8 +76,8 @@ TEST(ParseOptions, EveryRowByItsFullText) {
               {{"/NOSOUND", "/SOUND"}, Nothing},
               {{"/NOSOUND"}, [](Settings& s) { s.Sound = 0; }},
               {{"/PART", "/FULL"}, Nothing},
-              {{"/PART"}, [](Settings& s) { s.Partial = 266; }},
-              {{"/ACTIVE"}, [](Settings& s) { s.Partial = 267; }},
+              {{"/PART"}, [](Settings& s) { s.Partial = GrabMode::Partial; }},
+              {{"/ACTIVE"}, [](Settings& s) { s.Partial = GrabMode::ActiveWindow; }},
               {{"/MIN"}, [](Settings& s) { s.bStartMin = 1; }},
               {{"/CLIPBOARD"}, [](Settings& s) { s.bSaveClip = 1; }},
               {{"/CLIPBOARD", "/NOCLIPBOARD"}, Nothing},
@@ -85,21 +90,21 @@ TEST(ParseOptions, EveryRowByItsFullText) {
               {{"/PSFIT"}, [](Settings& s) { s.bPSFit = 1; }},
               {{"/PSFIT", "/PSNOFIT"}, Nothing},
               {{"/PSEPS", "/PSPS"}, Nothing},
-              {{"/PSEPS"}, [](Settings& s) { s.iPSFormat = 296; }},
-              {{"/PSLANDSCAPE"}, [](Settings& s) { s.iPSRotate = 297; }},
+              {{"/PSEPS"}, [](Settings& s) { s.iPSFormat = PsFormat::Eps; }},
+              {{"/PSLANDSCAPE"}, [](Settings& s) { s.iPSRotate = PsRotation::Landscape; }},
               {{"/PSLANDSCAPE", "/PSPORTRAIT"}, Nothing},
               {{"/PSBW", "/PSCOLOR"}, Nothing},
-              {{"/PSBW"}, [](Settings& s) { s.iPSColor = 299; }},
-              {{"/PSBOTH"}, [](Settings& s) { s.iPSColor = 301; }},
+              {{"/PSBW"}, [](Settings& s) { s.iPSColor = PsColour::BlackWhite; }},
+              {{"/PSBOTH"}, [](Settings& s) { s.iPSColor = PsColour::Both; }},
               {{"/PSSCALE=1.5"}, [](Settings& s) { s.dPSScale = 1.5; }},
               {{"/PS"}, [](Settings& s) { s.bSavePS = 1; }},
               {{"/PS", "/NOPS"}, Nothing},
-              {{"/DSIZE=6"}, [](Settings& s) { s.sDitherSize = 512; }},
-              {{"/DSIZE=8"}, [](Settings& s) { s.sDitherSize = 513; }},
+              {{"/DSIZE=6"}, [](Settings& s) { s.sDitherSize = DitherSize::Six; }},
+              {{"/DSIZE=8"}, [](Settings& s) { s.sDitherSize = DitherSize::Eight; }},
               {{"/DSIZE=8", "/DSIZE=4"}, Nothing},
-              {{"/DMATRIX=DIAMOND"}, [](Settings& s) { s.sDitherMatrix = 521; }},
+              {{"/DMATRIX=DIAMOND"}, [](Settings& s) { s.sDitherMatrix = DitherPattern::Diamond; }},
               {{"/DMATRIX=SQUARE", "/DMATRIX=DIAGONAL"}, Nothing},
-              {{"/PRIORITY=NORMAL"}, [](Settings& s) { s.iPriority = 532; }},
+              {{"/PRIORITY=NORMAL"}, [](Settings& s) { s.iPriority = Priority::Normal; }},
               {{"/PRIORITY=NORMAL", "/PRIORITY=LOW"}, Nothing},
               {{"/CMDFILE=notify-send Done"},
                [](Settings& s) { std::strcpy(s.szCmdFile, "notify-send Done"); }},
@@ -116,11 +121,11 @@ TEST(ParseOptions, PrefixesAndTheOrderOfTests) {
               {{"/NOMO", "/MO"}, Nothing},
               {{"/NOSO"}, [](Settings& s) { s.Sound = 0; }},
               {{"/NOSO", "/SO"}, Nothing},
-              {{"/ACT"}, [](Settings& s) { s.Partial = 267; }},
+              {{"/ACT"}, [](Settings& s) { s.Partial = GrabMode::ActiveWindow; }},
               {{"/CLIP"}, [](Settings& s) { s.bSaveClip = 1; }},
-              {{"/DS=6"}, [](Settings& s) { s.sDitherSize = 512; }},
-              {{"/DM=SQ"}, [](Settings& s) { s.sDitherMatrix = 523; }},
-              {{"/PR=NOR"}, [](Settings& s) { s.iPriority = 532; }},
+              {{"/DS=6"}, [](Settings& s) { s.sDitherSize = DitherSize::Six; }},
+              {{"/DM=SQ"}, [](Settings& s) { s.sDitherMatrix = DitherPattern::Square; }},
+              {{"/PR=NOR"}, [](Settings& s) { s.iPriority = Priority::Normal; }},
               {{"/CM=x"}, [](Settings& s) { std::strcpy(s.szCmdFile, "x"); }},
               {{"/NOLOGO", "/LO"}, [](Settings& s) { s.lLogoTime = -1; }},
               {{"/24"}, [](Settings& s) { s.b24Bit = 1; }},
@@ -129,7 +134,8 @@ TEST(ParseOptions, PrefixesAndTheOrderOfTests) {
               // Shorter than the prefix: the row is not taken.
               {{"/PATH"}, Nothing},
               {{"/FILE"}, Nothing},
-              {{"/PART", "/FUL", "/MI", "/AC", "/BM"}, [](Settings& s) { s.Partial = 266; }},
+              {{"/PART", "/FUL", "/MI", "/AC", "/BM"},
+               [](Settings& s) { s.Partial = GrabMode::Partial; }},
               {{"/NONB"},
                [](Settings& s) {
                    s.lLogoTime = 0;
@@ -179,14 +185,14 @@ TEST(ParseOptions, EdgeCasesOfValues) {
             {{"/PSEGSCALE=25"}, [](Settings& s) { s.dPsegScale = 25.0; }},
             {{"/pssCale= -1e-1x"}, [](Settings& s) { s.dPSScale = -0.1; }},
             // Choices compare without regard to case, and by prefix.
-            {{"/DMATRIX=circle"}, [](Settings& s) { s.sDitherMatrix = 522; }},
-            {{"/DMATRIX=SQ"}, [](Settings& s) { s.sDitherMatrix = 523; }},
-            {{"/DMATRIX=Diamant"}, [](Settings& s) { s.sDitherMatrix = 521; }},
+            {{"/DMATRIX=circle"}, [](Settings& s) { s.sDitherMatrix = DitherPattern::Circle; }},
+            {{"/DMATRIX=SQ"}, [](Settings& s) { s.sDitherMatrix = DitherPattern::Square; }},
+            {{"/DMATRIX=Diamant"}, [](Settings& s) { s.sDitherMatrix = DitherPattern::Diamond; }},
             {{"/DMATRIX=CROSS"}, Nothing},
             {{"/DMATRIX=DIA"}, Nothing},
             {{"/DMATRIX"}, Nothing},
             {{"/DSIZE=5"}, Nothing},
-            {{"/DSIZE= +6mm"}, [](Settings& s) { s.sDitherSize = 512; }},
+            {{"/DSIZE= +6mm"}, [](Settings& s) { s.sDitherSize = DitherSize::Six; }},
             {{"/DSIZE=65542"}, Nothing}, // an integer, not its low 16 bits
             {{"/PRIORITY=nor", "/priority=lowest"}, Nothing},
             {{"/PRIORITY=IDLE"}, Nothing},
@@ -233,7 +239,7 @@ TEST(ParseOptions, EdgeCasesOfValues) {
                  std::strcpy(s.szOutName, "NEW00012");
                  s.sFileNbr = 12;
              }},
-            {{"/FILE="}, [](Settings& s) { std::strcpy(s.szOutName, "00000000"); }},
+            {{"/FILE="}, Nothing}, // no name: hidden files ".BMP"
             {{"/FILE=ab12cdef"},
              [](Settings& s) {
                  std::strcpy(s.szOutName, "ab12cd12");
@@ -285,18 +291,19 @@ TEST(ParseOptions, TextsAreNeverCutInsideACharacterNorLeaveTheirDirectory) {
 TEST(ParseOptions, EarlierEditionHasItsOwnIdsAndFewerOptions) {
     Check(kGlimmetEdition,
           {
-              {{"/PSEPS"}, [](Settings& s) { s.iPSFormat = 278; }},
+              {{"/PSEPS"}, [](Settings& s) { s.iPSFormat = PsFormat::Eps; }},
               {{"/PSEPS", "/PSPS"}, Nothing},
-              {{"/PSLANDSCAPE"}, [](Settings& s) { s.iPSRotate = 279; }},
+              {{"/PSLANDSCAPE"}, [](Settings& s) { s.iPSRotate = PsRotation::Landscape; }},
               {{"/PSLANDSCAPE", "/PSPORTRAIT"}, Nothing},
-              {{"/PSBW"}, [](Settings& s) { s.iPSColor = 281; }},
-              {{"/PSBOTH"}, [](Settings& s) { s.iPSColor = 283; }},
+              {{"/PSBW"}, [](Settings& s) { s.iPSColor = PsColour::BlackWhite; }},
+              {{"/PSBOTH"}, [](Settings& s) { s.iPSColor = PsColour::Both; }},
               {{"/PSBW", "/PSCOLOR"}, Nothing},
-              {{"/PRIORITY=NORMAL"}, [](Settings& s) { s.iPriority = 532; }},
+              {{"/PRIORITY=NORMAL"}, [](Settings& s) { s.iPriority = Priority::Normal; }},
               {{"/PRIORITY=NORMAL", "/PRIORITY=idle"}, Nothing},
               {{"/PRIORITY=NORMAL", "/PRIORITY=IDL"}, Nothing},
               {{"/PRIORITY=LOW"}, Nothing}, // no such word here
-              {{"/PRIORITY=NORMAL", "/PRIORITY=LOW"}, [](Settings& s) { s.iPriority = 532; }},
+              {{"/PRIORITY=NORMAL", "/PRIORITY=LOW"},
+               [](Settings& s) { s.iPriority = Priority::Normal; }},
               {{"/CMDFILE=x", "/LOGO", "/NOLOGO", "/NOFOO", "/24BIT", "/24"}, Nothing},
               // Without its own row, "/PSEGINVERT" is taken by "/PSEG".
               {{"/PSEGINVERT"}, [](Settings& s) { s.bSavePSEG = 1; }},
@@ -323,16 +330,16 @@ TEST(ParseOptions, DashesLeadOptionsAsTheSlashDoes) {
                }},
               {{"-nomouse"}, [](Settings& s) { s.MousePtr = 0; }},
               {{"--nomo", "-mo"}, Nothing},
-              {{"--part"}, [](Settings& s) { s.Partial = 266; }},
-              {{"-act"}, [](Settings& s) { s.Partial = 267; }},
+              {{"--part"}, [](Settings& s) { s.Partial = GrabMode::Partial; }},
+              {{"-act"}, [](Settings& s) { s.Partial = GrabMode::ActiveWindow; }},
               {{"--ps"}, [](Settings& s) { s.bSavePS = 1; }},
               {{"-psx"}, [](Settings& s) { s.bSavePS = 1; }},
               {{"--psegscale=3"}, [](Settings& s) { s.dPsegScale = 3.0; }},
-              {{"-pseps"}, [](Settings& s) { s.iPSFormat = 296; }},
+              {{"-pseps"}, [](Settings& s) { s.iPSFormat = PsFormat::Eps; }},
               {{"--nopsegx", "/PSEGVELT", "--nopsegvelt"}, Nothing},
               {{"--nofoo"}, [](Settings& s) { s.lLogoTime = 0; }},
-              {{"-dmatrix=circle"}, [](Settings& s) { s.sDitherMatrix = 522; }},
-              {{"--priority=low"}, [](Settings& s) { s.iPriority = 531; }},
+              {{"-dmatrix=circle"}, [](Settings& s) { s.sDitherMatrix = DitherPattern::Circle; }},
+              {{"--priority=low"}, [](Settings& s) { s.iPriority = Priority::Low; }},
               {{"--cmdfile=echo a=b"}, [](Settings& s) { std::strcpy(s.szCmdFile, "echo a=b"); }},
               {{"--pa"}, Nothing}, // shorter than the prefix of "/PATH="
               // The program's own words set nothing here.
@@ -340,8 +347,8 @@ TEST(ParseOptions, DashesLeadOptionsAsTheSlashDoes) {
           });
     Check(kGlimmetEdition,
           {
-              {{"--pseps"}, [](Settings& s) { s.iPSFormat = 278; }},
-              {{"-priority=idle"}, [](Settings& s) { s.iPriority = 531; }},
+              {{"--pseps"}, [](Settings& s) { s.iPSFormat = PsFormat::Eps; }},
+              {{"-priority=idle"}, [](Settings& s) { s.iPriority = Priority::Low; }},
               {{"--logo", "-24bit"}, Nothing},
           });
 }
@@ -374,17 +381,73 @@ TEST(ParseOptions, UnknownOptionsAreNamedOnce) {
     };
     for (const auto& c : cases) {
         SelectEdition(*c.edition);
-        std::vector<std::string> words = c.args;
-        std::vector<char*> argv{const_cast<char*>("prog")};
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        char* text = nullptr;
-        std::size_t size = 0;
-        std::FILE* warnings = open_memstream(&text, &size);
-        ParseOptions(static_cast<int>(argv.size()), argv.data(), warnings);
-        std::fclose(warnings);
-        EXPECT_EQ(std::string(text, size), c.told) << c.edition->moduleName << " " << c.args[0];
-        std::free(text);
+        std::string told;
+        Parse(c.args, &told);
+        EXPECT_EQ(told, c.told) << c.edition->moduleName << " " << c.args[0];
+    }
+    SelectEdition(kGlimsnapEdition);
+}
+
+// A value an option refuses leaves its field and is named on standard error,
+// once, with the reason, and the parse says so; a taken value, or an option
+// that is merely unknown, does not make the parse fail.
+TEST(ParseOptions, RefusedValuesAreNamedWithTheirReason) {
+    const std::string longPath = "/PATH=/" + std::string(255, 'p');
+    const std::string longCommand = "/CMDFILE=" + std::string(568, 'c');
+    const struct {
+        const Edition* edition;
+        std::vector<std::string> args;
+        std::string told;
+        bool taken;
+    } cases[] = {
+        {&kGlimsnapEdition,
+         {"/PATH=/tmp", "/FILE=AB", "/DSIZE=6", "/CMDFILE=", "/PSSCALE=2"},
+         "",
+         true},
+        {&kGlimsnapEdition, {"/X"}, "glimsnap: unknown option ignored: \"/X\"\n", true},
+        {&kGlimsnapEdition,
+         {longPath},
+         "glimsnap: option refused, the directory is longer than 255 bytes: \"" + longPath + "\"\n",
+         false},
+        {&kGlimsnapEdition,
+         {"/FILE=a/b", "--file=", "/FILE="},
+         "glimsnap: option refused, the name holds \"/\": \"/FILE=a/b\"\n"
+         "glimsnap: option refused, the name is empty: \"--file=\"\n"
+         "glimsnap: option refused, the name is empty: \"/FILE=\"\n",
+         false},
+        {&kGlimsnapEdition,
+         {longCommand, longCommand},
+         "glimsnap: option refused, the command is longer than 567 bytes: \"" + longCommand +
+             "\"\n",
+         false},
+        {&kGlimsnapEdition,
+         {"/PSSCALE=abc", "-psegscale=0", "/DSIZE=5", "/DMATRIX=CROSS", "/PRIORITY=IDLE"},
+         "glimsnap: option refused, the scale is 0 or no number: \"/PSSCALE=abc\"\n"
+         "glimsnap: option refused, the scale is 0 or no number: \"-psegscale=0\"\n"
+         "glimsnap: option refused, no such dither size: \"/DSIZE=5\"\n"
+         "glimsnap: option refused, no such dither pattern: \"/DMATRIX=CROSS\"\n"
+         "glimsnap: option refused, no such priority: \"/PRIORITY=IDLE\"\n",
+         false},
+        {&kGlimsnapEdition,
+         {"/DSIZE", "/CM"},
+         "glimsnap: option refused, it needs \"=\" and a value: \"/DSIZE\"\n"
+         "glimsnap: option refused, it needs \"=\" and a value: \"/CM\"\n",
+         false},
+        {&kGlimmetEdition,
+         {"/PRIORITY=LOW"},
+         "glimmet: option refused, no such priority: \"/PRIORITY=LOW\"\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        SelectEdition(*c.edition);
+        CaptureSettings = Baseline();
+        const Settings before = CaptureSettings;
+        std::string told;
+        EXPECT_EQ(Parse(c.args, &told), c.taken) << c.args[0];
+        EXPECT_EQ(told, c.told) << c.args[0];
+        if (!c.taken) {
+            EXPECT_EQ(Dump(CaptureSettings), Dump(before)) << c.args[0];
+        }
     }
     SelectEdition(kGlimsnapEdition);
 }
@@ -438,6 +501,12 @@ TEST(AnswerInfoOption, UsageListsEveryOptionOfTheEdition) {
         EXPECT_EQ(met.find(std::string("  ") + option), std::string::npos) << option;
     }
     EXPECT_NE(snap.find("LOW or NORMAL"), std::string::npos);
+    for (const std::string* text : {&snap, &met}) {
+        EXPECT_NE(text->find("  /PSEGSCALE=n    page-segment scale, 0.1 to 10.0\n"),
+                  std::string::npos);
+        EXPECT_NE(text->find("  /PSSCALE=n      PostScript scale, 0.01 to 10.0\n"),
+                  std::string::npos);
+    }
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old ? old : "";
     setenv("XDG_CONFIG_HOME", "/where/it/is", 1);

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <type_traits>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -18,7 +20,7 @@ namespace {
 template <typename Field, typename Want> constexpr bool kIs = std::is_same_v<Field, Want>;
 static_assert(kIs<decltype(Settings::Sound), std::uint32_t> &&
               kIs<decltype(Settings::MousePtr), std::uint32_t>);
-static_assert(kIs<decltype(Settings::Partial), std::uint16_t>);
+static_assert(kIs<decltype(Settings::Partial), Choice<GrabMode>>);
 static_assert(kIs<decltype(Settings::bSaveClip), std::uint32_t> &&
               kIs<decltype(Settings::bSaveBMP), std::uint32_t> &&
               kIs<decltype(Settings::bSavePSEG), std::uint32_t> &&
@@ -27,12 +29,12 @@ static_assert(kIs<decltype(Settings::bSaveClip), std::uint32_t> &&
               kIs<decltype(Settings::bNbrFiles), std::uint32_t>);
 static_assert(kIs<decltype(Settings::dPsegScale), double> &&
               kIs<decltype(Settings::dPSScale), double>);
-static_assert(kIs<decltype(Settings::sDitherSize), std::int16_t> &&
-              kIs<decltype(Settings::sDitherMatrix), std::int16_t> &&
-              kIs<decltype(Settings::iPriority), std::int16_t> &&
-              kIs<decltype(Settings::iPSFormat), std::int16_t> &&
-              kIs<decltype(Settings::iPSRotate), std::int16_t> &&
-              kIs<decltype(Settings::iPSColor), std::int16_t> &&
+static_assert(kIs<decltype(Settings::sDitherSize), Choice<DitherSize>> &&
+              kIs<decltype(Settings::sDitherMatrix), Choice<DitherPattern>> &&
+              kIs<decltype(Settings::iPriority), Choice<Priority>> &&
+              kIs<decltype(Settings::iPSFormat), Choice<PsFormat>> &&
+              kIs<decltype(Settings::iPSRotate), Choice<PsRotation>> &&
+              kIs<decltype(Settings::iPSColor), Choice<PsColour>> &&
               kIs<decltype(Settings::sFileNbr), std::int16_t>);
 static_assert(kIs<decltype(Settings::szOutPath), char[256]> &&
               kIs<decltype(Settings::szOutName), char[9]> &&
@@ -44,14 +46,40 @@ static_assert(kIs<decltype(Settings::bPsegInvert), std::uint32_t> &&
 
 using SettingsTest = TempConfig;
 
-// The defaults as the table lists them, with the given output directory.
-Settings Defaults(const Edition& edition, const std::string& path) {
+// The defaults as the table lists them, with the given output directory; the
+// fields the profile does not hold as the process starts them.
+Settings Defaults(const std::string& path) {
     Settings s;
-    s.iPSFormat = edition.idPsFormatPS;
-    s.iPSRotate = edition.idPsRotatePortrait;
-    s.iPSColor = edition.idPsColorColor;
+    s.Sound = 1;
+    s.MousePtr = 1;
+    s.Partial = GrabMode::FullScreen;
+    s.bSaveClip = 0;
+    s.bSaveBMP = 1;
+    s.bSavePSEG = 0;
+    s.dPsegScale = 2.0;
+    s.sDitherSize = DitherSize::Four;
+    s.sDitherMatrix = DitherPattern::Diagonal;
+    s.iPriority = Priority::Low;
+    s.bSavePS = 0;
+    s.dPSScale = 0.7;
+    s.bPSFit = 0;
+    s.iPSFormat = PsFormat::Ps;
+    s.iPSRotate = PsRotation::Portrait;
+    s.iPSColor = PsColour::Colour;
     std::strcpy(s.szOutPath, path.c_str());
+    std::strcpy(s.szOutName, "GLSHOT00");
+    s.bNbrFiles = 1;
+    s.sFileNbr = 0;
+    s.bPsegInvert = 0;
+    s.b24Bit = 0;
+    s.lLogoTime = -1;
+    s.bStartMin = 0;
+    s.szCmdFile[0] = '\0';
     return s;
+}
+
+TEST(SettingsRecord, ProcessStartHoldsTheDefaultsWithoutADirectory) {
+    EXPECT_EQ(Dump(Settings{}), Dump(Defaults("")));
 }
 
 TEST_F(SettingsTest, FirstRunWithoutProfileGivesTheDefaultsAndTheCurrentDirectory) {
@@ -61,7 +89,7 @@ TEST_F(SettingsTest, FirstRunWithoutProfileGivesTheDefaultsAndTheCurrentDirector
         std::filesystem::current_path(dir);
         ResetSettings();
         LoadSettings();
-        EXPECT_EQ(Dump(CaptureSettings), Dump(Defaults(*edition, dir))) << edition->moduleName;
+        EXPECT_EQ(Dump(CaptureSettings), Dump(Defaults(dir))) << edition->moduleName;
         EXPECT_FALSE(std::filesystem::exists(ProfilePath())); // loading never writes
     }
 }
@@ -69,7 +97,7 @@ TEST_F(SettingsTest, FirstRunWithoutProfileGivesTheDefaultsAndTheCurrentDirector
 TEST_F(SettingsTest, DefaultsResetOnlyTheirFields) {
     // The user chose Normal priority and numbering off; the unstored fields too.
     const auto kept = [](Settings& s) {
-        s.iPriority = 532;
+        s.iPriority = Priority::Normal;
         s.bNbrFiles = 0;
         s.sFileNbr = 7;
         s.bPsegInvert = 1;
@@ -81,10 +109,11 @@ TEST_F(SettingsTest, DefaultsResetOnlyTheirFields) {
     Settings& s = CaptureSettings;
     kept(s);
     s.Sound = 0;
-    s.Partial = 267;
+    s.Partial = GrabMode::ActiveWindow;
+    s.iPSColor = Choice<PsColour>::Foreign(283);
     s.dPSScale = 3.5;
     std::strcpy(s.szOutName, "OTHER");
-    Settings want = Defaults(kGlimsnapEdition, "/");
+    Settings want = Defaults("/");
     kept(want);
     std::filesystem::current_path("/");
     ResetSettings();
@@ -151,20 +180,20 @@ TEST_F(SettingsTest, EveryFieldSurvivesARoundTrip) {
     Settings& s = CaptureSettings;
     s.Sound = 0;
     s.MousePtr = 7; // any nonzero flag is kept as it was
-    s.Partial = 65535;
+    s.Partial = Choice<GrabMode>::Foreign(65535);
     s.bSaveClip = 1;
     s.bSaveBMP = 0;
     s.bSavePSEG = 4294967295u;
     s.dPsegScale = 0.125;
-    s.sDitherSize = -32768;
-    s.sDitherMatrix = 523;
-    s.iPriority = 532;
+    s.sDitherSize = Choice<DitherSize>::Foreign(-32768);
+    s.sDitherMatrix = DitherPattern::Square;
+    s.iPriority = Priority::Normal;
     s.bSavePS = 1;
     s.dPSScale = 9.75;
     s.bPSFit = 1;
-    s.iPSFormat = 296;
-    s.iPSRotate = 297;
-    s.iPSColor = -1;
+    s.iPSFormat = PsFormat::Eps;
+    s.iPSRotate = PsRotation::Landscape;
+    s.iPSColor = Choice<PsColour>::Foreign(-1);
     std::snprintf(s.szOutPath, sizeof s.szOutPath, "%s",
                   ("/home/u/My Pictures=new; #1 \xc3\xa4" + std::string(200, 'p')).c_str());
     std::strcpy(s.szOutName, "Shot 12");
@@ -187,15 +216,19 @@ TEST_F(SettingsTest, StoredTextsLoadByTheReadRules) {
         {"dPSScale", "  -2.5e-1x", [](Settings& s) { s.dPSScale = -0.25; }},
         {"dPSScale", "abc", [](Settings& s) { s.dPSScale = 0.0; }},
         {"dPSScale", "nan", [](Settings& s) { s.dPSScale = 0.0; }}, // no scale at all
-        {"sDitherSize", "abc", [](Settings& s) { s.sDitherSize = 0; }},
-        {"sDitherSize", "", [](Settings& s) { s.sDitherSize = 0; }},
-        {"sDitherMatrix", " \t-12x", [](Settings& s) { s.sDitherMatrix = -12; }},
-        {"sDitherMatrix", "+521", [](Settings& s) { s.sDitherMatrix = 521; }},
-        {"Partial", "65801", [](Settings& s) { s.Partial = 265; }}, // 65536 + 265
-        {"Partial", "-1", [](Settings& s) { s.Partial = 65535; }},
+        {"sDitherSize", "abc", [](Settings& s) { s.sDitherSize = Choice<DitherSize>::Foreign(0); }},
+        {"sDitherSize", "", [](Settings& s) { s.sDitherSize = Choice<DitherSize>::Foreign(0); }},
+        {"sDitherMatrix", " \t-12x",
+         [](Settings& s) { s.sDitherMatrix = Choice<DitherPattern>::Foreign(-12); }},
+        {"sDitherMatrix", "+521", [](Settings& s) { s.sDitherMatrix = DitherPattern::Diamond; }},
+        {"Partial", "65801", [](Settings& s) { s.Partial = GrabMode::FullScreen; }}, // 65536 + 265
+        {"Partial", "-1", [](Settings& s) { s.Partial = Choice<GrabMode>::Foreign(65535); }},
         {"iPSColor", "99999",
-         [](Settings& s) { s.iPSColor = static_cast<std::int16_t>(99999 - 65536); }},
-        {"Sound", "4294967297", [](Settings& s) { s.Sound = 1; }}, // wraps, no trap
+         [](Settings& s) {
+             s.iPSColor = Choice<PsColour>::Foreign(static_cast<std::int16_t>(99999 - 65536));
+         }},
+        {"iPSColor", "65837", [](Settings& s) { s.iPSColor = PsColour::Both; }}, // 65536 + 301
+        {"Sound", "4294967297", [](Settings& s) { s.Sound = 1; }},               // wraps, no trap
         {"bSaveBMP", "5", [](Settings& s) { s.bSaveBMP = 5; }},
         {"bNbrFiles", "-", [](Settings& s) { s.bNbrFiles = 0; }},
         {"szOutPath", "", [](Settings& s) { s.szOutPath[0] = '\0'; }},
@@ -259,19 +292,105 @@ TEST_F(SettingsTest, EachEditionReadsItsOwnDitherKeysAndKeepsTheOthers) {
     WriteProfile(
         "[GLIMMET]\nsDitherSize=512\nsDitherMatrix=521\niDitherSize=513\niDitherMatrix=523\n");
     LoadSettings();
-    EXPECT_EQ(CaptureSettings.sDitherSize, 512);
-    EXPECT_EQ(CaptureSettings.sDitherMatrix, 521);
+    EXPECT_EQ(CaptureSettings.sDitherSize, DitherSize::Six);
+    EXPECT_EQ(CaptureSettings.sDitherMatrix, DitherPattern::Diamond);
     SelectEdition(kGlimmetEdition);
     LoadSettings();
-    EXPECT_EQ(CaptureSettings.sDitherSize, 513);
-    EXPECT_EQ(CaptureSettings.sDitherMatrix, 523);
+    EXPECT_EQ(CaptureSettings.sDitherSize, DitherSize::Eight);
+    EXPECT_EQ(CaptureSettings.sDitherMatrix, DitherPattern::Square);
 
-    CaptureSettings.sDitherSize = 511;
+    CaptureSettings.sDitherSize = DitherSize::Four;
     SaveSettings();
     const std::string text = ReadProfile();
     EXPECT_NE(text.find("sDitherSize=512\nsDitherMatrix=521\niDitherSize=511\niDitherMatrix=523\n"),
               std::string::npos)
         << text;
+}
+
+// Every value of every choice is stored as its edition's id: a profile written
+// by either edition before reads the same and saves back the same.
+TEST_F(SettingsTest, EachChoiceIsStoredAsItsEditionsId) {
+    struct Stored {
+        std::string key;
+        int id;
+        void (*set)(Settings&);
+    };
+    const Stored shared[] = {
+        {"Partial", 265, [](Settings& s) { s.Partial = GrabMode::FullScreen; }},
+        {"Partial", 266, [](Settings& s) { s.Partial = GrabMode::Partial; }},
+        {"Partial", 267, [](Settings& s) { s.Partial = GrabMode::ActiveWindow; }},
+        {"iPriority", 531, [](Settings& s) { s.iPriority = Priority::Low; }},
+        {"iPriority", 532, [](Settings& s) { s.iPriority = Priority::Normal; }},
+    };
+    // Keys without the edition's first letter.
+    const Stored dither[] = {
+        {"DitherSize", 511, [](Settings& s) { s.sDitherSize = DitherSize::Four; }},
+        {"DitherSize", 512, [](Settings& s) { s.sDitherSize = DitherSize::Six; }},
+        {"DitherSize", 513, [](Settings& s) { s.sDitherSize = DitherSize::Eight; }},
+        {"DitherMatrix", 520, [](Settings& s) { s.sDitherMatrix = DitherPattern::Diagonal; }},
+        {"DitherMatrix", 521, [](Settings& s) { s.sDitherMatrix = DitherPattern::Diamond; }},
+        {"DitherMatrix", 522, [](Settings& s) { s.sDitherMatrix = DitherPattern::Circle; }},
+        {"DitherMatrix", 523, [](Settings& s) { s.sDitherMatrix = DitherPattern::Square; }},
+    };
+    const struct {
+        const char* key;
+        int snap, met; // the id in each edition
+        void (*set)(Settings&);
+    } ps[] = {
+        {"iPSFormat", 295, 277, [](Settings& s) { s.iPSFormat = PsFormat::Ps; }},
+        {"iPSFormat", 296, 278, [](Settings& s) { s.iPSFormat = PsFormat::Eps; }},
+        {"iPSRotate", 297, 279, [](Settings& s) { s.iPSRotate = PsRotation::Landscape; }},
+        {"iPSRotate", 298, 280, [](Settings& s) { s.iPSRotate = PsRotation::Portrait; }},
+        {"iPSColor", 299, 281, [](Settings& s) { s.iPSColor = PsColour::BlackWhite; }},
+        {"iPSColor", 300, 282, [](Settings& s) { s.iPSColor = PsColour::Colour; }},
+        {"iPSColor", 301, 283, [](Settings& s) { s.iPSColor = PsColour::Both; }},
+    };
+    for (const Edition* edition : {&kGlimsnapEdition, &kGlimmetEdition}) {
+        const bool met = edition == &kGlimmetEdition;
+        std::vector<Stored> rows(std::begin(shared), std::end(shared));
+        for (const Stored& d : dither)
+            rows.push_back({(met ? "i" : "s") + d.key, d.id, d.set});
+        for (const auto& p : ps)
+            rows.push_back({p.key, met ? p.met : p.snap, p.set});
+        SelectEdition(*edition);
+        for (const Stored& row : rows) {
+            const std::string line = row.key + "=" + std::to_string(row.id) + "\n";
+            WriteProfile("[GLIMMET]\n" + line);
+            CaptureSettings = Settings{};
+            Settings want = CaptureSettings;
+            row.set(want);
+            LoadSettings();
+            EXPECT_EQ(Dump(CaptureSettings), Dump(want)) << edition->moduleName << " " << line;
+            std::filesystem::remove(ProfilePath());
+            SaveSettings();
+            EXPECT_NE(ReadProfile().find("\n" + line), std::string::npos)
+                << edition->moduleName << " " << line;
+        }
+    }
+}
+
+// A text a profile line cannot hold is told, and nothing is written: the old
+// profile stays whole rather than silently lacking the key.
+TEST_F(SettingsTest, SaveTellsATextTheProfileCannotHoldAndKeepsTheOldOne) {
+    const struct {
+        const char* key;
+        void (*set)(Settings&);
+    } rows[] = {
+        {"szOutPath", [](Settings& s) { std::strcpy(s.szOutPath, "/tmp/two\nlines"); }},
+        {"szOutName", [](Settings& s) { std::strcpy(s.szOutName, "AB\rCD"); }},
+    };
+    const std::string old = "[GLIMMET]\nSound=0\n";
+    for (const auto& row : rows) {
+        WriteProfile(old);
+        CaptureSettings = Settings{};
+        row.set(CaptureSettings);
+        SaveFailure failure;
+        EXPECT_FALSE(SaveSettings(&failure)) << row.key;
+        EXPECT_EQ(failure.file, ProfilePath()) << row.key;
+        EXPECT_NE(failure.reason.find(row.key), std::string::npos) << failure.reason;
+        EXPECT_NE(failure.reason.find("line break"), std::string::npos) << failure.reason;
+        EXPECT_EQ(ReadProfile(), old) << row.key;
+    }
 }
 
 TEST_F(SettingsTest, SavingKeepsWhatItDoesNotKnow) {
@@ -322,7 +441,7 @@ TEST_F(SettingsTest, DamagedProfilesLoadWhatCanBeRead) {
              t.WriteProfile("[GLIMMET]\nPartial=266\n[GLIMMET]\nPartial=267\nbPSFit=1\n");
          },
          [](Settings& s) {
-             s.Partial = 266;
+             s.Partial = GrabMode::Partial;
              s.bPSFit = 1;
          }},
         {"another application's keys",

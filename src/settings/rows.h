@@ -1,0 +1,84 @@
+// The settings the profile holds, one row each, in profile order: the key, the
+// field, the default, and the range or the choices. The record starts with the
+// defaults, ResetSettings brings them back, the profile codec reads and writes
+// the rows, and the panel and the options take the ranges from here.
+#pragma once
+#include "resources/edition.h"
+#include "settings/settings.h"
+
+#include <cstdint>
+#include <variant>
+
+struct FlagRow {
+    std::uint32_t Settings::*field;
+    std::uint32_t byDefault;
+};
+// A value outside low..high may be loaded or given; the panel brings it into
+// the range before the writers see it.
+struct ScaleRow {
+    double Settings::*field;
+    double byDefault;
+    double low, high;
+};
+// Stored as the id of the value (settings/choice_ids.h), in Stored's width.
+template <typename E, typename Stored> struct ChoiceRow {
+    Choice<E> Settings::*field;
+    E byDefault;
+};
+// Empty at process start; ResetSettings takes the current directory.
+struct PathRow {
+    char (Settings::*field)[kOutPathSize];
+};
+struct NameRow {
+    char (Settings::*field)[kOutNameSize];
+    const char* byDefault;
+};
+using RowField =
+    std::variant<FlagRow, ScaleRow, ChoiceRow<GrabMode, std::uint16_t>,
+                 ChoiceRow<DitherSize, std::int16_t>, ChoiceRow<DitherPattern, std::int16_t>,
+                 ChoiceRow<Priority, std::int16_t>, ChoiceRow<PsFormat, std::int16_t>,
+                 ChoiceRow<PsRotation, std::int16_t>, ChoiceRow<PsColour, std::int16_t>, PathRow,
+                 NameRow>;
+
+enum class OnReset { Reset, Keep };
+
+// For std::visit over a row's field: one lambda per kind of row.
+template <typename... F> struct Overload : F... { using F::operator()...; };
+template <typename... F> Overload(F...) -> Overload<F...>; // clang before 17 needs the guide
+
+struct ProfileRow {
+    const char* key; // null: the edition names the key
+    const char* Edition::*editionKey;
+    RowField field;
+    OnReset onReset = OnReset::Reset;
+};
+
+inline constexpr ScaleRow kPsegScaleRow{&Settings::dPsegScale, 2.0, 0.1, 10.0};
+inline constexpr ScaleRow kPSScaleRow{&Settings::dPSScale, 0.7, 0.01, 10.0};
+
+inline constexpr ProfileRow kProfileRows[] = {
+    {"Sound", nullptr, FlagRow{&Settings::Sound, 1}},
+    {"MousePtr", nullptr, FlagRow{&Settings::MousePtr, 1}},
+    {"Partial", nullptr,
+     ChoiceRow<GrabMode, std::uint16_t>{&Settings::Partial, GrabMode::FullScreen}},
+    {"bSaveClip", nullptr, FlagRow{&Settings::bSaveClip, 0}},
+    {"bSaveBMP", nullptr, FlagRow{&Settings::bSaveBMP, 1}},
+    {"bSavePSEG", nullptr, FlagRow{&Settings::bSavePSEG, 0}},
+    {"dPsegScale", nullptr, kPsegScaleRow},
+    {nullptr, &Edition::keyDitherSize,
+     ChoiceRow<DitherSize, std::int16_t>{&Settings::sDitherSize, DitherSize::Four}},
+    {nullptr, &Edition::keyDitherMatrix,
+     ChoiceRow<DitherPattern, std::int16_t>{&Settings::sDitherMatrix, DitherPattern::Diagonal}},
+    {"iPriority", nullptr, ChoiceRow<Priority, std::int16_t>{&Settings::iPriority, Priority::Low},
+     OnReset::Keep},
+    {"bSavePS", nullptr, FlagRow{&Settings::bSavePS, 0}},
+    {"dPSScale", nullptr, kPSScaleRow},
+    {"bPSFit", nullptr, FlagRow{&Settings::bPSFit, 0}},
+    {"iPSFormat", nullptr, ChoiceRow<PsFormat, std::int16_t>{&Settings::iPSFormat, PsFormat::Ps}},
+    {"iPSRotate", nullptr,
+     ChoiceRow<PsRotation, std::int16_t>{&Settings::iPSRotate, PsRotation::Portrait}},
+    {"iPSColor", nullptr, ChoiceRow<PsColour, std::int16_t>{&Settings::iPSColor, PsColour::Colour}},
+    {"szOutPath", nullptr, PathRow{&Settings::szOutPath}},
+    {"szOutName", nullptr, NameRow{&Settings::szOutName, "GLSHOT00"}},
+    {"bNbrFiles", nullptr, FlagRow{&Settings::bNbrFiles, 1}, OnReset::Keep},
+};
