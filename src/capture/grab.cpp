@@ -41,7 +41,7 @@ void FlashIcon(host::Hwnd hwndMain) {
 
 void HandleGrabRequest(host::Hwnd hwndMain) {
     const Settings& s = CaptureSettings;
-    if (!s.bSaveClip && !s.bSaveBMP && !s.bSavePSEG && !s.bSavePS) {
+    if (!AnyOutput(s)) {
         host::MessageBox(host::kDesktop, hwndMain,
                          "At least one output format should be selected before grabbing an image!",
                          CurrentEdition().noOutputTitle, 0, host::kBoxCancel | host::kBoxMoveable);

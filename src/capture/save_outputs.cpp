@@ -6,6 +6,7 @@
 #include "resources/edition.h"
 #include "writers/bmp.h"
 #include "writers/clip.h"
+#include "writers/png.h"
 #include "writers/writer_edition.h"
 
 #include <cstdio>
@@ -41,6 +42,9 @@ WriteResult WriteClip(const OutputJob& job, WriteProgress& progress) {
 WriteResult WriteBmp(const OutputJob& job, WriteProgress& progress) {
     return SaveBMP(job.picture, job.file, progress);
 }
+WriteResult WritePng(const OutputJob& job, WriteProgress& progress) {
+    return SavePNG(job.picture, job.file, PngOptions{}, progress);
+}
 WriteResult WritePseg(const OutputJob& job, WriteProgress& progress) {
     return SavePSEG(job.picture, job.file, job.choices.psegOptions, progress);
 }
@@ -51,6 +55,7 @@ WriteResult WritePs(const OutputJob& job, WriteProgress& progress) {
 constexpr Output kOutputs[] = {
     {&OutputChoices::clip, 1, nullptr, "CLIP", "Glimmet SaveClip ERROR", kNoMemory, WriteClip},
     {&OutputChoices::bmp, 4, ".BMP", "BMP", "Glimmet SaveBMP ERROR", kNoDisk, WriteBmp},
+    {&OutputChoices::png, 4, ".PNG", "PNG", "Glimmet SavePNG ERROR", kNoDisk, WritePng},
     {&OutputChoices::pseg, 8, ".PSE", "PSEG", "Glimmet SavePSEG ERROR", kNoDisk, WritePseg},
     {&OutputChoices::ps, 4, ".PS", "PS", "Glimmet SavePS ERROR", kNoDisk, WritePs},
     {&OutputChoices::eps, 4, ".EPS", "EPS", "Glimmet SavePS ERROR", kNoDisk, WritePs},
@@ -87,6 +92,7 @@ OutputChoices ChoicesOf(const Settings& s, const Edition& ed) {
     const PsFormat format = s.iPSFormat.Value().value_or(PsFormat::None);
     c.clip = s.bSaveClip != 0;
     c.bmp = s.bSaveBMP != 0;
+    c.png = ed.hasPng && s.bSavePNG != 0;
     c.pseg = s.bSavePSEG != 0;
     c.ps = s.bSavePS != 0 && format == PsFormat::Ps;
     c.eps = s.bSavePS != 0 && format != PsFormat::Ps;

@@ -18,7 +18,7 @@ void BuildOutFile(const Settings& s, char (&szOutFile)[kOutFileSize]);
 // What the settings ask of the outputs, in the writers' own terms: the one
 // place where the settings' fields and stored ids meet the writers' options.
 struct OutputChoices {
-    bool clip = false, bmp = false, pseg = false;
+    bool clip = false, bmp = false, png = false, pseg = false;
     bool ps = false, eps = false; // the PostScript output, by its format
     PsegOptions psegOptions;
     PsOptions psOptions;

@@ -1,4 +1,5 @@
-// Dialog 256 of this edition: the main edition's panel without "Invert", its
+// Dialog 256 of this edition: the main edition's panel without "Invert" and
+// "PNG file", its
 // controls renumbered, everything above the rule under the page-segment row
 // moved down into the room "Invert" leaves, the dialog that much lower.
 #include "edition16/ids16.h"
@@ -12,11 +13,14 @@ namespace {
 constexpr std::int16_t kInvertRoom = 12;
 // The rule under the page-segment row; it and everything below stay.
 constexpr std::int16_t kRuleUnderPseg = 80;
+// "BMP file" spans its row, which has no "PNG file" here.
+constexpr std::int16_t kBmpWidth = 150;
 
 std::vector<host::ControlTemplate> Controls() {
     std::vector<host::ControlTemplate> out;
     for (host::ControlTemplate c : kMainDialog.controls) {
-        if (c.id == kIdPsegInvert) continue;
+        if (c.id == kIdPsegInvert || c.id == kIdSavePng) continue;
+        if (c.id == kIdSaveBmp) c.cx = kBmpWidth; // nothing beside it here
         c.id = Id16(c.id);
         if (c.y > kRuleUnderPseg) c.y = static_cast<std::int16_t>(c.y - kInvertRoom);
         out.push_back(c);

@@ -26,6 +26,7 @@ struct Edition {
     // Profile keys of the dither choices ("sDitherSize" / "iDitherSize", ...)
     const char* keyDitherSize;
     const char* keyDitherMatrix;
+    const char* keySavePng = nullptr; // the PNG output's profile key; null: no PNG output
     // "/PRIORITY=" word for the low setting, compared by its first three letters
     const char* priorityLowWord; // "LOW" / "IDLE"
 
@@ -34,10 +35,11 @@ struct Edition {
     bool hasLogo;        // start-up logo, "/LOGO", "/NOLOGO"
     bool has24Bit;       // "/24BIT"
     bool hasPsegInvert;  // "Invert", "/PSEGINVERT"
+    bool hasPng = false; // the PNG output, "/PNG", "/NOPNG"
 
     // Windowing: the panel controls whose ids differ between the editions
     // (0: the edition has no such control)
-    std::uint16_t idSaveClip = 0, idSaveBmp = 0, idSavePseg = 0;
+    std::uint16_t idSaveClip = 0, idSaveBmp = 0, idSavePng = 0, idSavePseg = 0;
     std::uint16_t idPsegScale = 0, idPsegScaleBar = 0, idPsegInvert = 0;
     std::uint16_t idSavePs = 0, idPsScale = 0, idPsScaleBar = 0, idPsFit = 0;
     std::uint16_t idSoundLabel = 0, idSound = 0, idMouseLabel = 0, idMousePtr = 0;

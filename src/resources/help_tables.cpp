@@ -42,6 +42,7 @@ const host::HelpItem kItems[] = {
     {kIdPartialScreen, kIdFullScreen},
     {kIdActiveWindow, kIdFullScreen},
     {kIdSaveBmp, kIdSaveBmp},
+    {kIdSavePng, kIdSavePng},
     {kIdSavePseg, kIdSavePseg},
     {kIdPsegScale, kIdSavePseg},
     {kIdPsegScaleBar, kIdSavePseg},

@@ -28,6 +28,7 @@ inline constexpr std::uint16_t kIdActiveWindow = 267;
 
 // Panel controls of the main edition
 inline constexpr std::uint16_t kIdSaveBmp = 270;
+inline constexpr std::uint16_t kIdSavePng = 284; // the main edition only
 inline constexpr std::uint16_t kIdSavePseg = 280;
 inline constexpr std::uint16_t kIdPsegScale = 281;
 inline constexpr std::uint16_t kIdPsegScaleBar = 282;

@@ -201,6 +201,8 @@ constexpr Option kOptions[] = {
      "/NOCLIPBOARD    no clipboard output"},
     {"/BMP", 4, Set<&Settings::bSaveBMP, kOn>, nullptr, "/BMP            write a BMP file"},
     {"/NOBMP", 6, Set<&Settings::bSaveBMP, kOff>, nullptr, "/NOBMP          no BMP file"},
+    {"/PNG", 4, Set<&Settings::bSavePNG, kOn>, &Edition::hasPng, "/PNG            write a PNG file"},
+    {"/NOPNG", 6, Set<&Settings::bSavePNG, kOff>, &Edition::hasPng, "/NOPNG          no PNG file"},
     {"/NOPSEGVELT", 7, Set<&Settings::bSavePSEG, kOff>, nullptr,
      "/NOPSEGVELT     no page-segment file"},
     {"/PSEGSCALE", 7, [](const char* a) { return SetScale(kPsegScaleRow, a); }, nullptr, nullptr,

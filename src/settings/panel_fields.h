@@ -34,6 +34,7 @@ struct FlagBox {
 inline constexpr FlagBox kFlagBoxes[] = {
     {&Edition::idSaveClip, &Settings::bSaveClip},
     {&Edition::idSaveBmp, &Settings::bSaveBMP},
+    {&Edition::idSavePng, &Settings::bSavePNG},
     {&Edition::idSound, &Settings::Sound},
     {&Edition::idMousePtr, &Settings::MousePtr},
 };

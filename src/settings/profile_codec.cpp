@@ -13,6 +13,7 @@
 
 namespace {
 
+// Null where the running edition has no such key.
 const char* KeyName(const ProfileRow& row) {
     return row.key ? row.key : CurrentEdition().*row.editionKey;
 }
@@ -76,7 +77,8 @@ void LoadSettings() {
     host::OpenProfile(profile, kProfileFile);
     std::string value;
     for (const ProfileRow& row : kProfileRows)
-        if (host::QueryProfileText(profile, kProfileApp, KeyName(row), value)) Parse(row, value);
+        if (KeyName(row) && host::QueryProfileText(profile, kProfileApp, KeyName(row), value))
+            Parse(row, value);
 }
 
 bool SaveSettings(SaveFailure* failure) {
@@ -84,6 +86,7 @@ bool SaveSettings(SaveFailure* failure) {
     host::OpenProfile(profile, kProfileFile);
     char text[kDoubleTextSize];
     for (const ProfileRow& row : kProfileRows) {
+        if (!KeyName(row)) continue; // a key of the other edition's, kept as it stands
         Format(row, text);
         // The profile cannot hold every text (a line break ends its line): then
         // nothing is written, rather than a profile that silently lacks the key.

@@ -47,7 +47,7 @@ template <typename... F> struct Overload : F... { using F::operator()...; };
 template <typename... F> Overload(F...) -> Overload<F...>; // clang before 17 needs the guide
 
 struct ProfileRow {
-    const char* key; // null: the edition names the key
+    const char* key; // null: the edition names the key; an edition naming none lacks it
     const char* Edition::*editionKey;
     RowField field;
     OnReset onReset = OnReset::Reset;
@@ -81,4 +81,6 @@ inline constexpr ProfileRow kProfileRows[] = {
     {"szOutPath", nullptr, PathRow{&Settings::szOutPath}},
     {"szOutName", nullptr, NameRow{&Settings::szOutName, "GLSHOT00"}},
     {"bNbrFiles", nullptr, FlagRow{&Settings::bNbrFiles, 1}, OnReset::Keep},
+    // An edition without the output keeps the key as it keeps any it does not know.
+    {nullptr, &Edition::keySavePng, FlagRow{&Settings::bSavePNG, 0}},
 };

@@ -43,6 +43,7 @@ struct Settings {
     char szOutPath[kOutPathSize];
     char szOutName[kOutNameSize];
     std::uint32_t bNbrFiles;
+    std::uint32_t bSavePNG; // the main edition's only
 
     // Not held by the profile.
     std::int16_t sFileNbr = 0; // 0..kLastFileNbr, the last two characters of the name
@@ -74,7 +75,8 @@ struct SaveFailure {
     std::string reason;
 };
 
-// Writes the nineteen keys of the record to the profile, keeping whatever else
+// Writes the record's keys of the running edition to the profile (nineteen,
+// and bSavePNG in the main edition), keeping whatever else
 // the profile holds. False when it could not be written, the old profile being
 // kept; *failure then tells why, naming a value the profile cannot hold.
 bool SaveSettings(SaveFailure* failure = nullptr);

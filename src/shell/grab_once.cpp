@@ -51,7 +51,7 @@ std::vector<char*> OptionsOnly(int argc, char** argv) {
 
 int GrabHere() {
     const Settings& s = CaptureSettings;
-    if (!AnyFileOutput(s)) return Fail("no file output is selected (/BMP, /PSEGVELT or /PS)");
+    if (!AnyFileOutput(s)) return Fail("no file output is selected (/BMP, /PNG, /PSEGVELT or /PS)");
     // The selection needs the program's window and its input hook.
     if (s.Partial.Is(GrabMode::Partial))
         return Fail("a partial-screen grab is dragged out in the running program; "

@@ -7,7 +7,9 @@
 . "$(dirname "$0")/lib/common.bash"
 
 start_display 24
-xsetroot -solid gray40
+# A noisy screen: even its PNG is far larger than the full disk.
+/usr/bin/convert-im6.q16 -seed 3 -size 1024x768 plasma:fractal "$WORK/noise.png"
+display -window root "$WORK/noise.png" >/dev/null 2>&1 || true # it answers 1 after setting it
 xdotool mousemove 1010 5
 disk="$WORK/disk"
 small_disk "$disk" 64k
@@ -69,9 +71,11 @@ done <<'EOF'
 full /BMP .BMP BMP Glimmet SaveBMP ERROR
 full /NOBMP,/PSEGVELT .PSE PSEG Glimmet SavePSEG ERROR
 full /NOBMP,/PS,/PSPS .PS PS Glimmet SavePS ERROR
+full /NOBMP,/PNG .PNG PNG Glimmet SavePNG ERROR
 read-only /BMP .BMP BMP Glimmet SaveBMP ERROR
 read-only /NOBMP,/PSEGVELT .PSE PSEG Glimmet SavePSEG ERROR
 read-only /NOBMP,/PS,/PSPS .PS PS Glimmet SavePS ERROR
+read-only /NOBMP,/PNG .PNG PNG Glimmet SavePNG ERROR
 EOF
-[ "$cases" = 6 ] || fail "only $cases of the 6 cases were tried"
+[ "$cases" = 8 ] || fail "only $cases of the 8 cases were tried"
 echo "ok"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Print Screen writes a BMP equal pel for pel to what xwd reads from the root
-# just before, at 24 and at 8 bits, through shared memory or without it, on a
+# Print Screen writes a BMP, and a PNG beside it, equal pel for pel to what
+# xwd reads from the root just before (the PNG read with Pillow: RGB, or at 8
+# bits indices into a palette equal to the colormap), at 24 and at 8 bits, through shared memory or without it, on a
 # screen of an odd width (rows need padding), with the toolkit scaling its
 # windows by 2 (the copy is still the screen's own pels), and again after the
 # screen changed (the second picture is a new copy, under the next number).
@@ -38,7 +39,7 @@ check() {
     xdotool mousemove 1000 5
     # Started once the colours are taken: the ones allocated later are another
     # script's matter.
-    start_glimsnap "program-$depth" /NOLOGO /NOMOUSE /NOSOUND "/PATH=$out" "$@"
+    start_glimsnap "program-$depth" /NOLOGO /NOMOUSE /NOSOUND /PNG "/PATH=$out" "$@"
     if [ "$depth" = 8 ]; then
         # The toolkit's windows take a colormap of their own at 8 bits, which
         # the screen does not show while the default one is installed; xwd
@@ -58,11 +59,14 @@ check() {
         local differ
         differ=$(differing_pels "$name" "$WORK/screen.xwd") || fail "$case: $differ"
         [ "$differ" = 0 ] || fail "$case: GLSHOT$n.BMP differs from the screen in $differ pels"
+        wait_for 50 test -f "$out/GLSHOT$n.PNG" || fail "$case: no GLSHOT$n.PNG"
+        differ=$(/usr/bin/python3 "$(dirname "$0")/lib/png_matches_xwd.py" "$out/GLSHOT$n.PNG" \
+            "$WORK/screen.xwd" "$bits" 2>&1) || fail "$case: GLSHOT$n.PNG: $differ"
         # The same colours the other way round, and the picture elsewhere.
         xsetroot -bitmap "$WORK/pattern.xbm" -fg navy -bg orange
         xdotool windowmove "$picture" 520 400
     done
-    [ "$(ls "$out")" = "$(printf 'GLSHOT00.BMP\nGLSHOT01.BMP')" ] ||
+    [ "$(ls "$out")" = "$(printf 'GLSHOT00.BMP\nGLSHOT00.PNG\nGLSHOT01.BMP\nGLSHOT01.PNG')" ] ||
         fail "$case: files $(ls "$out")"
     [ -s "$GLIM_BOX_LOG" ] && fail "$case: $(cat "$GLIM_BOX_LOG")"
     stop_glimsnap

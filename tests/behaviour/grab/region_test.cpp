@@ -61,6 +61,7 @@ TEST_F(GrabAndSave, FullScreenIsSavedAtTheCaptureDepthToFileAndClipboard) {
         UseDisplay(c.displayBits, c.form);
         host::sim::RecordClipboard();
         Select(true, true, false, false);
+        CaptureSettings.bSavePNG = 1;
         CaptureSettings.b24Bit = c.b24Bit;
         CaptureSettings.bNbrFiles = 0;
         Create();
@@ -85,6 +86,7 @@ TEST_F(GrabAndSave, FullScreenIsSavedAtTheCaptureDepthToFileAndClipboard) {
                                   << " instead of " << want;
             }
         EXPECT_EQ(DecodedByPillow(File("GLSHOT00.BMP")), ScreenAsPillowText(0, 0, kWidth, kHeight));
+        EXPECT_EQ(DecodedByPillow(File("GLSHOT00.PNG")), ScreenAsPillowText(0, 0, kWidth, kHeight));
 
         const auto pictures = host::sim::ClipboardPictures();
         ASSERT_EQ(pictures.size(), 1u);

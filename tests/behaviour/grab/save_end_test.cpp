@@ -82,6 +82,28 @@ TEST_F(SaveOutcome, StopSavingEndsTheSaveInTheOutputItCameIn) {
     }
 }
 
+// A stop that comes while the PNG is written keeps what it should: the BMP
+// before it whole, the PNG a whole picture (here the stop comes at its one
+// strip's end, too late to cut anything), nothing begun after it.
+TEST_F(SaveOutcome, StopSavingDuringThePngLeavesNoHalfFile) {
+    Select(false, true, false, true);
+    CaptureSettings.bSavePNG = 1;
+    Create();
+    // Shares of 12: BMP 4, PNG 4, PostScript 4.
+    HoldInOutputFrom(4 * (WindowRect().right / 12));
+    ChooseGrab();
+    WaitUntilHeld();
+    EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, kMenuGrab, kCmdStopSaving));
+    WaitForSave();
+    const BmpPicture bmp = ReadBmp(File("GLSHOT00.BMP"));
+    EXPECT_TRUE(bmp.ok) << bmp.error;
+    const std::string png = ReadFile(File("GLSHOT00.PNG"));
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND") << "the PNG ends as a whole file does";
+    EXPECT_FALSE(Exists(File("GLSHOT00.PS")));
+    EXPECT_EQ(host::testing::TextOf(hwnd, kIdFileNbr), "0") << "no number advance";
+}
+
 TEST_F(SaveOutcome, AFailingOutputIsReportedAndEndsTheSave) {
     Select(true, true, true, true);
     CaptureSettings.Sound = 1;

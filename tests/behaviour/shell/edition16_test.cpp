@@ -125,9 +125,13 @@ const host::ControlTemplate* Control(const host::DialogTemplate& d, std::uint16_
 TEST(GlimmetResources, PanelIsTheMainOneRenumberedWithoutInvertAndMovedDown) {
     EXPECT_STREQ(kMainDialog16.title, "Glimmet 1.30");
     EXPECT_EQ(kMainDialog16.cy, 188);
-    EXPECT_EQ(kMainDialog16.controls.size(), kMainDialog.controls.size() - 1);
-    for (const host::ControlTemplate& c : kMainDialog16.controls)
+    EXPECT_EQ(kMainDialog16.controls.size(), kMainDialog.controls.size() - 2);
+    for (const host::ControlTemplate& c : kMainDialog16.controls) {
         EXPECT_STRNE(c.text, "Invert");
+        EXPECT_STRNE(c.text, "PNG file");
+    }
+    // Without "PNG file" beside it, "BMP file" spans its row as it always has.
+    EXPECT_EQ(Control(kMainDialog16, 268)->cx, 150);
     for (const auto& r : kRenumbered) {
         SCOPED_TRACE(r.main);
         const host::ControlTemplate* was = Control(kMainDialog, r.main);
