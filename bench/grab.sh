@@ -56,7 +56,7 @@ done
 presses=$(grep -c '^[0-9]' "$work/press.log")
 [ "$presses" -eq "$n" ] || fail "the key clock saw $presses presses for $n"
 ours=$(press_to_close BMP 1)
-ours_xdotool=$(paste "$work/starts.log" <(grep 'BMP$' "$work/close.log" | cut -d' ' -f1) |
+ours_xdotool=$(paste "$work/starts.log" <(closes BMP) |
     awk '{ printf "%.3f\n", ($2 - $1) * 1000 }' | median)
 
 

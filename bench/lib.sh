@@ -83,15 +83,21 @@ start_clocks() {
 # count'th file of that extension is complete.
 press_until() {
     xdotool key Print
-    until_ok 100 sh -c "[ \"\$(grep -c '$1\$' '$work/close.log')\" -ge $2 ]" ||
+    until_ok 100 sh -c "[ \"\$(grep '$1\$' '$work/close.log' | cut -d' ' -f2 | uniq | wc -l)\" -ge $2 ]" ||
         fail "grab $2 wrote no $1"
+}
+
+# The times the files of one extension were complete: a file renamed into
+# place is seen twice, as it is renamed and as it is closed; the first counts.
+closes() {
+    grep "$1\$" "$work/close.log" | awk '$2 != last { print $1; last = $2 }'
 }
 
 # The median of press to close for the files of one extension, the presses
 # and the files counted from the <first>th on.
 press_to_close() {
     paste <(grep '^[0-9]' "$work/press.log" | tail -n +"$2") \
-        <(grep "$1\$" "$work/close.log" | cut -d' ' -f1 | tail -n +"$2") |
+        <(closes "$1" | tail -n +"$2") |
         awk '{ printf "%.3f\n", $2 * 1000 - $1 / 1000 }' | median
 }
 

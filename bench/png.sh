@@ -46,7 +46,8 @@ for screen in noisy desktop; do
     mkdir -p "$work/once"
     once=$(whole_process "glimsnap --grab" "$work/once/ONCE.PNG" \
         "$build/bin/glimsnap" --grab /PNG /NOBMP /NONBR /FILE=ONCE "/PATH=$work/once")
-    "$build/bin/glimsnap" /NOLOGO /NOMOUSE /NOSOUND /PNG /NOBMP "/PATH=$work/out" >"$work/glimsnap.log" 2>&1 &
+    "$build/bin/glimsnap" /NOLOGO /NOMOUSE /NOSOUND /PNG /NOBMP "/PATH=$work/out" \
+        >"$work/glimsnap.log" 2>&1 &
     glim=$!
     pids+=($glim)
     until_ok 100 sh -c "xdotool search --onlyvisible --pid $glim | grep -q ." || fail "glimsnap shows no window"
@@ -57,15 +58,17 @@ for screen in noisy desktop; do
         press_until PNG "$pressed"
         sleep 0.3 # the save ends (panel, number) before the next press counts
     done
-    kill "$glim"
-    wait "$glim" 2>/dev/null || true
     ours=$(press_to_close PNG "$first")
     ours_file=$(ls -t "$work"/out/*.PNG | head -n1)
     ours_size=$(size "$ours_file")
     rm -f "$work"/out/*.PNG
+    # The peers while the program's window is on the screen too: the same
+    # picture for every file.
     scrot_ms=$(whole_process scrot "$work/theirs/scrot.png" scrot {})
     maim_ms=$(whole_process maim "$work/theirs/maim.png" maim -f png {})
     import_ms=$(whole_process import "$work/theirs/import.png" import -window root {})
+    kill "$glim"
+    wait "$glim" 2>/dev/null || true
     scrot_size=$(size "$work/theirs/scrot.png.kept")
 
     printf '%s screen, 1920 x 1080 x 24 on %s, median of %s\n' "$screen" "$DISPLAY" "$n"
@@ -85,3 +88,5 @@ for screen in noisy desktop; do
         printf 'PNG bytes (%s)\t%s\tscrot\t%s\n' "$screen" "$ours_size" "$scrot_size"
     fi >>"${GLIM_BENCH_ROWS:-/dev/null}"
 done
+[ -n "${GLIM_BENCH_KEEP:-}" ] && cp "$work"/*.log "$GLIM_BENCH_KEEP"/ 2>/dev/null
+exit 0

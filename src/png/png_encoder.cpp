@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +24,10 @@ constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '
 // a strip's own start costs nothing next to its deflating.
 constexpr std::size_t kStripBytes = 128 * 1024;
 constexpr unsigned kMostThreads = 16;
+// A strip whose bytes' entropy is below this share of them packs much better
+// with matches (a desktop's strips: a quarter or less); above the other, with
+// codes alone (noise: over half). Between them both ways are tried.
+constexpr double kMatchesOnly = 0.30, kCodesOnly = 0.50;
 
 int Channels(Pels pels) {
     switch (pels) {
@@ -244,24 +249,47 @@ class Job {
 
         // Noise packs best without looking for matches, which only cost
         // codes there; a desktop's flat areas and text pack best with them.
-        // Codes alone are tried first, being cheap, and where they save much
-        // the matches are tried too and the smaller kept.
+        // What codes alone would make of the strip is told by its bytes'
+        // entropy: far below half, matches are looked for; far above, codes
+        // alone; in between both are tried and the smaller kept.
+        const double codes = EntropyBytes(filtered, s.raw) / double(s.raw);
+        const bool tryCodes = codes > kMatchesOnly, tryMatches = codes < kCodesOnly;
         const std::size_t bound = deflateBound(&huffman, uLong(s.raw)) + 16;
         s.packed.reset(new (std::nothrow) std::uint8_t[bound]);
         if (!s.packed) return false;
-        std::size_t n = 0;
-        if (!Deflate(huffman, filtered, s.raw, last, s.packed.get(), bound, &n)) return false;
-        s.packedBytes = n;
-        if (n * 2 < s.raw) {
+        z_stream& first = tryCodes ? huffman : matching;
+        if (!Deflate(first, filtered, s.raw, last, s.packed.get(), bound, &s.packedBytes))
+            return false;
+        if (tryCodes && tryMatches) {
             if (!spare.Ensure(bound)) return false;
             std::size_t m = 0;
             if (!Deflate(matching, filtered, s.raw, last, spare.bytes.get(), bound, &m)) return false;
-            if (m < n) {
+            if (m < s.packedBytes) {
                 std::swap(s.packed, spare.bytes);
                 s.packedBytes = m;
             }
         }
         return true;
+    }
+
+    // Bytes the strip's bytes take at their order-0 entropy.
+    static double EntropyBytes(const std::uint8_t* p, std::size_t n) {
+        std::uint32_t counts[4][256] = {}; // four tables, so that neighbours do not wait
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            ++counts[0][p[i]];
+            ++counts[1][p[i + 1]];
+            ++counts[2][p[i + 2]];
+            ++counts[3][p[i + 3]];
+        }
+        for (; i < n; ++i)
+            ++counts[0][p[i]];
+        double bits = 0;
+        for (int v = 0; v < 256; ++v) {
+            const double c = double(counts[0][v]) + counts[1][v] + counts[2][v] + counts[3][v];
+            if (c > 0) bits += c * std::log2(double(n) / c);
+        }
+        return bits / 8;
     }
 
     // One strip through z into out: the last strip ends the stream, the
