@@ -99,6 +99,11 @@ ReplacingFile::~ReplacingFile() {
 
 bool ReplacingFile::Create(const std::string& target, unsigned mode) {
     Discard();
+    // A file this process may not write stays as it is: opening it would refuse.
+    struct stat st;
+    if (lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return false;
     const std::string dir = ParentDirectory(target);
     RemoveStaleTemporaries(dir, target);
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -19,7 +19,8 @@ class ReplacingFile {
     ~ReplacingFile(); // removes a temporary that was not put in place
 
     // Creates the temporary beside target with mode (less the umask). False,
-    // with errno set, when it cannot be made.
+    // with errno set, when it cannot be made or target is a file this
+    // process may not write.
     bool Create(const std::string& target, unsigned mode);
     // The temporary's descriptor, open for reading and writing; -1 when none.
     int Descriptor() const { return fd_; }

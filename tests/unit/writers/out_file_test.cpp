@@ -11,6 +11,8 @@
 #include "writers/pseg.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -180,6 +182,35 @@ TEST_F(OutputFile, AStopKeepsThePartWrittenOrLeavesNothing) {
             }
         }
     }
+}
+
+// A file at the name that this user may not write is not replaced, as
+// opening it for writing would refuse. Root may write any file, so as root
+// the save runs in a child that is another user.
+TEST_F(OutputFile, AFileTheUserMayNotWriteIsKept) {
+    const std::string name = dir.Path("KEEP.BMP");
+    WriteText(name, "read-only");
+    ::chmod(name.c_str(), 0444);
+    const auto refused = [&] {
+        const WriteResult r = SaveBMP(View(), {name.c_str()}, progress);
+        return !r.ok && std::strcmp(r.what, kWhyCannotCreate) == 0 && r.error == EACCES;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(refused());
+    } else {
+        std::filesystem::permissions(dir.Path(""), std::filesystem::perms::all);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && refused();
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not refused";
+    }
+    EXPECT_EQ(Text(name), "read-only");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"KEEP.BMP"});
 }
 
 // A new file gets the mode any new file of the user gets, not the
