@@ -1,5 +1,10 @@
 #include "host/files.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace host {
@@ -15,6 +20,48 @@ std::string ParentDirectory(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool MakeDirectories(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    if (errno != ENOENT) return false;
+    const std::string parent = ParentDirectory(path);
+    if (parent != path && !MakeDirectories(parent)) return false;
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+std::string HomeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/')
+        return pw->pw_dir;
+    return {};
+}
+
+std::string PicturesDirectory() {
+    const std::string home = HomeDirectory();
+    if (home.empty()) return {};
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::string dirs =
+        (config && config[0] == '/' ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+    // Lines of the form XDG_PICTURES_DIR="$HOME/Pictures": a path relative to
+    // the home, or an absolute one.
+    std::ifstream in(dirs);
+    std::string line;
+    constexpr char kKey[] = "XDG_PICTURES_DIR=\"";
+    while (std::getline(in, line)) {
+        if (line.rfind(kKey, 0) != 0 || line.size() < sizeof kKey || line.back() != '"') continue;
+        std::string value = line.substr(sizeof kKey - 1, line.size() - sizeof kKey);
+        if (value.rfind("$HOME", 0) == 0 && (value.size() == 5 || value[5] == '/'))
+            return home + value.substr(5);
+        if (!value.empty() && value[0] == '/') return value;
+    }
+    return home + "/Pictures";
 }
 
 } // namespace host

@@ -14,4 +14,18 @@ void CurrentDirectory(char* buffer, std::size_t size);
 // The directory that holds path: "." for a bare name, "/" for one at the root.
 std::string ParentDirectory(const std::string& path);
 
+// Creates the missing directories of path, each 0700 (they hold the user's
+// own files: settings, captures). False, with errno set, when one cannot be
+// made or a file stands in the way.
+bool MakeDirectories(const std::string& path);
+
+// The user's home: $HOME when it is an absolute path, else the password
+// entry's; empty when there is neither.
+std::string HomeDirectory();
+
+// Where the desktop keeps the user's pictures: XDG_PICTURES_DIR of
+// $XDG_CONFIG_HOME/user-dirs.dirs (what xdg-user-dir reads), else ~/Pictures.
+// Empty without a home.
+std::string PicturesDirectory();
+
 } // namespace host

@@ -21,20 +21,6 @@ bool Fail(Profile& profile, const std::string& file, const std::string& reason) 
     return false;
 }
 
-// Creates the missing directories of path, as a first run needs for ~/.config.
-bool MakeDirectories(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        errno = ENOTDIR;
-        return false;
-    }
-    if (errno != ENOENT) return false;
-    const std::string parent = ParentDirectory(path);
-    if (parent != path && !MakeDirectories(parent)) return false;
-    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 bool WriteAll(int fd, const std::string& data) {
     std::size_t done = 0;
     while (done < data.size()) {
@@ -108,11 +94,8 @@ mode_t NewFileMode() {
 std::string ProfileDirectory() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && config[0] == '/') return config;
-    const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return std::string(home) + "/.config";
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir)
-        return std::string(pw->pw_dir) + "/.config";
-    return ".";
+    const std::string home = HomeDirectory();
+    return home.empty() ? "." : home + "/.config";
 }
 
 bool OpenProfile(Profile& profile, const char* fileName) {

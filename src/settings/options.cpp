@@ -64,7 +64,7 @@ Refusal SetScale(const ScaleRow& row, const char* arg) {
 }
 
 Refusal SetPath(const char* path) {
-    if (TakeWhole(CaptureSettings.szOutPath, kOutPathSize, path)) return {};
+    if (TakeWhole(CaptureSettings.szOutPath, kOutPathSize, WithHome(path))) return {};
     return "the directory is longer than " + std::to_string(kOutPathSize - 1) + " bytes";
 }
 

@@ -73,7 +73,10 @@ void ReadPanel(host::Hwnd hwnd) {
     Settings& s = CaptureSettings;
     // A typed directory that does not fit, or a name holding "/", is refused:
     // the record keeps its text and the field shows it again.
-    if (!TakeWhole(s.szOutPath, kOutPathSize, FieldText(hwnd, kIdPath)))
+    const std::string typed = FieldText(hwnd, kIdPath);
+    const std::string path = WithHome(typed);
+    // A "~" the field held is shown as the directory it stands for.
+    if (!TakeWhole(s.szOutPath, kOutPathSize, path) || path != typed)
         ShowText(hwnd, kIdPath, s.szOutPath);
     if (!TakeName(s.szOutName, FieldText(hwnd, kIdName))) ShowText(hwnd, kIdName, s.szOutName);
     char number[16];

@@ -1,4 +1,5 @@
 // The record in the profile: each row's field as the text its key holds.
+#include "host/files.h"
 #include "host/profile.h"
 #include "settings/choice_ids.h"
 #include "settings/numbers.h"
@@ -79,6 +80,18 @@ void LoadSettings() {
     for (const ProfileRow& row : kProfileRows)
         if (KeyName(row) && host::QueryProfileText(profile, kProfileApp, KeyName(row), value))
             Parse(row, value);
+}
+
+void ChooseFirstStartPath() {
+    host::Profile profile;
+    host::OpenProfile(profile, kProfileFile);
+    std::string value;
+    if (host::QueryProfileText(profile, kProfileApp, kPathKey, value)) return;
+    const std::string pictures = host::PicturesDirectory();
+    // Where the directory cannot be made, the start-up one stays: the save's
+    // box then tells the user of the directory that does not do.
+    if (pictures.empty() || !host::MakeDirectories(pictures)) return;
+    TakeWhole(CaptureSettings.szOutPath, kOutPathSize, pictures);
 }
 
 bool SaveSettings(SaveFailure* failure) {

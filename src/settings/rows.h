@@ -53,6 +53,7 @@ struct ProfileRow {
     OnReset onReset = OnReset::Reset;
 };
 
+inline constexpr const char* kPathKey = "szOutPath";
 inline constexpr ScaleRow kPsegScaleRow{&Settings::dPsegScale, 2.0, 0.1, 10.0};
 inline constexpr ScaleRow kPSScaleRow{&Settings::dPSScale, 0.7, 0.01, 10.0};
 
@@ -78,7 +79,7 @@ inline constexpr ProfileRow kProfileRows[] = {
     {"iPSRotate", nullptr,
      ChoiceRow<PsRotation, std::int16_t>{&Settings::iPSRotate, PsRotation::Portrait}},
     {"iPSColor", nullptr, ChoiceRow<PsColour, std::int16_t>{&Settings::iPSColor, PsColour::Colour}},
-    {"szOutPath", nullptr, PathRow{&Settings::szOutPath}},
+    {kPathKey, nullptr, PathRow{&Settings::szOutPath}},
     {"szOutName", nullptr, NameRow{&Settings::szOutName, "GLSHOT00"}},
     {"bNbrFiles", nullptr, FlagRow{&Settings::bNbrFiles, 1}, OnReset::Keep},
     // An edition without the output keeps the key as it keeps any it does not know.

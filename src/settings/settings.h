@@ -69,6 +69,12 @@ void WriteNameDigits();
 // every other field keeps its value. Nothing is reported.
 void LoadSettings();
 
+// A profile that holds no output directory (the first start, as a rule) gives
+// the user's pictures directory, made when missing, rather than the directory
+// the program happened to be started in. Before the options, which may name
+// another.
+void ChooseFirstStartPath();
+
 // Why the profile could not be written: the file and the reason in words.
 struct SaveFailure {
     std::string file;

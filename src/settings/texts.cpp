@@ -1,5 +1,7 @@
 #include "settings/texts.h"
 
+#include "host/files.h"
+
 #include "settings/settings.h"
 
 #include <cstring>
@@ -44,4 +46,12 @@ bool TakeName(char* field, std::string_view text) {
     std::memcpy(field, text.data(), n);
     field[n] = '\0';
     return true;
+}
+
+std::string WithHome(std::string_view path) {
+    if (path.empty() || path[0] != '~' || (path.size() > 1 && path[1] != '/'))
+        return std::string(path);
+    const std::string home = host::HomeDirectory();
+    if (home.empty()) return std::string(path); // nothing it could stand for
+    return home + std::string(path.substr(1));
 }

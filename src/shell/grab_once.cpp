@@ -98,6 +98,7 @@ int GrabOnce(int argc, char** argv) {
     std::vector<char*> args = OptionsOnly(argc, argv);
     ResetSettings();
     LoadSettings();
+    ChooseFirstStartPath();
     const int count = static_cast<int>(args.size()) - 1;
     // A refused value would put the files elsewhere than asked: no grab here,
     // nor by a running copy.

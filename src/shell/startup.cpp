@@ -95,6 +95,7 @@ int StartProgram(int argc, char** argv) {
 
     ResetSettings();
     LoadSettings();
+    ChooseFirstStartPath();
     if (ed.hasLogo)
         CaptureSettings.lLogoTime =
             host::QueryHostSetting(host::kHostControlPanel, "LogoDisplayTime", -1);

@@ -62,16 +62,20 @@ the_program() { pgrep -f "^$1/bin/glimsnap" | head -n1; }
 # grab_with <root> <how: desktop or direct>: starts the tree's glimsnap in a
 # directory of its own, where Print Screen must write GLSHOT00.BMP; then F3.
 grab_with() {
-    local root=$1 how=$2 shots="$WORK/shots-$RANDOM" pid w
-    mkdir -p "$shots"
+    local root=$1 how=$2 started="$WORK/started-$RANDOM" pid w
+    # A first start: no profile, a home without a pictures directory yet. The
+    # files go there, made when missing, not where the program was started.
+    local -x HOME="$WORK/home-$RANDOM"
+    local shots="$HOME/Pictures"
+    mkdir -p "$started" "$HOME"
     : >"$GLIM_BOX_LOG"
     if [ "$how" = desktop ]; then
-        (cd "$shots" && gio launch "$root/share/applications/glimsnap.desktop") >"$WORK/launch.log" 2>&1 ||
+        (cd "$started" && gio launch "$root/share/applications/glimsnap.desktop") >"$WORK/launch.log" 2>&1 ||
             fail "gio launch $root/share/applications/glimsnap.desktop"
         wait_for 20 sh -c "pgrep -f '^$root/bin/glimsnap' >/dev/null" || fail "the desktop entry started nothing"
         pid=$(the_program "$root")
     else
-        (cd "$shots" && exec "$root/bin/glimsnap" >"$WORK/direct.log" 2>&1) &
+        (cd "$started" && exec "$root/bin/glimsnap" >"$WORK/direct.log" 2>&1) &
         pid=$!
     fi
     PIDS+=("$pid")
@@ -80,7 +84,8 @@ grab_with() {
     # The library and help were found: no load failure, no help box.
     [ ! -s "$GLIM_BOX_LOG" ] || fail "$root/bin/glimsnap: $(cat "$GLIM_BOX_LOG")"
     press_print_until bmp_complete "$shots/GLSHOT00.BMP" ||
-        fail "$root/bin/glimsnap wrote no BMP with Print Screen"
+        fail "$root/bin/glimsnap wrote no BMP into $shots with Print Screen"
+    [ -z "$(ls -A "$started")" ] || fail "files in the directory it was started in: $(ls -A "$started")"
     for w in $(windows_of "$pid"); do press_key "$w" F3; done
     wait_for 20 ended "$pid" || fail "$root/bin/glimsnap did not end on F3"
 }

@@ -70,6 +70,19 @@ TEST_F(Panel, ReadPanelTakesTheTypedPathNameAndNumber) {
     EXPECT_EQ(Text(261), "TOOLONGN") << "the name field takes 8 characters";
 }
 
+// "~/" typed in the Path field is the home, and the field shows where.
+TEST_F(Panel, ATildeTypedInThePathIsTheHome) {
+    const char* was = std::getenv("HOME");
+    const std::string old = was ? was : "";
+    ::setenv("HOME", "/home/tester", 1);
+    Show();
+    host::testing::UserType(hwnd, 260, "~/shots");
+    ReadPanel(hwnd);
+    EXPECT_STREQ(CaptureSettings.szOutPath, "/home/tester/shots");
+    EXPECT_EQ(Text(260), "/home/tester/shots");
+    ::setenv("HOME", old.c_str(), 1);
+}
+
 TEST_F(Panel, ScrollBarStepsTheNumberWithinItsRange) {
     CaptureSettings.sFileNbr = 98;
     std::strcpy(CaptureSettings.szOutName, "GLSHOT98");

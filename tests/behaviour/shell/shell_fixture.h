@@ -23,6 +23,8 @@ inline std::string MakeConfigDir() {
     char dir[] = "/tmp/glimshellXXXXXX";
     if (!::mkdtemp(dir)) return "/tmp";
     ::setenv("XDG_CONFIG_HOME", dir, 1);
+    // A first start makes the pictures directory in the home: this one's.
+    ::setenv("HOME", dir, 1);
     return dir;
 }
 

@@ -66,9 +66,10 @@ start_display() {
 # Private configuration and runtime directories, the box log, and the leak
 # checker's settings; start_display calls it.
 private_session() {
-    mkdir -p "$WORK/config" "$WORK/run"
+    mkdir -p "$WORK/config" "$WORK/run" "$WORK/home"
     chmod 700 "$WORK/run"
-    export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
+    # HOME too: a first start saves into the home's pictures directory.
+    export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home"
     export GLIM_BOX_LOG="$WORK/boxes.log"
     unset QT_QPA_PLATFORM
     : >"$GLIM_BOX_LOG"
