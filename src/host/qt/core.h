@@ -157,8 +157,8 @@ void InstallDesktop(bool onX11); // desktop_qt.cpp
 // While the update lock holds the keyboard, its keys come through the grab.
 void SetKeyWatcherMuted(bool muted);
 // Hands a key of the display, pressed or released, to the input hooks
-// (desktop_qt.cpp); keys without a virtual key are left out.
-void DeliverKeysym(std::uint32_t keysym, bool down);
+// (desktop_qt.cpp).
+void DeliverDesktopKey(std::uint16_t virtualKey, bool down);
 // The update lock and the pointer's visibility on X11 (update_lock_qt.cpp).
 void InstallUpdateLock();
 // A pointer message posted to the desktop, handed to the input hooks in turn

@@ -6,7 +6,6 @@
 #include "host/desktop.h"
 #include "host/input_hook.h"
 #include "host/qt/core.h"
-#include "host/qt/key_table.h"
 #include "host/system.h"
 #include "host/thread.h"
 #include "host/x11/desktop_x11.h"
@@ -15,8 +14,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSocketNotifier>
-
-#include <X11/keysym.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -28,14 +25,14 @@ namespace {
 std::unique_ptr<x11::KeyWatcher> gKeys;
 std::atomic<bool> gKeysMuted{false};
 
-void DeliverKey(std::uint32_t keysym, bool down) {
-    if (!gKeysMuted.load()) DeliverKeysym(keysym, down);
+void DeliverKey(std::uint16_t virtualKey, bool down) {
+    if (!gKeysMuted.load()) DeliverDesktopKey(virtualKey, down);
 }
 
 void WatchKeys() {
     // Where the server cannot report every key, the program's hot key is the
     // one it must not miss.
-    gKeys = x11::KeyWatcher::Open({XK_Print});
+    gKeys = x11::KeyWatcher::Open({kVkPrintScreen});
     if (!gKeys) return;
     auto* notifier = new QSocketNotifier(gKeys->Fd(), QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier,
@@ -75,12 +72,10 @@ bool OfferOnClipboard(const ClipboardPicture& p) {
 
 } // namespace
 
-void DeliverKeysym(std::uint32_t keysym, bool down) {
-    const std::uint16_t vk = VirtualKeyOfKeysym(keysym);
-    if (vk == kVkNone) return;
+void DeliverDesktopKey(std::uint16_t virtualKey, bool down) {
     InputEvent event;
     event.kind = down ? InputKind::KeyDown : InputKind::KeyUp;
-    event.key = vk;
+    event.key = virtualKey;
     QueryDesktopPointerPos(&event.position);
     DeliverInputEvent(event, &PostMessage);
 }

@@ -24,7 +24,7 @@ class X11LockedScreen final : public LockedScreen {
         SetKeyWatcherMuted(true);
         notifier_ = new QSocketNotifier(lock_->Fd(), QSocketNotifier::Read, qApp);
         QObject::connect(notifier_, &QSocketNotifier::activated, notifier_,
-                         [this] { lock_->Drain(DeliverPointer, DeliverKeysym); });
+                         [this] { lock_->Drain(DeliverPointer, DeliverDesktopKey); });
     }
     ~X11LockedScreen() override {
         delete notifier_;

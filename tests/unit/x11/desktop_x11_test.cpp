@@ -3,6 +3,7 @@
 // the user works in, and keys watched on the whole display.
 #include "host/bitmap.h"
 #include "host/desktop.h"
+#include "host/window.h"
 #include "host/x11/desktop_x11.h"
 #include "virtual_display.h"
 #include "xwd.h"
@@ -226,7 +227,8 @@ TEST(ActiveWindow, FocusTopLevelWithoutWindowManager) {
     XCloseDisplay(d);
 }
 
-// Keys pressed anywhere reach the watcher, by XInput2 and by the passive grab.
+// Keys pressed anywhere reach the watcher, by XInput2 and by the passive grab,
+// as virtual keys; keys the program has no virtual key for are left out.
 TEST(KeyWatcher, SeesPrintScreenPressedAnywhere) {
     for (bool noXi2 : {false, true}) {
         SCOPED_TRACE(noXi2 ? "passive grab" : "XInput2");
@@ -234,19 +236,21 @@ TEST(KeyWatcher, SeesPrintScreenPressedAnywhere) {
         ASSERT_FALSE(xvfb.Name().empty());
         Env env(xvfb.Name(), false);
         if (noXi2) ::setenv("GLIM_NO_XINPUT2", "1", 1);
-        auto keys = host::x11::KeyWatcher::Open({XK_Print});
+        auto keys = host::x11::KeyWatcher::Open({host::kVkPrintScreen});
         ASSERT_NE(keys, nullptr);
-        std::vector<std::pair<std::uint32_t, bool>> seen;
-        keys->Drain([&](std::uint32_t sym, bool down) { seen.emplace_back(sym, down); });
+        std::vector<std::pair<std::uint16_t, bool>> seen;
+        const auto record = [&](std::uint16_t vk, bool down) { seen.emplace_back(vk, down); };
+        keys->Drain(record);
         seen.clear();
-        x11test::Run("DISPLAY=" + xvfb.Name() + " xdotool key a Print");
+        x11test::Run("DISPLAY=" + xvfb.Name() + " xdotool key a F5 Print");
         for (int i = 0; i < 50 && seen.size() < (noXi2 ? 2u : 4u); ++i) {
             pollfd p{keys->Fd(), POLLIN, 0};
             ::poll(&p, 1, 100);
-            keys->Drain([&](std::uint32_t sym, bool down) { seen.emplace_back(sym, down); });
+            keys->Drain(record);
         }
-        std::vector<std::pair<std::uint32_t, bool>> want = {{XK_Print, true}, {XK_Print, false}};
-        if (!noXi2) want.insert(want.begin(), {{XK_a, true}, {XK_a, false}});
+        std::vector<std::pair<std::uint16_t, bool>> want = {{host::kVkPrintScreen, true},
+                                                            {host::kVkPrintScreen, false}};
+        if (!noXi2) want.insert(want.begin(), {{host::kVkF5, true}, {host::kVkF5, false}});
         EXPECT_EQ(seen, want);
     }
 }
