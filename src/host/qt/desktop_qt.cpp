@@ -1,45 +1,30 @@
-// The desktop's services on X11 put together with the Qt event loop: the
-// screen, pointer and active window from the X11 layer, key presses of the
-// whole display delivered to the input hooks on the GUI thread, tones, the
-// clipboard, and waiting for threads while the GUI goes on.
+// What the window system lends the desktop backend: its event loop (a
+// socket's events read on the GUI thread), the post function input reaches
+// the windows by, the clipboard, and waiting for threads while the GUI goes on.
 #include "host/clipboard.h"
-#include "host/desktop.h"
-#include "host/input_hook.h"
 #include "host/qt/core.h"
-#include "host/system.h"
-#include "host/thread.h"
-#include "host/x11/desktop_x11.h"
+#include "host/wiring/backends.h"
 
 #include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
-#include <atomic>
-#include <cstdlib>
-#include <memory>
-
 namespace host::qt {
 namespace {
 
-std::unique_ptr<x11::KeyWatcher> gKeys;
-std::atomic<bool> gKeysMuted{false};
+class SocketWatch final : public wiring::FdWatch {
+  public:
+    SocketWatch(int fd, std::function<void()> ready)
+        : notifier_(new QSocketNotifier(fd, QSocketNotifier::Read, qApp)) {
+        QObject::connect(notifier_, &QSocketNotifier::activated, notifier_,
+                         [ready = std::move(ready)] { ready(); });
+    }
+    ~SocketWatch() override { delete notifier_; }
 
-void DeliverKey(std::uint16_t virtualKey, bool down) {
-    if (!gKeysMuted.load()) DeliverDesktopKey(virtualKey, down);
-}
-
-void WatchKeys() {
-    // Where the server cannot report every key, the program's hot key is the
-    // one it must not miss.
-    gKeys = x11::KeyWatcher::Open({kVkPrintScreen});
-    if (!gKeys) return;
-    auto* notifier = new QSocketNotifier(gKeys->Fd(), QSocketNotifier::Read, qApp);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
-                     [] { gKeys->Drain(DeliverKey); });
-    // Events that came with the connection's set-up are already in its queue.
-    gKeys->Drain(DeliverKey);
-}
+  private:
+    QSocketNotifier* notifier_;
+};
 
 QImage ToImage(const ClipboardPicture& p) {
     const int bits = p.bitCount == 24 ? 24 : 8;
@@ -72,36 +57,23 @@ bool OfferOnClipboard(const ClipboardPicture& p) {
 
 } // namespace
 
-void DeliverDesktopKey(std::uint16_t virtualKey, bool down) {
-    InputEvent event;
-    event.kind = down ? InputKind::KeyDown : InputKind::KeyUp;
-    event.key = virtualKey;
-    QueryDesktopPointerPos(&event.position);
-    DeliverInputEvent(event, &PostMessage);
-}
-
-void SetKeyWatcherMuted(bool muted) {
-    gKeysMuted.store(muted);
-}
-
-void InstallDesktop(bool onX11) {
-    SetThreadWaitPump(
-        [] {
-            if (OnGuiThread())
-                ProcessDesktopEvents(true);
-            else
-                QThread::msleep(1);
-        },
-        [] {
-            if (auto* d = QAbstractEventDispatcher::instance(qApp->thread())) d->wakeUp();
-        });
-    SetClipboardHandler(OfferOnClipboard);
-    if (!onX11) return;
-    SetDesktopServices(x11::OpenDesktopServices());
-    WatchKeys();
-    InstallUpdateLock();
-    SetBeepHandler([](std::uint32_t frequency, std::uint32_t ms) { x11::PlayTone(frequency, ms); });
-    std::atexit(x11::StopTones);
+wiring::WindowSystem LentToDesktop() {
+    wiring::WindowSystem w;
+    w.watch = [](int fd, std::function<void()> ready) -> std::unique_ptr<wiring::FdWatch> {
+        return std::make_unique<SocketWatch>(fd, std::move(ready));
+    };
+    w.post = &PostMessage;
+    w.clipboard = OfferOnClipboard;
+    w.pump = [] {
+        if (OnGuiThread())
+            ProcessDesktopEvents(true);
+        else
+            QThread::msleep(1);
+    };
+    w.wake = [] {
+        if (auto* d = QAbstractEventDispatcher::instance(qApp->thread())) d->wakeUp();
+    };
+    return w;
 }
 
 } // namespace host::qt

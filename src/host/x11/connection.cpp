@@ -1,6 +1,5 @@
 #include "host/x11/connection.h"
 
-#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
@@ -55,20 +54,6 @@ int Connection::FixesVersion() {
                      : 0;
     }
     return *fixes_;
-}
-
-int Connection::XInputOpcode() {
-    if (!xinput_) {
-        xinput_ = -1;
-        int opcode = 0, event = 0, error = 0;
-        // 2.1 and later deliver raw events during grabs too; 2.0 is enough.
-        int major = 2, minor = 2;
-        if (!SwitchOn("GLIM_NO_XINPUT2") &&
-            XQueryExtension(display_, "XInputExtension", &opcode, &event, &error) &&
-            XIQueryVersion(display_, &major, &minor) == Success && major >= 2)
-            xinput_ = opcode;
-    }
-    return *xinput_;
 }
 
 void Connection::CheckStillThere() {
