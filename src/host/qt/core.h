@@ -1,6 +1,7 @@
 // Inside the Qt backend: the window records behind handles, and running code
 // on the GUI thread.
 #pragma once
+#include "host/clipboard.h"
 #include "host/menu.h"
 #include "host/templates.h"
 #include "host/window.h"
@@ -150,6 +151,8 @@ void InstallBoxes();
 // The event loop, post function, clipboard and thread waits the desktop
 // backend is lent (desktop_qt.cpp).
 wiring::WindowSystem LentToDesktop();
+// Offers the picture on the clipboard; an empty one empties it (clipboard_qt.cpp).
+bool OfferOnClipboard(const ClipboardPicture& picture);
 // A pointer message posted to the desktop, handed to the input hooks in turn
 // (desktop_input.cpp).
 void PostDesktopInput(std::uint32_t msg, MsgParam mp1);
