@@ -8,6 +8,7 @@
 #include "host/wiring/backends.h"
 #include "host/x11/desktop_x11.h"
 #include "host/x11/lost_display.h"
+#include "host/x11/print_screen_advice.h"
 #include "host/x11/screen_lock.h"
 
 #include <atomic>
@@ -80,6 +81,10 @@ void StartX11(const WindowSystem& windows) {
     // Whatever else ends the program, a file it did not finish is no picture.
     std::atexit(RemoveUnfinishedFiles);
     WatchX11Keys(windows);
+    SetDesktopPrintScreenAdvice([]() -> std::string {
+        if (!gKeys || !gKeys->TakenElsewhere(kVkPrintScreen)) return {};
+        return x11::PrintScreenAdvice(std::getenv("XDG_CURRENT_DESKTOP"));
+    });
     SetUpdateLockService([windows]() -> std::unique_ptr<LockedScreen> {
         std::unique_ptr<x11::ScreenLock> lock = x11::ScreenLock::Take();
         if (!lock) return nullptr;
