@@ -89,6 +89,14 @@ stop_display() {
     wait "$XVFB" 2>/dev/null || true
 }
 
+# openbox as it comes, less its binding of Print Screen alone, which a user of
+# this program switches off (the program says so at start while it is on).
+start_openbox() {
+    sed '/<keybind key="Print">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$WORK/openbox-rc.xml"
+    openbox --config-file "$WORK/openbox-rc.xml" >"$WORK/openbox.log" 2>&1 &
+    PIDS+=($!)
+}
+
 # wait_for <seconds> <command...>: until the command succeeds.
 wait_for() {
     local tenths=$(($1 * 10)) i
