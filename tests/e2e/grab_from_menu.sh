@@ -4,6 +4,7 @@
 # gone from the picture, and what lay under them is drawn again. The
 # reference is the screen after the same menu was opened and closed once, so
 # that the focus and the menus' own traces are as they are when Grab is chosen.
+# F3 then ends the program with status 0.
 . "$(dirname "$0")/lib/common.bash"
 
 start_display 24
@@ -45,7 +46,13 @@ for way in pulldown-mouse pulldown-keys window-menu; do
     wait_for 20 bmp_complete "$shots/GLSHOT00.BMP" || fail "$way: Grab wrote no complete BMP"
     differ=$(differing_pels "$shots/GLSHOT00.BMP" "$WORK/$way.xwd") || fail "$way: $differ"
     [ "$differ" = 0 ] || fail "$way: the picture differs from the screen in $differ pels"
-    stop_glimsnap
+    # An end after a save is a clean one, in a sanitizer build too (whose
+    # programs bring their leak checker's settings with them).
+    sleep 0.5
+    press_key "$w" F3
+    wait_exit "$GLIM" 20
+    [ "$STATUS" = 0 ] || fail "$way: F3 after the save ended with status $STATUS"
+    ! grep -q Sanitizer "$WORK/$way.log" || fail "$way: $(grep Sanitizer "$WORK/$way.log")"
 done
 [ -s "$GLIM_BOX_LOG" ] && fail "boxes: $(cat "$GLIM_BOX_LOG")"
 echo "ok"
