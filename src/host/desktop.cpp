@@ -5,6 +5,7 @@
 namespace host {
 namespace {
 HandlerSlot<std::shared_ptr<const DesktopServices>> gDesktop;
+HandlerSlot<std::function<std::string()>> gPrintScreenAdvice;
 
 template <class F> bool Ask(F DesktopServices::*service, auto&&... args) {
     const std::shared_ptr<const DesktopServices> d = gDesktop.Get();
@@ -42,6 +43,15 @@ bool QueryDesktopPointerPos(Point* out) {
 bool QueryActiveWindowFrame(Rect* out) {
     *out = Rect{};
     return Ask(&DesktopServices::activeWindowFrame, out);
+}
+
+std::string DesktopPrintScreenAdvice() {
+    const std::function<std::string()> advice = gPrintScreenAdvice.Get();
+    return advice ? advice() : std::string();
+}
+
+void SetDesktopPrintScreenAdvice(std::function<std::string()> advice) {
+    gPrintScreenAdvice.Set(std::move(advice));
 }
 
 } // namespace host

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace host {
@@ -79,5 +80,12 @@ std::unique_ptr<ScreenBuffer> OpenScreenBuffer();
 bool QueryPointerImage(PointerImage* out);
 bool QueryDesktopPointerPos(Point* out);
 bool QueryActiveWindowFrame(Rect* out);
+
+// Where another program of the desktop takes Print Screen as well (the
+// desktop's own screenshot tool, which the host cannot switch off), a text
+// that says so and how the user switches that binding off; empty where
+// nothing else takes the key. The desktop backend installs the answer.
+std::string DesktopPrintScreenAdvice();
+void SetDesktopPrintScreenAdvice(std::function<std::string()> advice);
 
 } // namespace host

@@ -7,6 +7,7 @@
 #include "capture/progress.h"
 #include "capture/save_worker.h"
 #include "hook/messages.h"
+#include "host/desktop.h"
 #include "host/menu.h"
 #include "host/msgbox.h"
 #include "host/paint.h"
@@ -75,6 +76,11 @@ void Initialise(host::Hwnd hwnd) {
     }
     if (ed.hasLogo && CaptureSettings.lLogoTime != 0)
         ShowProductInformation(hwnd, host::PointerParam(&CaptureSettings.lLogoTime));
+    // A desktop's own screenshot tool on the key is not the host's to switch off.
+    const std::string advice = ed.savesPrintScreen ? host::DesktopPrintScreenAdvice() : "";
+    if (!advice.empty())
+        host::MessageBox(host::kDesktop, hwnd, advice.c_str(), szCaption, 0,
+                         host::kBoxOk | host::kBoxMoveable);
 }
 
 void ShowHelp(std::uint16_t command) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # With the clipboard output on, the clipboard offers the grabbed region as
-# image/png, equal pel for pel to the screen there (and to the BMP written
-# beside it). It stays there while the program runs, other windows come and
+# image/png, image/bmp and the X pixmap (PIXMAP, and image/ppm it is served
+# from) and in no other form: each of them, decoded, is equal pel for pel to
+# the screen there (and to the BMP written beside it). It stays there while the program runs, other windows come and
 # go; a later grab takes the clipboard back from whoever took it meanwhile.
 . "$(dirname "$0")/lib/common.bash"
 
@@ -16,12 +17,26 @@ same_as() {
     [ "$differ" = 0 ] || fail "$3: differs in $differ pels"
 }
 
-# check_clip <reference> <what>: the clipboard holds the reference picture.
+# The forms the clipboard offers, less the selection protocol's own targets.
+offered_forms() {
+    xclip -selection clipboard -t TARGETS -o | grep -vxE 'TARGETS|MULTIPLE|TIMESTAMP|SAVE_TARGETS' |
+        LC_ALL=C sort | tr '\n' ' '
+}
+
+# check_clip <reference> <what>: the clipboard offers only the forms that hold
+# the picture exactly, and each of them decodes to the reference picture.
 check_clip() {
-    clip_png "$WORK/clip.png" || fail "$2: the clipboard holds no image/png"
-    [ "$(picture_size "$WORK/clip.png")" = "$(picture_size "$1")" ] ||
-        fail "$2: the clipboard's picture is $(picture_size "$WORK/clip.png"), not $(picture_size "$1")"
-    same_as "$WORK/clip.png" "$1" "$2"
+    local forms form file
+    forms=$(offered_forms)
+    [ "$forms" = "PIXMAP image/bmp image/png image/ppm " ] || fail "$2: the clipboard offers $forms"
+    for form in $forms; do
+        file="$WORK/clip.${form#image/}"
+        xclip -selection clipboard -t "$form" -o >"$file" 2>/dev/null && [ -s "$file" ] ||
+            fail "$2: the clipboard holds nothing as $form"
+        [ "$(picture_size "$file")" = "$(picture_size "$1")" ] ||
+            fail "$2: $form is a picture of $(picture_size "$file"), not $(picture_size "$1")"
+        same_as "$file" "$1" "$2 as $form"
+    done
 }
 
 start_display 24
@@ -32,7 +47,6 @@ mkdir -p "$shots"
 start_glimsnap both /NOLOGO /NOMOUSE /NOSOUND /CLIPBOARD "/PATH=$shots"
 steady_root "$WORK/first.xwd"
 grab "$shots/GLSHOT00.BMP"
-xclip -selection clipboard -t TARGETS -o | grep -qx image/png || fail "image/png is not offered"
 check_clip "$WORK/first.xwd" "the screen on the clipboard"
 same_as "$WORK/clip.png" "$shots/GLSHOT00.BMP" "the clipboard against the BMP"
 

@@ -1,9 +1,11 @@
 // Inside the Qt backend: the window records behind handles, and running code
 // on the GUI thread.
 #pragma once
+#include "host/clipboard.h"
 #include "host/menu.h"
 #include "host/templates.h"
 #include "host/window.h"
+#include "host/wiring/backends.h"
 
 #include <QApplication>
 #include <QImage>
@@ -77,15 +79,8 @@ WindowRec* FrameOf(WindowRec* rec);
 WindowRec* Control(Hwnd dialog, std::uint16_t id);
 
 bool OnGuiThread();
-// A connection to the X display, or null when it cannot be opened
-// (display_probe.cpp). Held until Qt has its own connection: a server whose
-// last client leaves resets, and refuses connections while it does.
-void* OpenDisplayProbe();
-void CloseDisplayProbe(void* probe);
 // Keeps Qt from painting on a display it cannot draw on (unpaintable_display.cpp).
 void GuardUnpaintableDisplay();
-// The display going away ends the program with status 1 and no half-written file.
-void GuardLostDisplay();
 
 // Runs a job on the GUI thread while the caller waits (registry.cpp). The job
 // travels through a queue of our own, guarded by a standard mutex, and the GUI
@@ -153,14 +148,11 @@ void ClearOverlay(WindowRec* frame);
 void ClearDirect(WindowRec* frame);
 void InstallPainter();
 void InstallBoxes();
-void InstallDesktop(bool onX11); // desktop_qt.cpp
-// While the update lock holds the keyboard, its keys come through the grab.
-void SetKeyWatcherMuted(bool muted);
-// Hands a key of the display, pressed or released, to the input hooks
-// (desktop_qt.cpp); keys without a virtual key are left out.
-void DeliverKeysym(std::uint32_t keysym, bool down);
-// The update lock and the pointer's visibility on X11 (update_lock_qt.cpp).
-void InstallUpdateLock();
+// The event loop, post function, clipboard and thread waits the desktop
+// backend is lent (desktop_qt.cpp).
+wiring::WindowSystem LentToDesktop();
+// Offers the picture on the clipboard; an empty one empties it (clipboard_qt.cpp).
+bool OfferOnClipboard(const ClipboardPicture& picture);
 // A pointer message posted to the desktop, handed to the input hooks in turn
 // (desktop_input.cpp).
 void PostDesktopInput(std::uint32_t msg, MsgParam mp1);

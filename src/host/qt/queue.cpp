@@ -4,7 +4,6 @@
 // calls) and the desktop's input are handled in the meantime.
 #include "host/input_hook.h"
 #include "host/qt/core.h"
-#include "host/x11/display_format.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -59,8 +58,8 @@ bool Pop(ThreadQueue& q, QueuedMsg* out) {
 }
 
 int gArgc = 1;
-char* gArgv[2] = {nullptr, nullptr};
-std::string gProgram;
+char* gArgv[4] = {nullptr, nullptr, nullptr, nullptr};
+std::string gProgram, gPlatform, gPlatformOption = "-platform";
 std::atomic<Hab> gNextAnchor{1};
 
 } // namespace
@@ -108,47 +107,40 @@ Hab Initialize() {
     static std::once_flag once;
     static bool started = false;
     std::call_once(once, [] {
-        bool onX11 = false;
+        wiring::DesktopChoice desktop;
         if (!qApp) {
-            // The program works with an X11 desktop (its screen, its input); in a
-            // Wayland session it runs through the session's X server.
-            const char* platform = std::getenv("QT_QPA_PLATFORM");
-            if (!platform && std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "xcb", 1);
-            platform = std::getenv("QT_QPA_PLATFORM");
-            void* probe = nullptr;
-            if (!platform || std::string(platform) == "xcb") {
-                probe = OpenDisplayProbe();
-                if (!probe) {
-                    std::fprintf(stderr, "cannot open the X display \"%s\"\n",
-                                 std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
-                    return;
-                }
+            desktop = wiring::ChooseDesktop(true);
+            std::string why;
+            if (!wiring::OpenDesktop(desktop, wiring::ScreenCopies::Many, &why)) {
+                std::fprintf(stderr, "%s\n", why.c_str());
+                return;
             }
             QFileInfo exe(QStringLiteral("/proc/self/exe"));
             gProgram = exe.exists() ? QFileInfo(exe.symLinkTarget()).fileName().toStdString()
                                     : std::string("glimmet");
             gArgv[0] = gProgram.data();
-            new QApplication(gArgc, gArgv);
-            CloseDisplayProbe(probe);
-            // On a real display the capture takes its depth and colours from it;
-            // elsewhere (offscreen tests) whoever set the display format keeps it.
-            if (probe) {
-                onX11 = true;
-                x11::InstallDisplayFormat();
-                GuardUnpaintableDisplay();
-                GuardLostDisplay();
+            if (desktop.windowPlatform) {
+                // Told on the command line, not in the environment that the
+                // after-save command inherits.
+                gPlatform = desktop.windowPlatform;
+                gArgv[gArgc++] = gPlatformOption.data();
+                gArgv[gArgc++] = gPlatform.data();
             }
+            new QApplication(gArgc, gArgv);
+            if (desktop.kind != wiring::DesktopKind::None) GuardUnpaintableDisplay();
         }
         StartJobRunner();
         InstallPainter();
         InstallBoxes();
-        InstallDesktop(onX11);
+        wiring::StartDesktop(desktop, LentToDesktop());
         started = true;
     });
     // Without a desktop nothing registers: the caller's queue cannot be made.
     return started ? gNextAnchor++ : kNoAnchor;
 }
 
+// A registration holds nothing to give back here; the program ends each
+// thread's use of the windows with it, as its design says.
 void Terminate(Hab) {}
 
 Hmq CreateMessageQueue(Hab anchor) {

@@ -1,7 +1,7 @@
 #include "host/x11/desktop_x11.h"
 
 #include "host/bitmap_store.h"
-#include "host/x11/error_trap.h"
+#include "host/x11/connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,37 +22,24 @@ namespace {
 
 // One connection shared by the services and the buffers they open; every
 // request on it is made under its lock.
-struct Connection {
+struct Shared {
     std::mutex mutex;
-    Display* display = nullptr;
-    int screen = 0;
-    Window root = 0;
-    bool fixes = false;
+    std::unique_ptr<Connection> x;
     Atom activeWindow = 0, frameExtents = 0, wmCheck = 0;
-
-    ~Connection() {
-        if (display) XCloseDisplay(display);
-    }
-    std::int32_t Height() const { return DisplayHeight(display, screen); }
 };
-
-bool EnvSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value && std::strcmp(value, "0") != 0;
-}
 
 // The screen in one buffer of the root's size and format. With MIT-SHM the
 // server writes straight into memory we share with it; otherwise each Fill
 // takes a new image from the reply.
 class RootBuffer final : public ScreenBuffer {
   public:
-    explicit RootBuffer(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+    explicit RootBuffer(std::shared_ptr<Shared> c) : c_(std::move(c)) {}
 
     ~RootBuffer() override {
         std::lock_guard lock(c_->mutex);
         if (attached_) {
-            XShmDetach(c_->display, &shm_);
-            XSync(c_->display, False);
+            XShmDetach(c_->x->display(), &shm_);
+            XSync(c_->x->display(), False);
         }
         if (image_) {
             // The pels are ours to free, not the image's, when they are shared.
@@ -64,12 +51,12 @@ class RootBuffer final : public ScreenBuffer {
 
     // Under the connection's lock: sets up shared memory where it really works.
     void TryShm() {
-        Display* d = c_->display;
-        if (EnvSet("GLIM_NO_SHM") || !XShmQueryExtension(d)) return;
-        Visual* visual = DefaultVisual(d, c_->screen);
-        const auto width = unsigned(DisplayWidth(d, c_->screen));
-        const auto height = unsigned(DisplayHeight(d, c_->screen));
-        image_ = XShmCreateImage(d, visual, unsigned(DefaultDepth(d, c_->screen)), ZPixmap,
+        Display* d = c_->x->display();
+        if (!c_->x->HasShm()) return;
+        Visual* visual = c_->x->ScreenVisual();
+        const auto width = unsigned(c_->x->Width());
+        const auto height = unsigned(c_->x->Height());
+        image_ = XShmCreateImage(d, visual, unsigned(DefaultDepth(d, c_->x->Screen())), ZPixmap,
                                  nullptr, &shm_, width, height);
         if (!image_) return;
         shm_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * height,
@@ -100,17 +87,17 @@ class RootBuffer final : public ScreenBuffer {
 
     bool Fill() override {
         std::lock_guard lock(c_->mutex);
-        Display* d = c_->display;
+        Display* d = c_->x->display();
         // A root that has changed its size since the buffer was made fails
         // here with an error that must not end the program.
         ErrorTrap trap(d);
         if (attached_) {
-            filled_ = XShmGetImage(d, c_->root, image_, 0, 0, AllPlanes) && !trap.Failed();
+            filled_ = XShmGetImage(d, c_->x->Root(), image_, 0, 0, AllPlanes) && !trap.Failed();
             return filled_;
         }
         if (image_) XDestroyImage(image_);
-        image_ = XGetImage(d, c_->root, 0, 0, unsigned(DisplayWidth(d, c_->screen)),
-                           unsigned(DisplayHeight(d, c_->screen)), AllPlanes, ZPixmap);
+        image_ = XGetImage(d, c_->x->Root(), 0, 0, unsigned(c_->x->Width()),
+                           unsigned(c_->x->Height()), AllPlanes, ZPixmap);
         if (image_ && trap.Failed()) {
             XDestroyImage(image_);
             image_ = nullptr;
@@ -129,7 +116,7 @@ class RootBuffer final : public ScreenBuffer {
         p.width = image_->width;
         p.height = image_->height;
         p.bitsPerPel = image_->bits_per_pixel;
-        const Visual* visual = DefaultVisual(c_->display, c_->screen);
+        const Visual* visual = c_->x->ScreenVisual();
         if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
             p.redMask = std::uint32_t(visual->red_mask);
             p.greenMask = std::uint32_t(visual->green_mask);
@@ -140,7 +127,7 @@ class RootBuffer final : public ScreenBuffer {
     }
 
   private:
-    std::shared_ptr<Connection> c_;
+    std::shared_ptr<Shared> c_;
     XImage* image_ = nullptr;
     XShmSegmentInfo shm_{};
     bool attached_ = false;
@@ -154,13 +141,13 @@ class RootBuffer final : public ScreenBuffer {
 // meanwhile, so the strips show one moment of the screen.
 class OneCopyBuffer final : public ScreenBuffer {
   public:
-    explicit OneCopyBuffer(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+    explicit OneCopyBuffer(std::shared_ptr<Shared> c) : c_(std::move(c)) {}
 
     ~OneCopyBuffer() override {
         std::lock_guard lock(c_->mutex);
         if (attached_) {
-            XShmDetach(c_->display, &shm_);
-            XSync(c_->display, False);
+            XShmDetach(c_->x->display(), &shm_);
+            XSync(c_->x->display(), False);
         }
         if (strip_) {
             strip_->data = nullptr;
@@ -172,18 +159,18 @@ class OneCopyBuffer final : public ScreenBuffer {
 
     // Under the connection's lock: false when shared memory does not work here.
     bool SetUp() {
-        Display* d = c_->display;
-        if (EnvSet("GLIM_NO_SHM") || !XShmQueryExtension(d)) return false;
-        width_ = DisplayWidth(d, c_->screen);
-        height_ = DisplayHeight(d, c_->screen);
-        strip_ = XShmCreateImage(d, DefaultVisual(d, c_->screen),
-                                 unsigned(DefaultDepth(d, c_->screen)), ZPixmap, nullptr, &shm_,
-                                 unsigned(width_), unsigned(kStripRows));
+        Display* d = c_->x->display();
+        if (!c_->x->HasShm()) return false;
+        width_ = c_->x->Width();
+        height_ = c_->x->Height();
+        strip_ =
+            XShmCreateImage(d, c_->x->ScreenVisual(), unsigned(DefaultDepth(d, c_->x->Screen())),
+                            ZPixmap, nullptr, &shm_, unsigned(width_), unsigned(kStripRows));
         if (!strip_) return false;
         stripLine_ = std::size_t(strip_->bytes_per_line);
         // Blue, green, red and a byte unused: kept as three bytes, a quarter
         // less memory to make and to read.
-        const Visual* visual = DefaultVisual(d, c_->screen);
+        const Visual* visual = c_->x->ScreenVisual();
         packed_ = strip_->bits_per_pixel == 32 && strip_->byte_order == LSBFirst &&
                   visual->c_class == TrueColor && visual->red_mask == 0xFF0000 &&
                   visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
@@ -215,13 +202,13 @@ class OneCopyBuffer final : public ScreenBuffer {
 
     bool Fill() override {
         std::lock_guard lock(c_->mutex);
-        Display* d = c_->display;
+        Display* d = c_->x->display();
         ErrorTrap trap(d);
         XGrabServer(d);
         bool ok = true;
         for (std::int32_t y = 0; ok && y < height_; y += kStripRows) {
             strip_->height = std::min(kStripRows, height_ - y);
-            ok = XShmGetImage(d, c_->root, strip_, 0, y, AllPlanes) != 0;
+            ok = XShmGetImage(d, c_->x->Root(), strip_, 0, y, AllPlanes) != 0;
             for (std::int32_t i = 0; ok && i < strip_->height; ++i) {
                 const auto* from = reinterpret_cast<const std::uint8_t*>(strip_->data) +
                                    stripLine_ * std::size_t(i);
@@ -246,7 +233,7 @@ class OneCopyBuffer final : public ScreenBuffer {
         p.width = width_;
         p.height = height_;
         p.bitsPerPel = packed_ ? 24 : strip_->bits_per_pixel;
-        const Visual* visual = DefaultVisual(c_->display, c_->screen);
+        const Visual* visual = c_->x->ScreenVisual();
         if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
             p.redMask = std::uint32_t(visual->red_mask);
             p.greenMask = std::uint32_t(visual->green_mask);
@@ -260,7 +247,7 @@ class OneCopyBuffer final : public ScreenBuffer {
     static constexpr std::int32_t kStripRows = 64;
     bool packed_ = false;
     std::size_t stripLine_ = 0;
-    std::shared_ptr<Connection> c_;
+    std::shared_ptr<Shared> c_;
     XImage* strip_ = nullptr;
     XShmSegmentInfo shm_{};
     bool attached_ = false;
@@ -296,60 +283,55 @@ std::vector<unsigned long> Property(Display* d, Window w, Atom name, Atom type, 
 }
 
 // The active client through the window manager's own record, framed.
-bool ManagedFrame(const Connection& c, Window client, Rect* out) {
-    Display* d = c.display;
+bool ManagedFrame(const Shared& c, Window client, Rect* out) {
+    Display* d = c.x->display();
     Window root = 0, child = 0;
     int x = 0, y = 0, rx = 0, ry = 0;
     unsigned w = 0, h = 0, border = 0, depth = 0;
     if (!XGetGeometry(d, client, &root, &x, &y, &w, &h, &border, &depth)) return false;
-    if (!XTranslateCoordinates(d, client, c.root, 0, 0, &rx, &ry, &child)) return false;
+    if (!XTranslateCoordinates(d, client, c.x->Root(), 0, 0, &rx, &ry, &child)) return false;
     std::vector<unsigned long> extents = Property(d, client, c.frameExtents, XA_CARDINAL, 4);
     if (extents.size() != 4) extents.assign(4, 0);
     const auto left = std::int32_t(extents[0]), right = std::int32_t(extents[1]),
                top = std::int32_t(extents[2]), bottom = std::int32_t(extents[3]);
     *out = FromX(rx - left, ry - top, std::int32_t(w) + left + right,
-                 std::int32_t(h) + top + bottom, c.Height());
+                 std::int32_t(h) + top + bottom, c.x->Height());
     return true;
 }
 
 // Without a window manager: the top-level window that holds the focus.
-bool FocusFrame(const Connection& c, Rect* out) {
-    Display* d = c.display;
+bool FocusFrame(const Shared& c, Rect* out) {
+    Display* d = c.x->display();
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(d, &focus, &revert);
-    if (focus == None || focus == PointerRoot || focus == c.root) return false;
+    if (focus == None || focus == PointerRoot || focus == c.x->Root()) return false;
     for (;;) {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(d, focus, &root, &parent, &children, &count)) return false;
         if (children) XFree(children);
-        if (parent == c.root || parent == None) break;
+        if (parent == c.x->Root() || parent == None) break;
         focus = parent;
     }
     // A window manager's own helper window (where focus goes when no client
     // has it) and unmapped windows are nobody's work.
-    const std::vector<unsigned long> check = Property(d, c.root, c.wmCheck, XA_WINDOW, 1);
+    const std::vector<unsigned long> check = Property(d, c.x->Root(), c.wmCheck, XA_WINDOW, 1);
     if (!check.empty() && check[0] == focus) return false;
     XWindowAttributes a{};
     if (!XGetWindowAttributes(d, focus, &a) || a.map_state != IsViewable) return false;
     const std::int32_t b2 = 2 * a.border_width;
-    *out = FromX(a.x, a.y, a.width + b2, a.height + b2, c.Height());
+    *out = FromX(a.x, a.y, a.width + b2, a.height + b2, c.x->Height());
     return true;
 }
 
 } // namespace
 
 std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) {
-    auto c = std::make_shared<Connection>();
-    c->display = XOpenDisplay(nullptr);
-    if (!c->display) return nullptr;
-    Display* d = c->display;
-    c->screen = DefaultScreen(d);
-    c->root = RootWindow(d, c->screen);
-    int event = 0, error = 0, major = 0, minor = 0;
-    // The version must be asked before any other request of the extension.
-    c->fixes = XFixesQueryExtension(d, &event, &error) && XFixesQueryVersion(d, &major, &minor);
+    auto c = std::make_shared<Shared>();
+    c->x = Connection::Open();
+    if (!c->x) return nullptr;
+    Display* d = c->x->display();
     c->activeWindow = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
     c->frameExtents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
     c->wmCheck = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
@@ -357,8 +339,8 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
     auto s = std::make_shared<DesktopServices>();
     s->screenSize = [c](std::int32_t* cx, std::int32_t* cy) {
         std::lock_guard lock(c->mutex);
-        *cx = DisplayWidth(c->display, c->screen);
-        *cy = DisplayHeight(c->display, c->screen);
+        *cx = c->x->Width();
+        *cy = c->x->Height();
         return true;
     };
     s->openScreenBuffer = [c, copies]() -> std::unique_ptr<ScreenBuffer> {
@@ -374,8 +356,8 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
     };
     s->pointerImage = [c](PointerImage* out) {
         std::lock_guard lock(c->mutex);
-        if (!c->fixes) return false;
-        XFixesCursorImage* image = XFixesGetCursorImage(c->display);
+        if (c->x->FixesVersion() == 0) return false;
+        XFixesCursorImage* image = XFixesGetCursorImage(c->x->display());
         if (!image) return false;
         out->width = image->width;
         out->height = image->height;
@@ -397,17 +379,17 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
         int rx = 0, ry = 0, wx = 0, wy = 0;
         unsigned mask = 0;
         // False: the pointer is on another screen of the display.
-        if (!XQueryPointer(c->display, c->root, &root, &child, &rx, &ry, &wx, &wy, &mask))
+        if (!XQueryPointer(c->x->display(), c->x->Root(), &root, &child, &rx, &ry, &wx, &wy, &mask))
             return false;
-        *out = Point{rx, c->Height() - 1 - ry};
+        *out = Point{rx, c->x->Height() - 1 - ry};
         return true;
     };
     s->activeWindowFrame = [c](Rect* out) {
         std::lock_guard lock(c->mutex);
         // The windows asked about may vanish between two requests.
-        ErrorTrap trap(c->display);
+        ErrorTrap trap(c->x->display());
         const std::vector<unsigned long> active =
-            Property(c->display, c->root, c->activeWindow, XA_WINDOW, 1);
+            Property(c->x->display(), c->x->Root(), c->activeWindow, XA_WINDOW, 1);
         Rect frame;
         const bool found = !active.empty() && active[0] != None
                                ? ManagedFrame(*c, Window(active[0]), &frame)

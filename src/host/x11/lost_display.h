@@ -6,8 +6,10 @@
 namespace host::x11 {
 
 // From now on a connection to the display that breaks, on any thread, ends
-// the process with status 1 after removing the unfinished files. Process-wide;
-// replaces the handler the toolkit installed.
+// the process with status 1 after removing the unfinished files; so does an
+// exit while the display is gone (the window system's own way of ending when
+// its connection breaks). Process-wide; replaces the handler the toolkit
+// installed, so it comes after the toolkit's start.
 void EndWhenDisplayIsLost();
 
 } // namespace host::x11

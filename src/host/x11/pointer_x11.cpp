@@ -3,6 +3,8 @@
 // shows it again as the connection closes.
 #include "host/x11/screen_lock.h"
 
+#include "host/x11/connection.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -13,18 +15,10 @@ namespace {
 
 struct PointerConnection {
     std::mutex mutex;
-    Display* display = nullptr;
-    bool canHide = false;
+    std::unique_ptr<Connection> x = Connection::Open();
+    // Hiding came with version 4.
+    bool canHide = x && x->FixesVersion() >= 4;
     bool hidden = false;
-
-    PointerConnection() {
-        display = XOpenDisplay(nullptr);
-        if (!display) return;
-        int event = 0, error = 0, major = 0, minor = 0;
-        // Hiding came with version 4.
-        canHide = XFixesQueryExtension(display, &event, &error) &&
-                  XFixesQueryVersion(display, &major, &minor) && major >= 4;
-    }
 };
 
 PointerConnection& Pointer() {
@@ -37,12 +31,12 @@ bool SetPointerHidden(bool hide) {
     std::lock_guard lock(p.mutex);
     if (!p.canHide) return false;
     if (p.hidden != hide) {
-        const Window root = DefaultRootWindow(p.display);
+        Display* d = p.x->display();
         if (hide)
-            XFixesHideCursor(p.display, root);
+            XFixesHideCursor(d, p.x->Root());
         else
-            XFixesShowCursor(p.display, root);
-        XFlush(p.display);
+            XFixesShowCursor(d, p.x->Root());
+        XFlush(d);
         p.hidden = hide;
     }
     return true;

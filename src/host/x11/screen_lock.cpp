@@ -1,6 +1,8 @@
 #include "host/x11/screen_lock.h"
 
-#include "host/x11/error_trap.h"
+#include "host/window.h"
+#include "host/x11/connection.h"
+#include "host/x11/keys.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -33,7 +35,8 @@ unsigned long Channel(unsigned value, unsigned long mask) {
 } // namespace
 
 struct ScreenLock::State {
-    Display* display = nullptr;
+    std::unique_ptr<Connection> x;
+    Display* display = nullptr; // x's
     int screen = 0;
     Window root = 0, window = 0;
     Pixmap canvas = 0;
@@ -47,19 +50,16 @@ struct ScreenLock::State {
     bool lastWasDouble = false;
 
     ~State() {
-        if (!display) return;
-        {
-            // Half made (a lock that could not be had), some of it may not exist.
-            ErrorTrap trap(display);
-            XUngrabKeyboard(display, CurrentTime);
-            XUngrabPointer(display, CurrentTime);
-            if (gc) XFreeGC(display, gc);
-            if (window) XDestroyWindow(display, window);
-            if (canvas) XFreePixmap(display, canvas);
-            // The screen shows the windows again before the lock is gone.
-            trap.Sync();
-        }
-        XCloseDisplay(display);
+        if (!x) return;
+        // Half made (a lock that could not be had), some of it may not exist.
+        auto trap = x->Trap();
+        XUngrabKeyboard(display, CurrentTime);
+        XUngrabPointer(display, CurrentTime);
+        if (gc) XFreeGC(display, gc);
+        if (window) XDestroyWindow(display, window);
+        if (canvas) XFreePixmap(display, canvas);
+        // The screen shows the windows again before the lock is gone.
+        trap.Sync();
     }
 
     unsigned long Pixel(Rgb colour) {
@@ -122,18 +122,18 @@ ScreenLock::~ScreenLock() = default;
 
 std::unique_ptr<ScreenLock> ScreenLock::Take() {
     auto s = std::make_unique<State>();
-    s->display = XOpenDisplay(nullptr);
-    if (!s->display) return nullptr;
-    Display* d = s->display;
-    s->screen = DefaultScreen(d);
-    s->root = RootWindow(d, s->screen);
-    s->width = DisplayWidth(d, s->screen);
-    s->height = DisplayHeight(d, s->screen);
+    s->x = Connection::Open();
+    if (!s->x) return nullptr;
+    Display* d = s->display = s->x->display();
+    s->screen = s->x->Screen();
+    s->root = s->x->Root();
+    s->width = s->x->Width();
+    s->height = s->x->Height();
     const auto w = unsigned(s->width), h = unsigned(s->height);
     const auto depth = unsigned(DefaultDepth(d, s->screen));
 
     {
-        ErrorTrap trap(d);
+        auto trap = s->x->Trap();
         // The screen as it is now, with every window on it.
         const Pixmap frozen = XCreatePixmap(d, s->root, w, h, depth);
         s->canvas = XCreatePixmap(d, s->root, w, h, depth);
@@ -175,11 +175,11 @@ std::unique_ptr<ScreenLock> ScreenLock::Take() {
 }
 
 int ScreenLock::Fd() const {
-    return ConnectionNumber(state_->display);
+    return state_->x->Fd();
 }
 
 void ScreenLock::Drain(const std::function<void(const InputEvent&)>& pointer,
-                       const std::function<void(std::uint32_t keysym, bool down)>& key) {
+                       const std::function<void(std::uint16_t virtualKey, bool down)>& key) {
     State& s = *state_;
     Display* d = s.display;
     const auto at = [&s](int x, int y) { return Point{x, s.height - 1 - y}; };
@@ -225,8 +225,10 @@ void ScreenLock::Drain(const std::function<void(const InputEvent&)>& pointer,
         }
         case KeyPress:
         case KeyRelease:
-            key(std::uint32_t(XkbKeycodeToKeysym(d, KeyCode(e.xkey.keycode), 0, 0)),
-                e.type == KeyPress);
+            if (const std::uint16_t vk = VirtualKeyOfKeysym(
+                    std::uint32_t(XkbKeycodeToKeysym(d, KeyCode(e.xkey.keycode), 0, 0)));
+                vk != kVkNone)
+                key(vk, e.type == KeyPress);
             break;
         case MappingNotify:
             XRefreshKeyboardMapping(&e.xmapping);

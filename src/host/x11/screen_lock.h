@@ -30,9 +30,10 @@ class ScreenLock {
     int Fd() const;
     // Handles every event that has arrived: pointer events are reported as
     // input events (in the program's coordinates, a quick second press as a
-    // double click), keys by keysym; exposed parts are drawn again.
+    // double click), keys as virtual keys (those the program has none for are
+    // left out); exposed parts are drawn again.
     void Drain(const std::function<void(const InputEvent&)>& pointer,
-               const std::function<void(std::uint32_t keysym, bool down)>& key);
+               const std::function<void(std::uint16_t virtualKey, bool down)>& key);
 
     void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix);
     void Text(Point at, const std::string& text, Rgb colour, Mix mix);

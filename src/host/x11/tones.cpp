@@ -1,5 +1,7 @@
 #include "host/x11/desktop_x11.h"
 
+#include "host/x11/connection.h"
+
 #include <X11/Xlib.h>
 #include <alsa/asoundlib.h>
 
@@ -79,8 +81,7 @@ class Player {
             if (idle) ClosePcm(true);
         }
         ClosePcm(false);
-        if (bell_) XCloseDisplay(bell_);
-        bell_ = nullptr;
+        bell_.reset();
         noDevice_ = false;
         // ALSA's parsed configuration, so that a later player reads it afresh.
         snd_config_update_free_global();
@@ -156,19 +157,20 @@ class Player {
     // The display's bell at the tone's pitch and length; the keyboard's own
     // bell settings are put back at once.
     void Ring(Tone tone) {
-        if (!bell_) bell_ = XOpenDisplay(nullptr);
+        if (!bell_) bell_ = Connection::Open();
         if (bell_ && tone.frequency > 0 && tone.milliseconds > 0) {
+            Display* d = bell_->display();
             XKeyboardState saved{};
-            XGetKeyboardControl(bell_, &saved);
+            XGetKeyboardControl(d, &saved);
             XKeyboardControl control{};
             control.bell_pitch = int(std::min<std::uint32_t>(tone.frequency, 32767));
             control.bell_duration = int(std::min<std::uint32_t>(tone.milliseconds, 32767));
-            XChangeKeyboardControl(bell_, KBBellPitch | KBBellDuration, &control);
-            XBell(bell_, 0);
+            XChangeKeyboardControl(d, KBBellPitch | KBBellDuration, &control);
+            XBell(d, 0);
             control.bell_pitch = int(saved.bell_pitch);
             control.bell_duration = int(saved.bell_duration);
-            XChangeKeyboardControl(bell_, KBBellPitch | KBBellDuration, &control);
-            XFlush(bell_);
+            XChangeKeyboardControl(d, KBBellPitch | KBBellDuration, &control);
+            XFlush(d);
         }
         // The next tone follows when this one would have ended.
         std::unique_lock lock(mutex_);
@@ -185,7 +187,7 @@ class Player {
     // Used by the player thread only.
     snd_pcm_t* pcm_ = nullptr;
     bool noDevice_ = false;
-    Display* bell_ = nullptr;
+    std::unique_ptr<Connection> bell_;
 };
 
 Player& ThePlayer() {

@@ -3,7 +3,9 @@
 // the user works in, and keys watched on the whole display.
 #include "host/bitmap.h"
 #include "host/desktop.h"
+#include "host/window.h"
 #include "host/x11/desktop_x11.h"
+#include "host/x11/print_screen_advice.h"
 #include "virtual_display.h"
 #include "xwd.h"
 
@@ -12,6 +14,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
 #include "root_pattern.h"
@@ -226,7 +229,8 @@ TEST(ActiveWindow, FocusTopLevelWithoutWindowManager) {
     XCloseDisplay(d);
 }
 
-// Keys pressed anywhere reach the watcher, by XInput2 and by the passive grab.
+// Keys pressed anywhere reach the watcher, by XInput2 and by the passive grab,
+// as virtual keys; keys the program has no virtual key for are left out.
 TEST(KeyWatcher, SeesPrintScreenPressedAnywhere) {
     for (bool noXi2 : {false, true}) {
         SCOPED_TRACE(noXi2 ? "passive grab" : "XInput2");
@@ -234,20 +238,113 @@ TEST(KeyWatcher, SeesPrintScreenPressedAnywhere) {
         ASSERT_FALSE(xvfb.Name().empty());
         Env env(xvfb.Name(), false);
         if (noXi2) ::setenv("GLIM_NO_XINPUT2", "1", 1);
-        auto keys = host::x11::KeyWatcher::Open({XK_Print});
+        auto keys = host::x11::KeyWatcher::Open({host::kVkPrintScreen});
         ASSERT_NE(keys, nullptr);
-        std::vector<std::pair<std::uint32_t, bool>> seen;
-        keys->Drain([&](std::uint32_t sym, bool down) { seen.emplace_back(sym, down); });
+        std::vector<std::pair<std::uint16_t, bool>> seen;
+        const auto record = [&](std::uint16_t vk, bool down) { seen.emplace_back(vk, down); };
+        keys->Drain(record);
         seen.clear();
-        x11test::Run("DISPLAY=" + xvfb.Name() + " xdotool key a Print");
+        x11test::Run("DISPLAY=" + xvfb.Name() + " xdotool key a F5 Print");
         for (int i = 0; i < 50 && seen.size() < (noXi2 ? 2u : 4u); ++i) {
             pollfd p{keys->Fd(), POLLIN, 0};
             ::poll(&p, 1, 100);
-            keys->Drain([&](std::uint32_t sym, bool down) { seen.emplace_back(sym, down); });
+            keys->Drain(record);
         }
-        std::vector<std::pair<std::uint32_t, bool>> want = {{XK_Print, true}, {XK_Print, false}};
-        if (!noXi2) want.insert(want.begin(), {{XK_a, true}, {XK_a, false}});
+        std::vector<std::pair<std::uint16_t, bool>> want = {{host::kVkPrintScreen, true},
+                                                            {host::kVkPrintScreen, false}};
+        if (!noXi2) want.insert(want.begin(), {{host::kVkF5, true}, {host::kVkF5, false}});
         EXPECT_EQ(seen, want);
+    }
+}
+
+int gRefused = 0;
+int CountRefusal(Display*, XErrorEvent* e) {
+    if (e->error_code == BadAccess) ++gRefused;
+    return 0;
+}
+
+// Another client's passive grab of Print Screen alone (as a desktop's
+// screenshot tool takes it, with or without the lock keys, by the core
+// protocol or by XInput2) is told; a grab of Shift+Print is no clash. The
+// watcher's own try is let go at once: the other client gets the key after.
+TEST(KeyWatcher, TellsWhetherAnotherClientTakesTheKey) {
+    enum class Grab { Nobody, Core, XInput2 };
+    const struct {
+        const char* what;
+        Grab grab;
+        unsigned modifiers;
+        bool noXi2;
+        bool taken;
+    } cases[] = {
+        {"nobody", Grab::Nobody, 0, false, false},
+        {"core, alone", Grab::Core, 0, false, true},
+        {"core, with Num Lock", Grab::Core, Mod2Mask, false, true},
+        {"core, Shift+Print only", Grab::Core, ShiftMask, false, false},
+        {"XInput2, alone", Grab::XInput2, 0, false, true},
+        {"core, alone, no XInput2", Grab::Core, 0, true, true},
+        {"nobody, no XInput2", Grab::Nobody, 0, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualDisplay xvfb(24);
+        ASSERT_FALSE(xvfb.Name().empty());
+        Env env(xvfb.Name(), false);
+        if (c.noXi2) ::setenv("GLIM_NO_XINPUT2", "1", 1);
+        Display* other = XOpenDisplay(nullptr);
+        ASSERT_NE(other, nullptr);
+        const Window root = DefaultRootWindow(other);
+        const KeyCode print = XKeysymToKeycode(other, XK_Print);
+        if (c.grab == Grab::Core) {
+            XGrabKey(other, print, c.modifiers, root, False, GrabModeAsync, GrabModeAsync);
+        } else if (c.grab == Grab::XInput2) {
+            int opcode = 0, event = 0, error = 0, major = 2, minor = 0;
+            ASSERT_TRUE(XQueryExtension(other, "XInputExtension", &opcode, &event, &error));
+            ASSERT_EQ(XIQueryVersion(other, &major, &minor), Success);
+            unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+            XISetMask(bits, XI_KeyPress);
+            XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+            XIGrabModifiers mods{int(c.modifiers), 0};
+            ASSERT_EQ(XIGrabKeycode(other, XIAllMasterDevices, print, root, XIGrabModeAsync,
+                                    XIGrabModeAsync, False, &mask, 1, &mods),
+                      0);
+        }
+        XSync(other, False);
+        auto keys = host::x11::KeyWatcher::Open({host::kVkPrintScreen});
+        ASSERT_NE(keys, nullptr);
+        EXPECT_EQ(keys->TakenElsewhere(host::kVkPrintScreen), c.taken);
+        EXPECT_FALSE(keys->TakenElsewhere(host::kVkF5)) << "a key that is not watched";
+        if (c.grab == Grab::Nobody && !c.noXi2) {
+            gRefused = 0;
+            const XErrorHandler old = XSetErrorHandler(CountRefusal);
+            XGrabKey(other, print, 0, root, False, GrabModeAsync, GrabModeAsync);
+            XSync(other, False);
+            XSetErrorHandler(old);
+            EXPECT_EQ(gRefused, 0) << "the watcher kept its try of the key";
+        }
+        XCloseDisplay(other);
+    }
+}
+
+// The way to switch the desktop's binding off: that desktop's where it is
+// known (XDG_CURRENT_DESKTOP, a list, any case), each desktop's otherwise.
+TEST(PrintScreenAdvice, NamesTheSessionsDesktopOrEvery) {
+    const char* const kAll[] = {"Xfce:", "GNOME:", "KDE Plasma:", "Cinnamon:", "MATE:"};
+    const struct {
+        const char* current;
+        const char* only; // null: every desktop
+    } cases[] = {
+        {"XFCE", "Xfce:"},        {"ubuntu:GNOME", "GNOME:"}, {"KDE", "KDE Plasma:"},
+        {"X-Cinnamon", "Cinnamon:"}, {"mate", "MATE:"},      {"LXQt", nullptr},
+        {"", nullptr},            {nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current ? c.current : "(unset)");
+        const std::string text = host::x11::PrintScreenAdvice(c.current);
+        EXPECT_EQ(text.rfind("Print Screen also starts the desktop's own screenshot tool", 0), 0u);
+        for (const char* desktop : kAll) {
+            const bool named = text.find(std::string("\n") + desktop) != std::string::npos;
+            EXPECT_EQ(named, !c.only || std::string(desktop) == c.only) << desktop;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // stands still while the lock is held, figures drawn twice in exclusive-or
 // leave nothing, an exposed part comes back with its figures, the pointer and
 // keyboard reach nobody else, and the grabbed input is reported.
+#include "host/window.h"
 #include "host/x11/screen_lock.h"
 #include "virtual_display.h"
 #include "xwd.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 // After the test framework: Xlib's macros (None, Bool) would break its templates.
 #include <X11/Xlib.h>
-#include <X11/keysym.h>
 
 #include "root_pattern.h"
 
@@ -41,7 +41,7 @@ std::vector<std::pair<int, int>> Differences(const XwdDump& a, const XwdDump& b)
 
 // Handles what the lock's connection has, a few rounds, reporting input.
 void Pump(host::x11::ScreenLock& lock, std::vector<host::InputEvent>* pointer = nullptr,
-          std::vector<std::pair<std::uint32_t, bool>>* keys = nullptr, int rounds = 5) {
+          std::vector<std::pair<std::uint16_t, bool>>* keys = nullptr, int rounds = 5) {
     for (int i = 0; i < rounds; ++i) {
         pollfd p{lock.Fd(), POLLIN, 0};
         ::poll(&p, 1, 50);
@@ -49,8 +49,8 @@ void Pump(host::x11::ScreenLock& lock, std::vector<host::InputEvent>* pointer = 
             [&](const host::InputEvent& e) {
                 if (pointer) pointer->push_back(e);
             },
-            [&](std::uint32_t sym, bool down) {
-                if (keys) keys->emplace_back(sym, down);
+            [&](std::uint16_t vk, bool down) {
+                if (keys) keys->emplace_back(vk, down);
             });
     }
 }
@@ -173,7 +173,7 @@ TEST(ScreenLock, GrabsThePointerAndKeyboardAndReportsWhatTheyDo) {
                   AlreadyGrabbed);
 
         std::vector<host::InputEvent> pointer;
-        std::vector<std::pair<std::uint32_t, bool>> keys;
+        std::vector<std::pair<std::uint16_t, bool>> keys;
         Pump(*lock, &pointer, &keys);
         pointer.clear();
         keys.clear();
@@ -202,9 +202,9 @@ TEST(ScreenLock, GrabsThePointerAndKeyboardAndReportsWhatTheyDo) {
             {K::ButtonUp, 1, 10, y},
         };
         EXPECT_EQ(buttons, want);
-        const std::vector<std::pair<std::uint32_t, bool>> wantKeys = {
-            {XK_Return, true},    {XK_Return, false}, {XK_KP_Enter, true},
-            {XK_KP_Enter, false}, {XK_Escape, true},  {XK_Escape, false}};
+        const std::vector<std::pair<std::uint16_t, bool>> wantKeys = {
+            {host::kVkNewline, true}, {host::kVkNewline, false}, {host::kVkEnter, true},
+            {host::kVkEnter, false},  {host::kVkEsc, true},      {host::kVkEsc, false}};
         EXPECT_EQ(keys, wantKeys);
     }
     // Released: the pointer and keyboard are anybody's again.

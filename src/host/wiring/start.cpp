@@ -1,0 +1,118 @@
+#include "host/desktop.h"
+#include "host/input_hook.h"
+#include "host/pointer.h"
+#include "host/system.h"
+#include "host/thread.h"
+#include "host/unfinished_files.h"
+#include "host/update_lock.h"
+#include "host/wiring/backends.h"
+#include "host/x11/desktop_x11.h"
+#include "host/x11/lost_display.h"
+#include "host/x11/print_screen_advice.h"
+#include "host/x11/screen_lock.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace host::wiring {
+namespace {
+
+PostFunction gPost = nullptr;
+
+void DeliverKey(std::uint16_t virtualKey, bool down) {
+    InputEvent event;
+    event.kind = down ? InputKind::KeyDown : InputKind::KeyUp;
+    event.key = virtualKey;
+    QueryDesktopPointerPos(&event.position);
+    DeliverInputEvent(event, gPost);
+}
+
+void DeliverPointer(const InputEvent& event) {
+    DeliverInputEvent(event, gPost);
+}
+
+// Keys of the whole display. While the update lock holds the keyboard, the
+// same keys come through its grab and the watcher keeps quiet.
+std::unique_ptr<x11::KeyWatcher> gKeys;
+std::unique_ptr<FdWatch> gKeysWatch;
+std::atomic<bool> gKeysMuted{false};
+
+void WatchX11Keys(const WindowSystem& windows) {
+    // Where the server cannot report every key, the program's hot key is the
+    // one it must not miss.
+    gKeys = x11::KeyWatcher::Open({kVkPrintScreen});
+    if (!gKeys) return;
+    const auto drain = [] {
+        gKeys->Drain([](std::uint16_t key, bool down) {
+            if (!gKeysMuted.load()) DeliverKey(key, down);
+        });
+    };
+    gKeysWatch = windows.watch(gKeys->Fd(), drain);
+    // Events that came with the connection's set-up are already in its queue.
+    drain();
+}
+
+class X11LockedScreen final : public LockedScreen {
+  public:
+    X11LockedScreen(std::unique_ptr<x11::ScreenLock> lock, const WindowSystem& windows)
+        : lock_(std::move(lock)) {
+        gKeysMuted.store(true);
+        watch_ = windows.watch(lock_->Fd(), [this] { lock_->Drain(DeliverPointer, DeliverKey); });
+    }
+    ~X11LockedScreen() override {
+        watch_.reset();
+        lock_.reset();
+        gKeysMuted.store(false);
+    }
+    void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) override {
+        lock_->Fill(rects, colour, mix);
+    }
+    void Text(Point at, const std::string& text, Rgb colour, Mix mix) override {
+        lock_->Text(at, text, colour, mix);
+    }
+
+  private:
+    std::unique_ptr<x11::ScreenLock> lock_;
+    std::unique_ptr<FdWatch> watch_;
+};
+
+void StartX11(const WindowSystem& windows) {
+    x11::EndWhenDisplayIsLost();
+    // Whatever else ends the program, a file it did not finish is no picture.
+    std::atexit(RemoveUnfinishedFiles);
+    WatchX11Keys(windows);
+    SetDesktopPrintScreenAdvice([]() -> std::string {
+        if (!gKeys || !gKeys->TakenElsewhere(kVkPrintScreen)) return {};
+        return x11::PrintScreenAdvice(std::getenv("XDG_CURRENT_DESKTOP"));
+    });
+    SetUpdateLockService([windows]() -> std::unique_ptr<LockedScreen> {
+        std::unique_ptr<x11::ScreenLock> lock = x11::ScreenLock::Take();
+        if (!lock) return nullptr;
+        return std::make_unique<X11LockedScreen>(std::move(lock), windows);
+    });
+    PointerServices pointer;
+    pointer.shown = [] { return x11::DesktopPointerHidden() ? kNoPointer : kDesktopPointer; };
+    pointer.show = [](Hptr p) {
+        return p == kNoPointer ? x11::HideDesktopPointer() : x11::ShowDesktopPointer();
+    };
+    SetPointerServices(std::move(pointer));
+    SetBeepHandler([](std::uint32_t frequency, std::uint32_t ms) { x11::PlayTone(frequency, ms); });
+    std::atexit(x11::StopTones);
+}
+
+} // namespace
+
+void StartDesktop(const DesktopChoice& desktop, const WindowSystem& windows) {
+    gPost = windows.post;
+    SetThreadWaitPump(windows.pump, windows.wake);
+    SetClipboardHandler(windows.clipboard);
+    switch (desktop.kind) {
+    case DesktopKind::None:
+        break;
+    case DesktopKind::X11:
+        StartX11(windows);
+        break;
+    }
+}
+
+} // namespace host::wiring

@@ -1,0 +1,65 @@
+#include "host/x11/connection.h"
+
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xfixes.h>
+#include <poll.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace host::x11 {
+
+bool SwitchOn(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+std::unique_ptr<Connection> Connection::Open() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return nullptr;
+    return std::unique_ptr<Connection>(new Connection(display));
+}
+
+Connection::Connection(Display* display)
+    : display_(display), screen_(DefaultScreen(display)), root_(RootWindow(display, screen_)) {}
+
+Connection::~Connection() {
+    XCloseDisplay(display_);
+}
+
+std::int32_t Connection::Width() const {
+    return DisplayWidth(display_, screen_);
+}
+std::int32_t Connection::Height() const {
+    return DisplayHeight(display_, screen_);
+}
+Visual* Connection::ScreenVisual() const {
+    return DefaultVisual(display_, screen_);
+}
+int Connection::Fd() const {
+    return ConnectionNumber(display_);
+}
+
+bool Connection::HasShm() {
+    if (!shm_) shm_ = !SwitchOn("GLIM_NO_SHM") && XShmQueryExtension(display_);
+    return *shm_;
+}
+
+int Connection::FixesVersion() {
+    if (!fixes_) {
+        int event = 0, error = 0, major = 0, minor = 0;
+        fixes_ = XFixesQueryExtension(display_, &event, &error) &&
+                         XFixesQueryVersion(display_, &major, &minor)
+                     ? major
+                     : 0;
+    }
+    return *fixes_;
+}
+
+void Connection::CheckStillThere() {
+    pollfd p{Fd(), POLLIN, 0};
+    // Readable: events, or the end of the stream, which the read reports.
+    if (::poll(&p, 1, 0) > 0) XPending(display_);
+}
+
+} // namespace host::x11

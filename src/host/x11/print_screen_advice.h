@@ -1,0 +1,13 @@
+// What the user is told when the desktop's own screenshot tool holds Print
+// Screen: the desktops of X11 sessions bind the key in their own settings.
+#pragma once
+#include <string>
+
+namespace host::x11 {
+
+// `currentDesktop` as XDG_CURRENT_DESKTOP names it (a list with ":"), or null:
+// the way to switch the binding off on that desktop, or on each desktop this
+// knows where it is none of them.
+std::string PrintScreenAdvice(const char* currentDesktop);
+
+} // namespace host::x11
