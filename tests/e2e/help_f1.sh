@@ -42,4 +42,31 @@ Tab Name
 Tab File numbering
 EOF
 [ -s "$GLIM_BOX_LOG" ] && fail "help reported: $(cat "$GLIM_BOX_LOG")"
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+stop_display
+
+# On an 800-pel screen under a window manager that frames windows, the help
+# window opens wholly on the screen, frame and all.
+start_display 24 1280x800
+start_openbox
+wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start"
+"$BIN/glimsnap" /NOLOGO >"$WORK/program2.log" 2>&1 &
+pid=$!
+PIDS+=($pid)
+wait_for 20 has_window "$pid" || fail "no window under openbox: $(cat "$WORK/program2.log")"
+sleep 1 # framed and placed
+w=$(windows_of "$pid" | head -n1)
+press_key "$w" F1
+wait_for 10 help_up || fail "F1 opened no help window under openbox"
+sleep 1
+h=$(help_up | head -n1)
+geometry=$(xwininfo -id "$h" -frame)
+x=$(awk '/Absolute upper-left X/ { print $4 }' <<<"$geometry")
+y=$(awk '/Absolute upper-left Y/ { print $4 }' <<<"$geometry")
+width=$(awk '/Width:/ { print $2 }' <<<"$geometry")
+height=$(awk '/Height:/ { print $2 }' <<<"$geometry")
+[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + width)) -le 1280 ] && [ $((y + height)) -le 800 ] ||
+    fail "the help window's frame lies at ${width}x$height+$x+$y, not wholly on the 1280x800 screen"
 echo "ok"

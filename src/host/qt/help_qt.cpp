@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -97,15 +99,23 @@ void EnsureWindow(Hhelp h, HelpInstance* help) {
     help->browser->setOpenLinks(false);
     layout->addLayout(buttons);
     layout->addWidget(help->browser);
-    w->resize(520, 420);
-    // Beside the window it helps with, else in the middle of the screen.
+    constexpr int kWidth = 520, kHeight = 420;
+    w->resize(kWidth, kHeight);
+    // Beside the window it helps with, else in the middle of the screen; its
+    // frame wholly on the screen either way. The window manager's frame is not
+    // there before the window is shown: the helped window's own tells its size.
     const QRect screen(QPoint(0, 0), DesktopSizeInQtUnits());
-    QPoint at = screen.center() - QPoint(260, 210);
+    QSize decoration(0, 0);
+    QPoint at = screen.center() - QPoint(kWidth / 2, kHeight / 2);
     if (WindowRec* frame = Find(help->associated); frame && frame->widget) {
-        QRect f = frame->widget->frameGeometry();
-        if (f.right() + 8 + 520 <= screen.right())
-            at = QPoint(f.right() + 8, std::max(screen.top(), f.bottom() - 420));
+        const QRect f = frame->widget->frameGeometry();
+        decoration = f.size() - frame->widget->geometry().size();
+        if (f.right() + 8 + kWidth + decoration.width() <= screen.right())
+            at = QPoint(f.right() + 8, f.bottom() - kHeight - decoration.height());
     }
+    const QSize whole = QSize(kWidth, kHeight) + decoration;
+    at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - whole.width())));
+    at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - whole.height())));
     w->move(at);
     QObject::connect(contents, &QPushButton::clicked, w, [h] { DisplayHelpContents(h); });
     QObject::connect(using_, &QPushButton::clicked, w, [h] { DisplayHelpOnHelp(h); });
