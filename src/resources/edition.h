@@ -47,7 +47,7 @@ struct Edition {
     // The error code, then the library file looked for: "Error %u occured while loading %s!"
     const char* hookLoadError = "";
     const char* hookLoadTitle = ""; // its title
-    const char* versionError = "";  // three numbers: required, required, found
+    const char* versionError = "";  // required, the library file loaded, required, found
     bool versionAtLeast = false;    // the library's version may be higher
     const char* helpLibrary = "";   // "GLIMSNAP.HLP"
     const char* noOutputTitle = ""; // title of the no-output warning

@@ -74,14 +74,20 @@ void CreateHelp() {
     }
 }
 
+// An edition's box text with its numbers and names put in, however long the names are.
+template <typename... Args> std::string Formatted(const char* format, Args... args) {
+    const int n = std::snprintf(nullptr, 0, format, args...);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    std::snprintf(text.data(), text.size() + 1, format, args...);
+    return text;
+}
+
 } // namespace
 
 std::string HookLoadErrorText(std::uint32_t error) {
     const Edition& ed = CurrentEdition();
-    char text[192];
-    std::snprintf(text, sizeof text, ed.hookLoadError, static_cast<unsigned>(error),
-                  host::ModuleFileName(ed.moduleName).c_str());
-    return text;
+    return Formatted(ed.hookLoadError, static_cast<unsigned>(error),
+                     host::ModuleFileName(ed.moduleName).c_str());
 }
 
 int StartProgram(int argc, char** argv) {
@@ -115,9 +121,10 @@ int StartProgram(int argc, char** argv) {
 
     const std::int16_t version = HOTDLLVERSION();
     if (!VersionAccepted(version)) {
-        char text[192];
-        std::snprintf(text, sizeof text, ed.versionError, ed.version, ed.version, version);
-        WarningBox(text);
+        // The file the loader took, which may not be the one the user thinks of.
+        WarningBox(Formatted(ed.versionError, ed.version, host::ModulePath(hmodHook).c_str(),
+                             ed.version, version)
+                       .c_str());
         return EndProcess(kFailed);
     }
     if (HOTKEYINSTALLED(kHookClaim) == 0) {

@@ -7,6 +7,7 @@
 #include "hook/hook.h"
 #include "host/input_hook.h"
 #include "host/instance.h"
+#include "host/module.h"
 #include "resources/ids.h"
 #include "shell/startup.h"
 
@@ -57,14 +58,14 @@ TEST_F(Glimmet, LibraryVersionsFromItsOwnOnAreTakenAndLoadErrorsAreHexadecimal) 
     const struct {
         const char* module;
         int status;
-        const char* text; // null: started
+        std::string text; // empty: started
         const char* title;
     } cases[] = {
-        {"GLIMV135", 0, nullptr, nullptr},
-        {"GLIMMET", 0, nullptr, nullptr},
+        {"GLIMV135", 0, "", nullptr},
+        {"GLIMMET", 0, "", nullptr},
         {"GLIMV129", 1,
-         "The GLIMMET.EXE version 130 requires at least the GLIMMET.DLL version 130. This does "
-         "not match the loaded DLL version 129.",
+         "The GLIMMET.EXE version 130 requires at least the " + host::ExecutableDirectory() +
+             "/GLIMV129.so version 130. This does not match the loaded DLL version 129.",
          "Glimmet 1.30"},
         {"NOSUCHHOOKLIB", 1, "Error 2 occured while loading NOSUCHHOOKLIB.so!", "GLIMMET"},
     };
@@ -73,7 +74,7 @@ TEST_F(Glimmet, LibraryVersionsFromItsOwnOnAreTakenAndLoadErrorsAreHexadecimal) 
         host::testing::ClearBoxes();
         ASSERT_EQ(Start(c.module), c.status);
         auto& boxes = host::testing::Boxes();
-        if (c.text) {
+        if (!c.text.empty()) {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, c.text);
             EXPECT_EQ(boxes[0].title, c.title);

@@ -61,12 +61,12 @@ class Startup : public ::testing::Test {
 };
 
 // The load-failure box names the file that was looked for, in either edition's
-// form of the error code.
+// form of the error code; the version box the file that was loaded.
 TEST_F(Startup, LibraryFailuresAreBoxedAndEndWithStatusOne) {
     const struct {
         const Edition* edition;
         const char* module;
-        const char* text;
+        std::string text;
         const char* title;
         std::uint32_t style;
     } cases[] = {
@@ -75,8 +75,8 @@ TEST_F(Startup, LibraryFailuresAreBoxedAndEndWithStatusOne) {
         {&kGlimmetEdition, "NOSUCHHOOKLIB", "Error 2 occured while loading NOSUCHHOOKLIB.so!",
          "GLIMMET", host::kBoxOk | host::kBoxIconExclamation},
         {&kGlimsnapEdition, "GLIMV210",
-         "The GLIMSNAP.EXE version 209 requires at least the GLIMSNAP.DLL version 209. This does "
-         "not match the loaded DLL version 210.",
+         "The GLIMSNAP.EXE version 209 requires at least the " + host::ExecutableDirectory() +
+             "/GLIMV210.so version 209. This does not match the loaded DLL version 210.",
          "Glimmet", host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable},
     };
     for (const auto& c : cases) {
