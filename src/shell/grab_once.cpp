@@ -1,9 +1,7 @@
 #include "shell/grab_once.h"
 
 #include "capture/capture_bitmap.h"
-#include "capture/progress.h"
-#include "capture/save_outputs.h"
-#include "capture/take_picture.h"
+#include "capture/grab.h"
 #include "host/desktop.h"
 #include "host/headless.h"
 #include "host/request_channel.h"
@@ -30,7 +28,7 @@ int Fail(const std::string& why) {
 
 // Names go to standard output as each file is done; failures to standard
 // error with the system's reason where the writer left one.
-class ConsoleFace final : public SaveFace {
+class Console final : public SaveEvents {
   public:
     void Failed(const char* text, const char* title) override {
         std::string why = std::string(title) + ": " + text;
@@ -67,23 +65,25 @@ int GrabHere() {
     host::QueryScreenSize(&cx, &cy);
     ChooseCaptureDepth(static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy), s.b24Bit);
     CreateCaptureBitmap();
+    // The clipboard is offered only while a program runs to hand it out.
+    Settings files = s;
+    files.bSaveClip = 0;
+    Console console;
+    const GrabResult result = GrabAndSave(files, console);
     int status = 0;
-    if (CaptureBitmap.hbmCapture == 0) {
+    switch (result.stop) {
+    case GrabStop::NoPicture:
         status = Fail("no memory for a picture of the screen");
-    } else if (!TakePicture(s)) {
+        break;
+    case GrabStop::Unreadable:
         status = Fail("the screen could not be read; nothing was grabbed");
-    } else if (!ChooseRegion(s)) {
+        break;
+    case GrabStop::NoActiveWindow:
         status = Fail("no active window is on the screen; nothing was grabbed");
-    } else {
-        char szOutFile[kOutFileSize];
-        BuildOutFile(s, szOutFile);
-        ConsoleFace face;
-        std::vector<std::string> words;
-        bStopSaving = 0;
-        if (WriteOutputs(s, szOutFile, sizeof szOutFile, true, face, &words))
-            RunAfterSaveCommand(s, words);
-        else
-            status = 1;
+        break;
+    case GrabStop::None:
+        status = result.save.complete ? 0 : 1;
+        break;
     }
     DestroyCaptureBitmap();
     return status;

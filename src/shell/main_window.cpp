@@ -3,7 +3,6 @@
 #include "shell/window_state.h"
 
 #include "capture/capture_bitmap.h"
-#include "capture/grab.h"
 #include "capture/progress.h"
 #include "capture/save_worker.h"
 #include "hook/messages.h"
@@ -14,6 +13,7 @@
 #include "resources/ids.h"
 #include "settings/panel.h"
 #include "settings/settings.h"
+#include "shell/window_grab.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,7 +21,6 @@
 
 host::Hwnd hwndMain = host::kNoWindow;
 host::Hhelp hwndHelp = host::kNoHelp;
-host::Hswitch hSwitch = 0;
 char szCaption[kCaptionSize] = "";
 const host::Picture* hptrIcon = nullptr;
 std::uint32_t bMinimized = 0;

@@ -39,11 +39,9 @@ void HelpCreationBox(const char* text) {
                      host::kBoxOk | host::kBoxMoveable);
 }
 
-// The last steps of every way out: library, broadcast, queue, registration.
+// The last steps of every way out: library, queue, registration.
 int EndProcess(int status) {
     FreeHookLibrary();
-    // Other programs' windows are out of reach here; the host tells our own frames.
-    host::BroadcastToFrames(host::Msg::Null, 0, 0);
     host::DestroyMessageQueue(hmq);
     hmq = host::kNoQueue;
     host::Terminate(hab);
@@ -146,11 +144,15 @@ int StartProgram(int argc, char** argv) {
         HOTKEYINSTALLED(kHookRelease);
         return EndProcess(kFailed);
     }
-    hSwitch = host::AddTaskListEntry(hwndMain, szCaption);
+    // The desktop lists the window by the title this gives it; there is no
+    // entry to take away at the end.
+    host::AddTaskListEntry(hwndMain, szCaption);
     EnablePanel(1, hwndMain);
     HOTKEYCODE(host::kVkPrintScreen);
     HOTWNDHANDLE(hwndMain);
     host::InstallInputHook(HOTINPUTHOOKPROC, hmodHook);
+    // The earlier edition's library is given the send-message hook it exports,
+    // whether or not it does anything with it: another build of the library may.
     if (ed.hasSendMsgHook) host::InstallSendMsgHook(HOTSENDMSGHOOKPROC, hmodHook);
     // "glimsnap --grab" asks through it as Print Screen would; without it a
     // --grab takes its grab itself, so the program goes on.
@@ -182,8 +184,6 @@ int ShutDown() {
     HOTKEYCODE(0);
     HOTWNDHANDLE(host::kNoWindow);
     HOTKEYINSTALLED(kHookRelease);
-    host::RemoveTaskListEntry(hSwitch);
-    hSwitch = 0;
     host::DestroyWindow(hwndMain);
     hwndMain = host::kNoWindow;
     return EndProcess(0);
