@@ -3,8 +3,8 @@
 // them across its messages, with the selection between the picture and the
 // job; the one-shot grab takes them all at once.
 #pragma once
-#include "capture/save_job.h"
 #include "capture/save.h"
+#include "capture/save_job.h"
 #include "capture/take_picture.h"
 
 #include <memory>

@@ -45,6 +45,7 @@ const Edition kGlimsnapEdition = {
     .helpLibrary = "GLIMSNAP.HLP",
     .noOutputTitle = "Glimmet Warning",
     .savesPrintScreen = true,
+    .takesGrabRequests = true,
     .mainDialog = &kMainDialog,
     .aboutDialog = &kAboutDialog,
     .mainMenu = &kMainMenu,

@@ -3,12 +3,14 @@
 #include "capture/capture_bitmap.h"
 #include "capture/grab.h"
 #include "host/desktop.h"
+#include "host/error_text.h"
 #include "host/headless.h"
 #include "host/request_channel.h"
 #include "resources/edition.h"
 #include "resources/ids.h"
 #include "settings/options.h"
 #include "settings/settings.h"
+#include "shell/printed_name.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -26,19 +28,44 @@ int Fail(const std::string& why) {
     return 1;
 }
 
-// Names go to standard output as each file is done; failures to standard
-// error with the system's reason where the writer left one.
+// The names of the files written, one a line, as each is done; whether they
+// all reached standard output (a full disk, a closed pipe) decides the status
+// as much as the files themselves.
+class NameList {
+  public:
+    void Print(const std::string& file) {
+        if (std::printf("%s\n", PrintedName(file).c_str()) < 0 || std::fflush(stdout) != 0)
+            Lost(errno);
+    }
+    // True when every name was printed; otherwise says why.
+    bool Complete() {
+        if (std::fflush(stdout) != 0) Lost(errno);
+        if (error_ == 0) return true;
+        Fail("the names of the files written could not be printed: " + host::ErrorText(error_));
+        return false;
+    }
+
+  private:
+    void Lost(int error) {
+        if (error_ == 0) error_ = error ? error : EIO;
+    }
+    int error_ = 0;
+};
+
+// Failures go to standard error with the system's reason where the writer
+// left one.
 class Console final : public SaveEvents {
   public:
+    explicit Console(NameList& names) : names_(names) {}
     void Failed(const char* text, const char* title) override {
         std::string why = std::string(title) + ": " + text;
         if (errno != 0) why += " (" + std::string(std::strerror(errno)) + ")";
         Fail(why);
     }
-    void Written(const char* file) override {
-        std::printf("%s\n", file);
-        std::fflush(stdout);
-    }
+    void Written(const char* file) override { names_.Print(file); }
+
+  private:
+    NameList& names_;
 };
 
 // The options without "--grab", which is no option of the table.
@@ -68,7 +95,8 @@ int GrabHere() {
     // The clipboard is offered only while a program runs to hand it out.
     Settings files = s;
     files.bSaveClip = 0;
-    Console console;
+    NameList names;
+    Console console(names);
     const GrabResult result = GrabAndSave(files, console);
     int status = 0;
     switch (result.stop) {
@@ -85,6 +113,7 @@ int GrabHere() {
         status = result.save.complete ? 0 : 1;
         break;
     }
+    if (!names.Complete()) status = 1;
     DestroyCaptureBitmap();
     return status;
 }
@@ -98,11 +127,18 @@ bool AsksForOneGrab(int argc, char** argv) {
 }
 
 int GrabOnce(int argc, char** argv) {
+    NameList names;
     std::string problem;
-    switch (host::SendRequest(CurrentEdition().moduleName, &problem)) {
-    case host::RequestResult::Delivered:
-        return 0;
+    switch (host::SendRequest(
+        CurrentEdition().moduleName, [&](const std::string& file) { names.Print(file); },
+        &problem)) {
+    case host::RequestResult::Done:
+        return names.Complete() ? 0 : 1;
+    case host::RequestResult::Refused:
+        names.Complete();
+        return Fail("the running copy did not grab: " + problem);
     case host::RequestResult::Failed:
+        names.Complete();
         return Fail(problem);
     case host::RequestResult::NoListener:
         break;

@@ -296,12 +296,11 @@ host::MsgResult MAINWINDOWPROC(host::Hwnd hwnd, std::uint32_t msg, host::MsgPara
     case host::Msg::Control:
         return PanelControl(hwnd, mp1, mp2);
     default:
-        if (msg == GrabRequest) {
-            HandleGrabRequest(hwnd);
-            return 0;
-        }
-        if (msg == GrabReady) {
-            HandleGrabReady(hwnd);
+        if (msg == GrabRequest || msg == GrabReady || msg == GrabAsked || msg == SaveEnded) {
+            if (msg == GrabRequest) HandleGrabRequest(hwnd);
+            if (msg == GrabReady) HandleGrabReady(hwnd);
+            // Each may leave the program ready for a request that waits.
+            ServeAskedGrabs(hwnd);
             return 0;
         }
         if (msg == SaveWorkerRequest) {

@@ -16,6 +16,7 @@
 #include "settings/options.h"
 #include "settings/panel.h"
 #include "settings/settings.h"
+#include "shell/window_grab.h"
 #include "shell/window_state.h"
 
 #include <cstdio>
@@ -156,9 +157,11 @@ int StartProgram(int argc, char** argv) {
     if (ed.hasSendMsgHook) host::InstallSendMsgHook(HOTSENDMSGHOOKPROC, hmodHook);
     // "glimsnap --grab" asks through it as Print Screen would; without it a
     // --grab takes its grab itself, so the program goes on.
+    const auto ask = [](std::shared_ptr<host::ChannelRequest> request) {
+        AskForGrab(hwndMain, std::move(request));
+    };
     std::string problem;
-    if (!host::OpenRequestChannel(ed.moduleName,
-                                  [] { host::PostMessage(hwndMain, GrabRequest, 0, 0); }, &problem))
+    if (ed.takesGrabRequests && !host::OpenRequestChannel(ed.moduleName, ask, &problem))
         std::fprintf(stderr, "%s: no requests from --grab: %s\n", szCaption, problem.c_str());
     if (hwndHelp != host::kNoHelp) host::AssociateHelpInstance(hwndHelp, hwndMain);
     return 0;
@@ -179,6 +182,7 @@ int ShutDown() {
         hwndHelp = host::kNoHelp;
     }
     host::CloseRequestChannel();
+    DropAskedGrabs();
     if (CurrentEdition().hasSendMsgHook) host::ReleaseSendMsgHook(HOTSENDMSGHOOKPROC, hmodHook);
     host::ReleaseInputHook(HOTINPUTHOOKPROC, hmodHook);
     HOTKEYCODE(0);

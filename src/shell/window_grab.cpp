@@ -18,9 +18,34 @@
 #include "shell/window_state.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
 
 namespace {
+
+constexpr char kNoOutput[] =
+    "At least one output format should be selected before grabbing an image!";
+
+// Requests of "glimsnap --grab" that wait to be taken, oldest first.
+std::mutex gAskedMutex;
+std::deque<std::shared_ptr<host::ChannelRequest>> gAsked;
+// On the main thread: the request the grab on its way is for, from its
+// picture to its save; and whether requests are being taken just now.
+std::shared_ptr<host::ChannelRequest> gAsker;
+bool gServing = false;
+
+void Refuse(const std::shared_ptr<host::ChannelRequest>& asker, const std::string& why) {
+    if (asker) asker->Finish(false, why);
+}
+
+std::string Why(const SaveOutcome& outcome) {
+    if (outcome.complete) return "";
+    if (!outcome.failure.empty()) return outcome.failure;
+    return outcome.stopped ? "the save was stopped" : "the save is not complete";
+}
 
 void FlashIcon(host::Hwnd hwndMain) {
     const host::Hps hps = host::GetWindowPs(hwndMain);
@@ -36,10 +61,12 @@ void FlashIcon(host::Hwnd hwndMain) {
 }
 
 // The window's side of a save, on the worker's thread: the strip, the boxes,
-// the panel and the number (carried out on the window's thread), the tones.
+// the panel and the number (carried out on the window's thread), the tones;
+// and the request it is for, if one asked.
 class WindowSave final : public SaveEvents {
   public:
-    WindowSave(host::Hwnd hwnd, std::uint32_t sound) : hwnd_(hwnd), sound_(sound) {}
+    WindowSave(host::Hwnd hwnd, std::uint32_t sound, std::shared_ptr<host::ChannelRequest> asker)
+        : hwnd_(hwnd), sound_(sound), asker_(std::move(asker)) {}
 
     ProgressPlace Started() override {
         // Both asked for before the panel is disabled: the window's repaint
@@ -51,6 +78,9 @@ class WindowSave final : public SaveEvents {
     }
     void Failed(const char* text, const char* title) override {
         ShowErrorBox(host::kDesktop, text, title, 1);
+    }
+    void Written(const char* file) override {
+        if (asker_) asker_->Made(file);
     }
     void Finished(bool complete) override {
         host::ReleasePs(place_.hps);
@@ -64,29 +94,32 @@ class WindowSave final : public SaveEvents {
             host::Beep(1000, 400);
         }
     }
-    // The strip goes: it is painted only while the program is busy.
-    void Ended(const SaveOutcome&) override {
+    // The strip goes: it is painted only while the program is busy. The
+    // program is ready again, for a request that waits too.
+    void Ended(const SaveOutcome& outcome) override {
         host::InvalidateWindow(hwnd_);
         host::UpdateWindow(hwnd_);
+        if (asker_) asker_->Finish(outcome.complete, Why(outcome));
+        host::PostMessage(hwnd_, SaveEnded, 0, 0);
     }
 
   private:
     host::Hwnd hwnd_;
     std::uint32_t sound_;
+    std::shared_ptr<host::ChannelRequest> asker_;
     ProgressPlace place_;
 };
 
-} // namespace
-
-void HandleGrabRequest(host::Hwnd hwndMain) {
+// The picture and the region, for `asker` when a request asked for the grab.
+void Grab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
     const Settings& s = CaptureSettings;
     if (!AnyOutput(s)) {
-        host::MessageBox(host::kDesktop, hwndMain,
-                         "At least one output format should be selected before grabbing an image!",
-                         CurrentEdition().noOutputTitle, 0, host::kBoxCancel | host::kBoxMoveable);
+        host::MessageBox(host::kDesktop, hwndMain, kNoOutput, CurrentEdition().noOutputTitle, 0,
+                         host::kBoxCancel | host::kBoxMoveable);
+        Refuse(asker, kNoOutput);
         return;
     }
-    if (bReady == 0) return;
+    if (bReady == 0) return Refuse(asker, "the running copy is busy");
     bReady = 0;
     if (bMinimized == 0) ReadPanel(hwndMain);
 
@@ -96,39 +129,51 @@ void HandleGrabRequest(host::Hwnd hwndMain) {
         ShowErrorBox(hwndMain, "The screen could not be read; nothing was grabbed!",
                      "Glimmet Grab ERROR", 0);
         bReady = 1;
-        return;
+        return Refuse(asker, "the screen could not be read; nothing was grabbed");
     }
     // A click outside the screen, which the selection swallows as its first press.
-    const host::MsgParam outside = host::MakeParam(static_cast<std::uint16_t>(-10),
-                                                   static_cast<std::uint16_t>(-10));
+    const host::MsgParam outside =
+        host::MakeParam(static_cast<std::uint16_t>(-10), static_cast<std::uint16_t>(-10));
     host::PostMessage(host::kDesktop, host::Msg::Button1Down, outside, 0);
     host::PostMessage(host::kDesktop, host::Msg::Button1Up, outside, 0);
 
+    const bool partial = s.Partial == kIdPartialScreen;
     const std::optional<CaptureRegionRecord> region =
-        s.Partial == kIdPartialScreen ? SelectRegion(hwndMain) : CutRegion(s);
+        partial ? SelectRegion(hwndMain) : CutRegion(s);
     // Cancelled, or nothing of an active window on the screen: no save.
     if (!region) {
         bReady = 1;
-        return;
+        return Refuse(asker, partial ? "the selection was cancelled; nothing was grabbed"
+                                     : "no active window is on the screen; nothing was grabbed");
     }
     CaptureRegion = *region;
+    gAsker = std::move(asker);
     host::PostMessage(hwndMain, GrabReady, 0, 0);
 }
 
+} // namespace
+
+void HandleGrabRequest(host::Hwnd hwndMain) {
+    Grab(hwndMain, nullptr);
+}
+
 void HandleGrabReady(host::Hwnd hwndMain) {
+    const std::shared_ptr<host::ChannelRequest> asker = std::exchange(gAsker, nullptr);
     // The window closed while this message waited: the bitmap is gone.
     std::unique_ptr<SaveJob> job = MakeSaveJob(CaptureSettings, CaptureRegion);
     if (!job) {
         bReady = 1;
-        return;
+        return Refuse(asker, "the running copy was closed before it saved the grab");
     }
     const std::uint32_t sound = job->settings.Sound;
     if (bMinimized == 1) FlashIcon(hwndMain);
     if (sound) host::Beep(800, 500);
-    if (!StartSaveWorker(std::move(job), std::make_unique<WindowSave>(hwndMain, sound))) {
-        ShowErrorBox(hwndMain, "Saving not started; the program could not start a thread for it!",
-                     "Glimmet Save ERROR", 1);
+    if (!StartSaveWorker(std::move(job), std::make_unique<WindowSave>(hwndMain, sound, asker))) {
+        constexpr char kNoThread[] =
+            "Saving not started; the program could not start a thread for it!";
+        ShowErrorBox(hwndMain, kNoThread, "Glimmet Save ERROR", 1);
         bReady = 1;
+        Refuse(asker, kNoThread);
     }
 }
 
@@ -146,4 +191,41 @@ void HandleSaveWorkerRequest(host::Hwnd hwnd, host::MsgParam request) {
     default:
         break;
     }
+}
+
+void AskForGrab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> request) {
+    {
+        std::lock_guard lock(gAskedMutex);
+        gAsked.push_back(std::move(request));
+    }
+    host::PostMessage(hwndMain, GrabAsked, 0, 0);
+}
+
+void ServeAskedGrabs(host::Hwnd hwndMain) {
+    // One at a time: a grab's box or selection lets messages through
+    // meanwhile. Nothing once the window has closed and its bitmap is gone.
+    if (gServing || CaptureBitmap.hbmCapture == 0) return;
+    gServing = true;
+    while (bReady == 1 && !gAsker) {
+        std::shared_ptr<host::ChannelRequest> next;
+        {
+            std::lock_guard lock(gAskedMutex);
+            if (gAsked.empty()) break;
+            next = std::move(gAsked.front());
+            gAsked.pop_front();
+        }
+        // One whose asker gave up meanwhile is passed over.
+        if (next->Take()) Grab(hwndMain, std::move(next));
+    }
+    gServing = false;
+}
+
+void DropAskedGrabs() {
+    std::deque<std::shared_ptr<host::ChannelRequest>> dropped;
+    {
+        std::lock_guard lock(gAskedMutex);
+        dropped.swap(gAsked);
+    }
+    Refuse(std::exchange(gAsker, nullptr), "the running copy was closed before it saved the grab");
+    // Each dropped request tells its asker that the program ended.
 }

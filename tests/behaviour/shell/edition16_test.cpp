@@ -10,6 +10,7 @@
 #include "host/module.h"
 #include "resources/ids.h"
 #include "shell/startup.h"
+#include "unit/x11/virtual_display.h"
 
 #include <fstream>
 #include <sys/stat.h>
@@ -25,14 +26,19 @@ constexpr struct {
     {299, 281}, {301, 283}, {321, 292}, {310, 290}, {311, 291},
 };
 
+// The claim lives on an X server of the suite's own.
 class Glimmet : public ::testing::Test {
   protected:
+    static void SetUpTestSuite() { server = std::make_unique<x11test::VirtualDisplay>(24); }
+    static void TearDownTestSuite() { server.reset(); }
+
     void SetUp() override {
+        ASSERT_FALSE(server->Name().empty()) << "no Xvfb";
         config = MakeConfigDir();
         const std::string runtime = config + "/run";
         ::mkdir(runtime.c_str(), 0700);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ::setenv("DISPLAY", ":92", 1);
+        ::setenv("DISPLAY", server->Name().c_str(), 1);
         host::testing::StartOffscreen();
         host::testing::ClearBoxes();
         edition = kGlimmetEdition;
@@ -50,6 +56,7 @@ class Glimmet : public ::testing::Test {
         return StartProgram(1, argv);
     }
 
+    static inline std::unique_ptr<x11test::VirtualDisplay> server;
     std::string config;
     Edition edition{};
 };
