@@ -33,9 +33,22 @@ constexpr char kNoOutput[] =
 std::mutex gAskedMutex;
 std::deque<std::shared_ptr<host::ChannelRequest>> gAsked;
 // On the main thread: the request the grab on its way is for, from its
-// picture to its save; and whether requests are being taken just now.
+// picture to its save.
 std::shared_ptr<host::ChannelRequest> gAsker;
-bool gServing = false;
+// Set while a grab request is handled: its box or its selection lets
+// messages through, and a request that comes meanwhile waits till it ends.
+bool gGrabbing = false;
+
+class Grabbing {
+  public:
+    Grabbing() : was_(std::exchange(gGrabbing, true)) {}
+    ~Grabbing() { gGrabbing = was_; }
+    Grabbing(const Grabbing&) = delete;
+    Grabbing& operator=(const Grabbing&) = delete;
+
+  private:
+    bool was_;
+};
 
 void Refuse(const std::shared_ptr<host::ChannelRequest>& asker, const std::string& why) {
     if (asker) asker->Finish(false, why);
@@ -112,6 +125,7 @@ class WindowSave final : public SaveEvents {
 
 // The picture and the region, for `asker` when a request asked for the grab.
 void Grab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
+    const Grabbing grabbing;
     const Settings& s = CaptureSettings;
     if (!AnyOutput(s)) {
         host::MessageBox(host::kDesktop, hwndMain, kNoOutput, CurrentEdition().noOutputTitle, 0,
@@ -202,10 +216,8 @@ void AskForGrab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> reque
 }
 
 void ServeAskedGrabs(host::Hwnd hwndMain) {
-    // One at a time: a grab's box or selection lets messages through
-    // meanwhile. Nothing once the window has closed and its bitmap is gone.
-    if (gServing || CaptureBitmap.hbmCapture == 0) return;
-    gServing = true;
+    // Nothing once the window has closed and its bitmap is gone.
+    if (gGrabbing || CaptureBitmap.hbmCapture == 0) return;
     while (bReady == 1 && !gAsker) {
         std::shared_ptr<host::ChannelRequest> next;
         {
@@ -217,7 +229,6 @@ void ServeAskedGrabs(host::Hwnd hwndMain) {
         // One whose asker gave up meanwhile is passed over.
         if (next->Take()) Grab(hwndMain, std::move(next));
     }
-    gServing = false;
 }
 
 void DropAskedGrabs() {
