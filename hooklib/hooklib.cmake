@@ -1,13 +1,13 @@
 # GLIMSNAP.so and GLIMMET.so, the hot-key libraries of the two editions, beside
 # the programs.
-# It links only the small part of the host it needs (the instance claim); it
+# It links only the small part of the host it needs (the display claim); it
 # posts to the program's windows through the function the host hands its hook.
 # glim_hook_library(target output version claim): the library file <output>.so
 # reporting <version>, holding the single-instance claim named <claim>.
 function(glim_hook_library target output version claim)
   add_library(${target} SHARED ${CMAKE_CURRENT_LIST_DIR}/hotkey.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(${target} PRIVATE glim_host)
+  target_link_libraries(${target} PRIVATE glim_host_instance)
   target_compile_definitions(${target} PRIVATE HOOKLIB_VERSION=${version}
                              HOOKLIB_CLAIM="${claim}")
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output}
@@ -39,7 +39,8 @@ endif()
 # Test programs load the libraries at run time, so they depend on them without
 # linking them. The tests folder is read after this one.
 function(glim_hook_test_deps)
-  foreach(t unit_hook_tests behaviour_shell_tests behaviour_panel_tests behaviour_grab_tests)
+  foreach(t unit_hook_tests unit_channel_tests behaviour_shell_tests behaviour_panel_tests
+           behaviour_grab_tests)
     if(TARGET ${t})
       add_dependencies(${t} glimsnap_hook glimmet_hook)
       foreach(_lib glimsnap_hook_v210 glimmet_hook_v135 glimmet_hook_v129)

@@ -16,7 +16,7 @@
 
 namespace {
 
-// One program per display: each edition has a claim of its own.
+// One program per screen of a display: each edition has a claim of its own.
 constexpr const char* kClaimName = HOOKLIB_CLAIM;
 
 std::atomic<std::uint16_t> gKeyCode{0};

@@ -64,6 +64,10 @@ void LoadCaptureColours() {
     }
 }
 
+CapturePicture CurrentPicture() {
+    return {CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, CaptureBitmap.bmiCapture12};
+}
+
 void DestroyCaptureBitmap() {
     CaptureBitmapRecord& c = CaptureBitmap;
     if (c.hbmCapture) {

@@ -25,7 +25,18 @@ struct CaptureRegionRecord {
     std::int32_t xRight = 0, yTop = 0;
     std::int16_t cxRegion = 0, cyRegion = 0;
 };
+// The region of the last grab; the next selection starts from it.
 extern CaptureRegionRecord CaptureRegion;
+
+// What a save reads of the capture: the bitmap's presentation space and its
+// colour block in both layouts, as they are when the save's job is made. The
+// pels stay in the bitmap, which no grab changes while a save runs.
+struct CapturePicture {
+    host::Hps hps = host::kNoPs;
+    host::BitmapInfo info{};
+    host::BitmapInfo12 info12{};
+};
+CapturePicture CurrentPicture();
 
 // Takes the screen size, chooses the depth (24 when b24Bit is set, else the
 // display's, raised to the next depth a bitmap can hold) and sets the region

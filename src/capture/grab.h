@@ -1,9 +1,32 @@
-// The screen grab, in two steps: GrabRequest copies the screen and chooses the
-// region, GrabReady starts the save.
+// One grab, in the steps every caller takes in this order: take the picture
+// (the pointer drawn in), cut the region, make the job, save. The window takes
+// them across its messages, with the selection between the picture and the
+// job; the one-shot grab takes them all at once.
 #pragma once
-#include "host/window.h"
+#include "capture/save.h"
+#include "capture/save_job.h"
+#include "capture/take_picture.h"
 
-// The main window's handling of GrabRequest (from Print Screen or the Grab command).
-void HandleGrabRequest(host::Hwnd hwndMain);
-// The main window's handling of GrabReady (the region is chosen).
-void HandleGrabReady(host::Hwnd hwndMain);
+#include <memory>
+
+// The job of saving `region` of the picture taken, with the settings and the
+// file names as they stand now; none when the capture bitmap is gone (the
+// window closed while the grab waited).
+std::unique_ptr<SaveJob> MakeSaveJob(const Settings& s, const CaptureRegionRecord& region);
+
+// Why a grab saved nothing.
+enum class GrabStop {
+    None,           // it was saved (the save's outcome tells how well)
+    NoPicture,      // no capture bitmap to copy the screen into
+    Unreadable,     // the screen could not be read
+    NoActiveWindow, // nothing of an active window is on the screen
+};
+
+struct GrabResult {
+    GrabStop stop = GrabStop::None;
+    SaveOutcome save;
+};
+
+// Every step at once on this thread, for a full-screen or active-window grab;
+// the region becomes the last grab's and the save tells `events`.
+GrabResult GrabAndSave(const Settings& s, SaveEvents& events);

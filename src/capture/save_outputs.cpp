@@ -1,6 +1,5 @@
 #include "capture/save_outputs.h"
 
-#include "capture/capture_bitmap.h"
 #include "capture/progress.h"
 #include "host/process.h"
 #include "resources/edition.h"
@@ -61,14 +60,6 @@ constexpr Output kOutputs[] = {
     {&OutputChoices::eps, 4, ".EPS", "EPS", "Glimmet SavePS ERROR", kNoDisk, WritePs},
 };
 
-// The capture's region, in the block layout this edition's writers are given.
-PictureView CapturePicture() {
-    const CaptureRegionRecord& r = CaptureRegion;
-    const PictureRegion region{r.xLeft, r.yBottom, r.cxRegion, r.cyRegion};
-    if (CurrentEdition().oldBitmapInfo)
-        return ViewOf(CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture12, region);
-    return ViewOf(CaptureBitmap.hpsMemory, CaptureBitmap.bmiCapture, region);
-}
 
 void SetShare(std::int32_t weight) {
     std::lock_guard lock(SaveProgressLock);
@@ -109,11 +100,11 @@ OutputChoices ChoicesOf(const Settings& s, const Edition& ed) {
     return c;
 }
 
-bool WriteOutputs(const Settings& s, char* szOutFile, std::size_t size, bool filesOnly,
-                  SaveFace& face, std::vector<std::string>* words) {
+bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile,
+                  std::size_t size, bool filesOnly, SaveFace& face,
+                  std::vector<std::string>* words) {
     const Edition& ed = CurrentEdition();
     const OutputChoices choices = ChoicesOf(s, ed);
-    const PictureView picture = CapturePicture();
     StripProgress progress(face.ProgressPs());
     words->assign(1, szOutFile);
     bool failed = false;
@@ -138,7 +129,9 @@ bool WriteOutputs(const Settings& s, char* szOutFile, std::size_t size, bool fil
         } else {
             // The writer has removed what it began. The earlier edition goes
             // on with the later outputs; the save is incomplete either way.
-            face.Failed(o.text, o.title, result.Reason());
+            face.Failed(o.text, o.title,
+                        o.extension ? std::string(szOutFile) + ": " + result.Reason()
+                                    : result.Reason());
             failed = true;
             if (ed.failureEndsSave) bStopSaving = 1;
         }

@@ -34,20 +34,22 @@ class SaveFace {
     virtual host::Hps ProgressPs() const { return host::kNoPs; }
     // The thread's registration the clipboard is written under.
     virtual host::Hab Anchor() const { return host::kNoAnchor; }
-    // An output failed: its error text and title, and what failed in words.
+    // An output failed: its error text and title, and what failed in words
+    // (for a file, the file's name first).
     virtual void Failed(const char* text, const char* title, const std::string& reason) = 0;
     // A file output has been written completely (or as far as a stop let it).
     virtual void Written(const char*) {}
 };
 
-// Writes CaptureRegion to each output `s` selects, in order, while bStopSaving
-// is 0; `filesOnly` leaves the clipboard out. `szOutFile` is the base name
+// Writes the picture's region to each output `s` selects, in order, while
+// bStopSaving is 0; `filesOnly` leaves the clipboard out. `szOutFile` is the base name
 // without extension, with room for one. A failed output is told and, where the
 // edition says so, stops the rest. *words gets the base name and the keyword
 // of every output written, as the after-save command takes them. True when
 // the save is complete: every output written and bStopSaving still 0.
-bool WriteOutputs(const Settings& s, char* szOutFile, std::size_t size, bool filesOnly,
-                  SaveFace& face, std::vector<std::string>* words);
+bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile,
+                  std::size_t size, bool filesOnly, SaveFace& face,
+                  std::vector<std::string>* words);
 
 // Whether `s` selects at least one output, or one file output: the one test
 // of "no output selected".

@@ -5,7 +5,6 @@
 #include "capture/select.h"
 
 #include "capture/capture_bitmap.h"
-#include "capture/progress.h"
 #include "capture/select_figures.h"
 #include "hook/hook.h"
 #include "hook/messages.h"
@@ -16,8 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-enum class Way { Accepted, Empty, Cancelled, Closed, Quit };
 
 host::Point PointerPos() {
     host::Point p;
@@ -48,12 +45,14 @@ class Selection {
         Cross();
     }
 
-    Way Run() {
+    // The box the user took, or none: cancelled, a box of no area, or the
+    // program asked to end.
+    std::optional<CaptureRegionRecord> Run() {
         host::QueuedMsg m;
         for (;;) {
             if (!host::GetMessage(&m)) {
                 host::PostQuitMessage();
-                return Way::Quit;
+                return std::nullopt;
             }
             switch (m.msg) {
             case SelectionPointerMoved:
@@ -78,11 +77,10 @@ class Selection {
             case SelectionAccept:
                 return Accept();
             case SelectionCancel:
-                bReady = 1;
-                return Way::Cancelled;
+                return std::nullopt;
             case host::Msg::Close:
                 host::PostMessage(hwndMain_, host::Msg::Close, 0, 0);
-                return Way::Closed;
+                return std::nullopt;
             default:
                 host::DispatchMessage(m);
                 break;
@@ -143,21 +141,17 @@ class Selection {
         if (InsideBox(s_, s_.ptlLast)) s_.bMoving = 1;
     }
 
-    Way Accept() {
+    std::optional<CaptureRegionRecord> Accept() const {
         const host::Point a = s_.ptlCorner1, b = s_.ptlCorner2;
-        if (a.x == b.x || a.y == b.y) {
-            bReady = 1;
-            return Way::Empty;
-        }
-        CaptureRegionRecord& r = CaptureRegion;
+        if (a.x == b.x || a.y == b.y) return std::nullopt;
+        CaptureRegionRecord r;
         r.xLeft = std::min(a.x, b.x);
         r.xRight = std::max(a.x, b.x);
         r.yBottom = std::min(a.y, b.y);
         r.yTop = std::max(a.y, b.y);
         r.cxRegion = static_cast<std::int16_t>(r.xRight - r.xLeft + 1);
         r.cyRegion = static_cast<std::int16_t>(r.yTop - r.yBottom + 1);
-        host::PostMessage(hwndMain_, GrabReady, 0, 0);
-        return Way::Accepted;
+        return r;
     }
 
     host::Hwnd hwndMain_;
@@ -168,11 +162,8 @@ class Selection {
 
 } // namespace
 
-void SelectRegion(host::Hwnd hwndMain) {
-    if (!host::LockDesktopUpdates()) {
-        bReady = 1;
-        return;
-    }
+std::optional<CaptureRegionRecord> SelectRegion(host::Hwnd hwndMain) {
+    if (!host::LockDesktopUpdates()) return std::nullopt;
     PartialMode(1);
     const host::Hptr saved = host::QueryDesktopPointer();
     const host::Hps hps = host::GetLockedScreenPs();
@@ -180,11 +171,12 @@ void SelectRegion(host::Hwnd hwndMain) {
 
     Selection selection(hwndMain, hps);
     selection.Start();
-    selection.Run();
+    const std::optional<CaptureRegionRecord> region = selection.Run();
 
     PartialMode(0);
     selection.Erase();
     host::ReleaseLockedScreenPs(hps);
     host::SetDesktopPointer(saved);
     host::UnlockDesktopUpdates();
+    return region;
 }

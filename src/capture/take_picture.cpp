@@ -17,27 +17,26 @@ void DrawPointer() {
     host::DrawPointerImage(CaptureBitmap.hpsMemory, pointer, {x - pointer.hotX, y - pointer.hotY});
 }
 
-void WholeScreen() {
+CaptureRegionRecord WholeScreen() {
     const std::int16_t cx = CaptureBitmap.cxScreen, cy = CaptureBitmap.cyScreen;
-    CaptureRegion = {0, 0, cx - 1, cy - 1, cx, cy};
+    return {0, 0, cx - 1, cy - 1, cx, cy};
 }
 
-// The active window's frame clipped to the screen; false when no pel of it
-// is on the screen (or there is no active window).
-bool ActiveWindow() {
+// The active window's frame clipped to the screen; none when no pel of it is
+// on the screen (or there is no active window).
+std::optional<CaptureRegionRecord> ActiveWindow() {
     host::Rect frame;
-    if (!host::QueryActiveWindowFrame(&frame)) return false;
+    if (!host::QueryActiveWindowFrame(&frame)) return std::nullopt;
     const std::int32_t left = std::max(frame.left, 0), bottom = std::max(frame.bottom, 0);
     const std::int32_t right = std::min<std::int32_t>(frame.right, CaptureBitmap.cxScreen);
     const std::int32_t top = std::min<std::int32_t>(frame.top, CaptureBitmap.cyScreen);
-    if (right <= left || top <= bottom) return false;
-    CaptureRegion = {left,
-                     bottom,
-                     right - 1,
-                     top - 1,
-                     static_cast<std::int16_t>(right - left),
-                     static_cast<std::int16_t>(top - bottom)};
-    return true;
+    if (right <= left || top <= bottom) return std::nullopt;
+    return CaptureRegionRecord{left,
+                               bottom,
+                               right - 1,
+                               top - 1,
+                               static_cast<std::int16_t>(right - left),
+                               static_cast<std::int16_t>(top - bottom)};
 }
 
 } // namespace
@@ -49,10 +48,7 @@ bool TakePicture(const Settings& s) {
     return true;
 }
 
-bool ChooseRegion(const Settings& s) {
-    if (!s.Partial.Is(GrabMode::ActiveWindow)) {
-        WholeScreen();
-        return true;
-    }
+std::optional<CaptureRegionRecord> CutRegion(const Settings& s) {
+    if (!s.Partial.Is(GrabMode::ActiveWindow)) return WholeScreen();
     return ActiveWindow();
 }

@@ -57,7 +57,7 @@ const Edition kGlimmetEdition = {
     .lastHelpItem = kCmdHelpContents,
     .hookLoadError = "Error %x occured while loading %s!",
     .hookLoadTitle = "GLIMMET",
-    .versionError = "The GLIMMET.EXE version %d requires at least the GLIMMET.DLL version %d. "
+    .versionError = "The GLIMMET.EXE version %d requires at least the %s version %d. "
                     "This does not match the loaded DLL version %d.",
     .versionAtLeast = true,
     .helpLibrary = "GLIMMET.HLP",

@@ -1,6 +1,7 @@
 #include "host/module.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,14 @@ std::vector<std::string> ProgramFileDirectories() {
 
 std::string ModuleFileName(const char* name) {
     return std::string(name ? name : "") + ".so";
+}
+
+std::string ModulePath(Hmodule module) {
+    link_map* map = nullptr;
+    if (module == kNoModule || ::dlinfo(reinterpret_cast<void*>(module), RTLD_DI_LINKMAP, &map) != 0 ||
+        map == nullptr || map->l_name == nullptr)
+        return "";
+    return map->l_name;
 }
 
 std::uint32_t LoadModule(const char* name, Hmodule* module) {

@@ -39,4 +39,8 @@ std::vector<std::string> ProgramFileDirectories();
 // The file a module name is looked for as: "GLIMSNAP" gives "GLIMSNAP.so".
 std::string ModuleFileName(const char* name);
 
+// The file a loaded module was loaded from, as the loader opened it; empty
+// for kNoModule.
+std::string ModulePath(Hmodule module);
+
 } // namespace host

@@ -1,35 +1,63 @@
 // Requests from another process of this user to the holder of an instance
-// claim (see instance.h): a Unix socket beside the claim's lock file, in the
-// same directory that only this user reaches, and each connection's peer
-// checked to be this user too. A request is one line; the holder answers once
-// it has taken the request over.
+// claim (see instance.h): a Unix socket in a directory of this user's alone,
+// whose place the claim's owner window tells, and each connection's peer
+// checked to be this user too.
+//
+// A request is carried out or refused, never both, and never carried out once
+// its asker has stopped waiting for it: the holder takes it only when it is
+// ready to act, and only after the asker has confirmed that it still waits.
+// A holder that stays busy says so within a bounded time. Once taken, the
+// asker hears of every file the request makes and then how it ended.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace host {
 
-// Starts taking requests for the claim `name` on a thread of its own; each
-// request from this user calls onRequest there. Whatever socket a holder
-// before us left behind is replaced. False (with *problem) when the socket
-// cannot be made.
-bool OpenRequestChannel(const char* name, std::function<void()> onRequest,
-                        std::string* problem = nullptr);
+// How long a request waits for a busy holder before the holder says it is busy.
+inline constexpr int kBusyWaitMs = 10000;
 
-// Stops taking requests and removes the socket; nothing happens when the
-// channel is not open.
+// One request, as its holder sees it. Taken on any one thread; told about and
+// finished from any thread. Dropped without being finished, it tells the asker
+// that the holder ended before it carried the request out.
+class ChannelRequest {
+  public:
+    virtual ~ChannelRequest() = default;
+    // Commits the holder to carrying the request out, if the asker still
+    // waits for it; false when the asker has given up or gone, or has been
+    // told that the holder is busy.
+    virtual bool Take() = 0;
+    // A file the request has made.
+    virtual void Made(const std::string& file) = 0;
+    // The request is over: carried out (ok), or refused or failed for `why`.
+    // Only the first call counts.
+    virtual void Finish(bool ok, const std::string& why) = 0;
+};
+
+using RequestHandler = std::function<void(std::shared_ptr<ChannelRequest>)>;
+
+// Starts taking requests for the claim `name`, which this process holds, on a
+// thread of its own; each request of this user is handed to onRequest there.
+// A request not taken within busyWaitMs is answered "busy". False (with
+// *problem) when the socket cannot be made or its place not told.
+bool OpenRequestChannel(const char* name, RequestHandler onRequest, std::string* problem = nullptr,
+                        int busyWaitMs = kBusyWaitMs);
+
+// Stops taking requests and removes the socket; requests not yet taken are
+// dropped. Nothing happens when the channel is not open.
 void CloseRequestChannel();
 
 enum class RequestResult {
-    Delivered,  // the holder has taken the request
+    Done,       // the holder carried the request out
+    Refused,    // the holder refused it or could not carry it out (*problem says why)
     NoListener, // nobody takes requests for the claim on this display
-    Failed,     // a listener is there but did not take it (*problem says why)
+    Failed,     // the holder could not be asked or ended meanwhile (*problem says why)
 };
 
-// Asks the holder of the claim `name` on the current display to act once.
-RequestResult SendRequest(const char* name, std::string* problem);
-
-// The socket a channel of the claim uses on the current display.
-std::string RequestChannelPath(const char* name);
+// Asks the holder of the claim `name` on the current display to act once,
+// and waits until it has: `made` is told each file as the holder tells it.
+RequestResult SendRequest(const char* name, const std::function<void(const std::string&)>& made,
+                          std::string* problem);
 
 } // namespace host

@@ -50,11 +50,12 @@ struct Edition {
     // The error code, then the library file looked for: "Error %u occured while loading %s!"
     const char* hookLoadError = "";
     const char* hookLoadTitle = ""; // its title
-    const char* versionError = "";  // three numbers: required, required, found
+    const char* versionError = "";  // required, the library file loaded, required, found
     bool versionAtLeast = false;    // the library's version may be higher
     const char* helpLibrary = "";   // "GLIMSNAP.HLP"
     const char* noOutputTitle = ""; // title of the no-output warning
     bool savesPrintScreen = false;  // switches the host's Print Screen action off while running
+    bool takesGrabRequests = false; // "glimsnap --grab" asks a running copy to grab
     bool titleShowsDepth = true;    // a 24-bit capture adds "  (24 bit RGB)" to the title
     bool hasSendMsgHook = false;    // the library's send-message hook, bound and installed too
     // The page-segment and PostScript controls follow their output's check box.

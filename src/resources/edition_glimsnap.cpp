@@ -42,12 +42,13 @@ const Edition kGlimsnapEdition = {
     .lastHelpItem = kCmdLicense,
     .hookLoadError = "Error %u occured while loading %s!",
     .hookLoadTitle = "Glimmet",
-    .versionError = "The GLIMSNAP.EXE version %d requires at least the GLIMSNAP.DLL version %d. "
+    .versionError = "The GLIMSNAP.EXE version %d requires at least the %s version %d. "
                     "This does not match the loaded DLL version %d.",
     .versionAtLeast = false,
     .helpLibrary = "GLIMSNAP.HLP",
     .noOutputTitle = "Glimmet Warning",
     .savesPrintScreen = true,
+    .takesGrabRequests = true,
     .mainDialog = &kMainDialog,
     .aboutDialog = &kAboutDialog,
     .mainMenu = &kMainMenu,

@@ -1,17 +1,18 @@
 #include "shell/grab_once.h"
 
 #include "capture/capture_bitmap.h"
-#include "capture/progress.h"
-#include "capture/save_outputs.h"
-#include "capture/take_picture.h"
+#include "capture/grab.h"
 #include "host/desktop.h"
+#include "host/error_text.h"
 #include "host/headless.h"
 #include "host/request_channel.h"
 #include "resources/edition.h"
 #include "resources/ids.h"
 #include "settings/options.h"
 #include "settings/settings.h"
+#include "shell/printed_name.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,17 +28,41 @@ int Fail(const std::string& why) {
     return 1;
 }
 
-// Names go to standard output as each file is done; failures to standard
-// error with what failed.
-class ConsoleFace final : public SaveFace {
+// The names of the files written, one a line, as each is done; whether they
+// all reached standard output (a full disk, a closed pipe) decides the status
+// as much as the files themselves.
+class NameList {
   public:
+    void Print(const std::string& file) {
+        if (std::printf("%s\n", PrintedName(file).c_str()) < 0 || std::fflush(stdout) != 0)
+            Lost(errno);
+    }
+    // True when every name was printed; otherwise says why.
+    bool Complete() {
+        if (std::fflush(stdout) != 0) Lost(errno);
+        if (error_ == 0) return true;
+        Fail("the names of the files written could not be printed: " + host::ErrorText(error_));
+        return false;
+    }
+
+  private:
+    void Lost(int error) {
+        if (error_ == 0) error_ = error ? error : EIO;
+    }
+    int error_ = 0;
+};
+
+// Failures go to standard error with what failed.
+class Console final : public SaveEvents {
+  public:
+    explicit Console(NameList& names) : names_(names) {}
     void Failed(const char* text, const char* title, const std::string& reason) override {
         Fail(std::string(title) + ": " + text + (reason.empty() ? "" : " (" + reason + ")"));
     }
-    void Written(const char* file) override {
-        std::printf("%s\n", file);
-        std::fflush(stdout);
-    }
+    void Written(const char* file) override { names_.Print(file); }
+
+  private:
+    NameList& names_;
 };
 
 // The options without "--grab", which is no option of the table.
@@ -64,24 +89,28 @@ int GrabHere() {
     host::QueryScreenSize(&cx, &cy);
     ChooseCaptureDepth(static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy), s.b24Bit);
     CreateCaptureBitmap();
+    // The clipboard is offered only while a program runs to hand it out.
+    Settings files = s;
+    files.bSaveClip = 0;
+    NameList names;
+    Console console(names);
+    const GrabResult result = GrabAndSave(files, console);
     int status = 0;
-    if (CaptureBitmap.hbmCapture == 0) {
+    switch (result.stop) {
+    case GrabStop::NoPicture:
         status = Fail("no memory for a picture of the screen");
-    } else if (!TakePicture(s)) {
+        break;
+    case GrabStop::Unreadable:
         status = Fail("the screen could not be read; nothing was grabbed");
-    } else if (!ChooseRegion(s)) {
+        break;
+    case GrabStop::NoActiveWindow:
         status = Fail("no active window is on the screen; nothing was grabbed");
-    } else {
-        char szOutFile[kOutFileSize];
-        BuildOutFile(s, szOutFile);
-        ConsoleFace face;
-        std::vector<std::string> words;
-        bStopSaving = 0;
-        if (WriteOutputs(s, szOutFile, sizeof szOutFile, true, face, &words))
-            RunAfterSaveCommand(s, words);
-        else
-            status = 1;
+        break;
+    case GrabStop::None:
+        status = result.save.complete ? 0 : 1;
+        break;
     }
+    if (!names.Complete()) status = 1;
     DestroyCaptureBitmap();
     return status;
 }
@@ -103,11 +132,18 @@ int GrabOnce(int argc, char** argv) {
     // A refused value would put the files elsewhere than asked: no grab here,
     // nor by a running copy.
     if (count > 1 && !ParseOptions(count, args.data())) return 2;
+    NameList names;
     std::string problem;
-    switch (host::SendRequest(CurrentEdition().moduleName, &problem)) {
-    case host::RequestResult::Delivered:
-        return 0;
+    switch (host::SendRequest(
+        CurrentEdition().moduleName, [&](const std::string& file) { names.Print(file); },
+        &problem)) {
+    case host::RequestResult::Done:
+        return names.Complete() ? 0 : 1;
+    case host::RequestResult::Refused:
+        names.Complete();
+        return Fail("the running copy did not grab: " + problem);
     case host::RequestResult::Failed:
+        names.Complete();
         return Fail(problem);
     case host::RequestResult::NoListener:
         break;

@@ -5,8 +5,9 @@
 bool AsksForOneGrab(int argc, char** argv);
 
 // Hands the grab to a copy of the program running on the display when there
-// is one; otherwise takes one grab with the profile and the other arguments
-// as options, writes the selected file outputs and prints each file's name.
-// Returns the exit status: 0 when the request was delivered or every selected
-// file was written, 1 otherwise (the reason on standard error).
+// is one, and waits until that copy has saved it; otherwise takes one grab
+// with the profile and the other arguments as options and writes the
+// selected file outputs. Either way each file's name is printed as it is
+// done. Returns the exit status: 0 when every selected output was written
+// and every name printed, 1 otherwise (the reason on standard error).
 int GrabOnce(int argc, char** argv);

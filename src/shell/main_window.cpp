@@ -3,7 +3,6 @@
 #include "shell/window_state.h"
 
 #include "capture/capture_bitmap.h"
-#include "capture/grab.h"
 #include "capture/progress.h"
 #include "capture/save_worker.h"
 #include "hook/messages.h"
@@ -16,6 +15,7 @@
 #include "settings/choice_ids.h"
 #include "settings/panel.h"
 #include "settings/settings.h"
+#include "shell/window_grab.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,7 +23,6 @@
 
 host::Hwnd hwndMain = host::kNoWindow;
 host::Hhelp hwndHelp = host::kNoHelp;
-host::Hswitch hSwitch = 0;
 char szCaption[kCaptionSize] = "";
 const host::Picture* hptrIcon = nullptr;
 std::uint32_t bMinimized = 0;
@@ -304,12 +303,11 @@ host::MsgResult MAINWINDOWPROC(host::Hwnd hwnd, std::uint32_t msg, host::MsgPara
     case host::Msg::Control:
         return PanelControl(hwnd, mp1, mp2);
     default:
-        if (msg == GrabRequest) {
-            HandleGrabRequest(hwnd);
-            return 0;
-        }
-        if (msg == GrabReady) {
-            HandleGrabReady(hwnd);
+        if (msg == GrabRequest || msg == GrabReady || msg == GrabAsked || msg == SaveEnded) {
+            if (msg == GrabRequest) HandleGrabRequest(hwnd);
+            if (msg == GrabReady) HandleGrabReady(hwnd);
+            // Each may leave the program ready for a request that waits.
+            ServeAskedGrabs(hwnd);
             return 0;
         }
         if (msg == SaveWorkerRequest) {

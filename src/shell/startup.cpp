@@ -16,6 +16,7 @@
 #include "settings/options.h"
 #include "settings/panel.h"
 #include "settings/settings.h"
+#include "shell/window_grab.h"
 #include "shell/window_state.h"
 
 #include <cstdio>
@@ -39,11 +40,9 @@ void HelpCreationBox(const char* text) {
                      host::kBoxOk | host::kBoxMoveable);
 }
 
-// The last steps of every way out: library, broadcast, queue, registration.
+// The last steps of every way out: library, queue, registration.
 int EndProcess(int status) {
     FreeHookLibrary();
-    // Other programs' windows are out of reach here; the host tells our own frames.
-    host::BroadcastToFrames(host::Msg::Null, 0, 0);
     host::DestroyMessageQueue(hmq);
     hmq = host::kNoQueue;
     host::Terminate(hab);
@@ -74,14 +73,20 @@ void CreateHelp() {
     }
 }
 
+// An edition's box text with its numbers and names put in, however long the names are.
+template <typename... Args> std::string Formatted(const char* format, Args... args) {
+    const int n = std::snprintf(nullptr, 0, format, args...);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    std::snprintf(text.data(), text.size() + 1, format, args...);
+    return text;
+}
+
 } // namespace
 
 std::string HookLoadErrorText(std::uint32_t error) {
     const Edition& ed = CurrentEdition();
-    char text[192];
-    std::snprintf(text, sizeof text, ed.hookLoadError, static_cast<unsigned>(error),
-                  host::ModuleFileName(ed.moduleName).c_str());
-    return text;
+    return Formatted(ed.hookLoadError, static_cast<unsigned>(error),
+                     host::ModuleFileName(ed.moduleName).c_str());
 }
 
 int StartProgram(int argc, char** argv) {
@@ -116,9 +121,10 @@ int StartProgram(int argc, char** argv) {
 
     const std::int16_t version = HOTDLLVERSION();
     if (!VersionAccepted(version)) {
-        char text[192];
-        std::snprintf(text, sizeof text, ed.versionError, ed.version, ed.version, version);
-        WarningBox(text);
+        // The file the loader took, which may not be the one the user thinks of.
+        WarningBox(Formatted(ed.versionError, ed.version, host::ModulePath(hmodHook).c_str(),
+                             ed.version, version)
+                       .c_str());
         return EndProcess(kFailed);
     }
     if (HOTKEYINSTALLED(kHookClaim) == 0) {
@@ -140,17 +146,23 @@ int StartProgram(int argc, char** argv) {
         HOTKEYINSTALLED(kHookRelease);
         return EndProcess(kFailed);
     }
-    hSwitch = host::AddTaskListEntry(hwndMain, szCaption);
+    // The desktop lists the window by the title this gives it; there is no
+    // entry to take away at the end.
+    host::AddTaskListEntry(hwndMain, szCaption);
     EnablePanel(1, hwndMain);
     HOTKEYCODE(host::kVkPrintScreen);
     HOTWNDHANDLE(hwndMain);
     host::InstallInputHook(HOTINPUTHOOKPROC, hmodHook);
+    // The earlier edition's library is given the send-message hook it exports,
+    // whether or not it does anything with it: another build of the library may.
     if (ed.hasSendMsgHook) host::InstallSendMsgHook(HOTSENDMSGHOOKPROC, hmodHook);
     // "glimsnap --grab" asks through it as Print Screen would; without it a
     // --grab takes its grab itself, so the program goes on.
+    const auto ask = [](std::shared_ptr<host::ChannelRequest> request) {
+        AskForGrab(hwndMain, std::move(request));
+    };
     std::string problem;
-    if (!host::OpenRequestChannel(ed.moduleName,
-                                  [] { host::PostMessage(hwndMain, GrabRequest, 0, 0); }, &problem))
+    if (ed.takesGrabRequests && !host::OpenRequestChannel(ed.moduleName, ask, &problem))
         std::fprintf(stderr, "%s: no requests from --grab: %s\n", szCaption, problem.c_str());
     if (hwndHelp != host::kNoHelp) host::AssociateHelpInstance(hwndHelp, hwndMain);
     return 0;
@@ -171,13 +183,12 @@ int ShutDown() {
         hwndHelp = host::kNoHelp;
     }
     host::CloseRequestChannel();
+    DropAskedGrabs();
     if (CurrentEdition().hasSendMsgHook) host::ReleaseSendMsgHook(HOTSENDMSGHOOKPROC, hmodHook);
     host::ReleaseInputHook(HOTINPUTHOOKPROC, hmodHook);
     HOTKEYCODE(0);
     HOTWNDHANDLE(host::kNoWindow);
     HOTKEYINSTALLED(kHookRelease);
-    host::RemoveTaskListEntry(hSwitch);
-    hSwitch = 0;
     host::DestroyWindow(hwndMain);
     hwndMain = host::kNoWindow;
     return EndProcess(0);

@@ -11,7 +11,6 @@ inline constexpr int kCaptionSize = 64;
 
 extern host::Hwnd hwndMain;            // the main window, dialog 256
 extern host::Hhelp hwndHelp;           // the help instance; kNoHelp when absent
-extern host::Hswitch hSwitch;          // the main window's task-list entry
 extern char szCaption[kCaptionSize];   // string 600, the product name
 extern const host::Picture* hptrIcon;  // pointer 256
 extern std::uint32_t bMinimized;       // 1 while the main window is minimised

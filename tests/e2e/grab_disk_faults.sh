@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A save that runs out of disk space, or finds its directory read-only, shows
 # "Saving Terminated; probably not enough disk space!" under the writer's
-# title, leaves no file behind, runs no after-save command and keeps the
+# title, with the file and the system's reason on a second line, leaves no file behind, runs no after-save command and keeps the
 # number; once the disk has room or can be written the next Print Screen
 # writes the file under the same number.
 . "$(dirname "$0")/lib/common.bash"
@@ -46,7 +46,14 @@ while read -r fault options ext word title; do
     xdotool key Print
     wait_for 20 box_logged "Saving Terminated; probably not enough disk space!" ||
         fail "$word: no box on a $fault disk"
-    [ "$(cat "$GLIM_BOX_LOG")" = "$title	Saving Terminated; probably not enough disk space!" ] ||
+    # The program's words, then the file and the system's reason.
+    case $fault in
+    full) why="No space left on device|File too large" ;;
+    read-only) why="Read-only file system" ;;
+    esac
+    [ "$(head -n1 "$GLIM_BOX_LOG")" = "$title	Saving Terminated; probably not enough disk space!" ] &&
+        [ "$(wc -l <"$GLIM_BOX_LOG")" = 2 ] &&
+        tail -n1 "$GLIM_BOX_LOG" | grep -Eq "^$disk/GLSHOT00$ext: the file cannot be [a-z]+: ($why)\$" ||
         fail "$word: boxes: $(cat "$GLIM_BOX_LOG")"
     [ -z "$(ls -A "$disk")" ] || fail "$word: left on the $fault disk: $(ls -l "$disk")"
     wait_for 10 box_up "$title" || fail "$word: the box is not on the screen"
@@ -64,7 +71,7 @@ while read -r fault options ext word title; do
     [ "$(cat "$WORK/ran.log")" = "$(printf '%s\n' "$disk/GLSHOT00" "$word" --)" ] ||
         fail "$word: the after-save command got: $(cat "$WORK/ran.log")"
     [ "$(ls "$disk")" = "GLSHOT00$ext" ] || fail "$word: files: $(ls "$disk")"
-    [ "$(wc -l <"$GLIM_BOX_LOG")" = 1 ] || fail "$word: boxes: $(cat "$GLIM_BOX_LOG")"
+    [ "$(wc -l <"$GLIM_BOX_LOG")" = 2 ] || fail "$word: boxes: $(cat "$GLIM_BOX_LOG")"
     stop_glimsnap
     rm -f "$disk"/*
 done <<'EOF'

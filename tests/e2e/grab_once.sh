@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # glimsnap --grab: one grab without a window. It prints the names of the files
-# it wrote and ends with 0 when every selected file output was written, with 1
-# and the reason on standard error otherwise (a full disk, no file output, no
-# display), with 2 when an option's value was refused; the after-save command
-# runs after a complete save only. With a copy running on the display, that
-# copy grabs and --grab ends with 0; a copy that was killed leaves a socket
-# that --grab finds dead and grabs itself.
+# it wrote (quoted where a name would break the lines or reach the terminal)
+# and ends with 0 when every selected file output was written and named, with
+# 1 and the reason on standard error otherwise (a full disk, no file output,
+# no display, names that cannot be printed), with 2 when an option's value
+# was refused; the after-save command runs
+# after a complete save only. With a copy running on the display, that copy
+# grabs and --grab ends once its files are complete; a copy that was killed
+# leaves no claim, so --grab grabs itself.
 . "$(dirname "$0")/lib/common.bash"
 
 start_display 24
@@ -103,21 +105,83 @@ empty-name /FILE=
 EOF
 [ "$cases" = 3 ] || fail "only $cases of the 3 refusals were tried"
 
-# A copy running on the display takes the grab and writes it with its own
-# settings; --grab only asks and names no file.
+# A name that holds a line end or an escape is printed in the $'...' form,
+# which the shell reads back to the name; the others as they are.
+odd="$WORK/two"$'\n'"lines"$'\e'"[1m"
+mkdir -p "$odd"
+once odd /NOMOUSE /BMP "/PATH=$odd"
+[ "$status" = 0 ] || fail "odd directory: status $status: $(cat "$WORK/odd.err")"
+[ "$(wc -l <"$WORK/odd.out")" = 1 ] || fail "odd directory: printed $(cat -A "$WORK/odd.out")"
+grep -q $'\e' "$WORK/odd.out" && fail "odd directory: an escape reached the terminal"
+eval "read_back=$(cat "$WORK/odd.out")"
+[ "$read_back" = "$odd/GLSHOT00.BMP" ] || fail "odd directory: printed $(cat -A "$WORK/odd.out")"
+bmp_complete "$odd/GLSHOT00.BMP" || fail "odd directory: no complete BMP"
+
+# Names that cannot be printed are a failure, though the files are written.
+full="$WORK/full"
+mkdir -p "$full"
+status=0
+(cd "$WORK" && exec "$BIN/glimsnap" --grab /NOMOUSE /BMP "/PATH=$full" >/dev/full 2>"$WORK/full.err") ||
+    status=$?
+[ "$status" = 1 ] || fail "names to a full device: status $status"
+grep -q "could not be printed" "$WORK/full.err" || fail "names to a full device: said $(cat "$WORK/full.err")"
+bmp_complete "$full/GLSHOT00.BMP" || fail "names to a full device: no complete BMP"
+
+# A copy running on the display takes the grab with its own settings, and
+# --grab ends once that copy's files are complete, naming them: also when it
+# runs in another environment (no runtime directory, another TMPDIR).
 running="$WORK/running"
-mkdir -p "$running"
-start_glimsnap running /NOLOGO /NOMOUSE /NOSOUND "/PATH=$running"
+mkdir -p "$running" "$WORK/othertmp"
+start_glimsnap running /NOLOGO /NOMOUSE /NOSOUND "/PATH=$running" /BMP /PSEGVELT /PS
 once asked /PATH=/nonexistent
 [ "$status" = 0 ] || fail "asking the running copy: status $status: $(cat "$WORK/asked.err")"
-[ ! -s "$WORK/asked.out" ] || fail "asking the running copy printed $(cat "$WORK/asked.out")"
-wait_for 20 bmp_complete "$running/GLSHOT00.BMP" || fail "the running copy wrote no BMP"
+[ "$(cat "$WORK/asked.out")" = "$(printf '%s\n' "$running"/GLSHOT00.{BMP,PSE,PS})" ] ||
+    fail "asking the running copy printed $(cat "$WORK/asked.out")"
+bmp_complete "$running/GLSHOT00.BMP" || fail "the running copy's BMP is not complete"
+status=0
+(cd "$WORK" && exec env -u XDG_RUNTIME_DIR TMPDIR="$WORK/othertmp" "$BIN/glimsnap" --grab \
+    >"$WORK/elsewhere.out" 2>"$WORK/elsewhere.err") || status=$?
+[ "$status" = 0 ] || fail "asking from another environment: status $status: $(cat "$WORK/elsewhere.err")"
+[ "$(head -n1 "$WORK/elsewhere.out")" = "$running/GLSHOT01.BMP" ] ||
+    fail "asking from another environment printed $(cat "$WORK/elsewhere.out")"
 ended "$GLIM" && fail "the running copy ended"
 
-# Killed, the copy leaves its socket; nobody answers on it, so --grab grabs.
+# Five at once while the copy saves: each is carried out in turn, once the
+# copy is ready, and ends with 0 after its own files are complete.
+pids=()
+for i in 1 2 3 4 5; do
+    (cd "$WORK" && exec "$BIN/glimsnap" --grab >"$WORK/five$i.out" 2>"$WORK/five$i.err") &
+    pids+=($!)
+done
+for i in 1 2 3 4 5; do
+    status=0
+    wait "${pids[$((i - 1))]}" || status=$?
+    [ "$status" = 0 ] || fail "request $i of five: status $status: $(cat "$WORK/five$i.err")"
+    bmp=$(head -n1 "$WORK/five$i.out")
+    bmp_complete "$bmp" || fail "request $i of five: $bmp is not complete"
+done
+[ "$(cat "$WORK"/five?.out | sort -u | wc -l)" = 15 ] ||
+    fail "five requests did not make five saves: $(cat "$WORK"/five?.out)"
+
+# Connections that say nothing hold no request up.
+socket=$(ls "$XDG_RUNTIME_DIR"/GLIMSNAP-"$GLIM".sock) || fail "the running copy has no socket"
+/usr/bin/python3 -c '
+import socket, sys, time
+idle = []
+for _ in range(10):
+    s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); idle.append(s)
+time.sleep(60)' "$socket" &
+idle=$!
+PIDS+=($idle)
+sleep 0.5
+once past_idle
+[ "$status" = 0 ] || fail "past idle connections: status $status: $(cat "$WORK/past_idle.err")"
+bmp_complete "$(head -n1 "$WORK/past_idle.out")" || fail "past idle connections: no complete BMP"
+kill "$idle"
+
+# Killed, the copy's claim goes with it: --grab grabs itself.
 kill -9 "$GLIM"
 wait "$GLIM" 2>/dev/null || true
-[ -S "$XDG_RUNTIME_DIR/GLIMSNAP-$(id -u)-_${DISPLAY#:}.sock" ] || fail "the killed copy left no socket"
 alone="$WORK/alone"
 mkdir -p "$alone"
 once alone /NOMOUSE /BMP "/PATH=$alone"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A missing hook library gives the load-failure box with error 2, one that is
 # found but does not load error 11, whatever language the user speaks; a
-# library of another version gives the version box. All end with status 1.
+# library of another version gives the version box, naming the file loaded.
+# All end with status 1.
 . "$(dirname "$0")/lib/common.bash"
 start_display 24
 
@@ -43,5 +44,6 @@ for language in C.UTF-8 de_DE.UTF-8; do
 done
 
 other=$(program_copy other "$BIN/../tests/GLIMV210.so")
-check "$other" "The GLIMSNAP.EXE version 209 requires at least the GLIMSNAP.DLL version 209. This does not match the loaded DLL version 210."
+# The box names the file the loader took.
+check "$other" "The GLIMSNAP.EXE version 209 requires at least the $other/GLIMSNAP.so version 209. This does not match the loaded DLL version 210."
 echo "ok"

@@ -103,6 +103,33 @@ TEST_F(GrabAndSave, PrintScreenGrabsWhenReadyAndIsIgnoredWhileASaveRuns) {
     EXPECT_EQ(host::sim::ClipboardPictures().size(), 2u);
 }
 
+// The save writes the job the grab made: what changes in the settings or on
+// the screen once it runs does not reach its files.
+TEST_F(GrabAndSave, ASaveWritesItsJobWhateverChangesMeanwhile) {
+    HoldInClipboard();
+    Select(true, true, false, false);
+    host::sim::SetPel(3, 4, 0x123456);
+    Create();
+    ChooseGrab();
+    WaitUntilHeld();
+    Settings& s = CaptureSettings;
+    Select(false, false, true, true);
+    std::snprintf(s.szOutName, sizeof s.szOutName, "OTHER");
+    std::snprintf(s.szOutPath, sizeof s.szOutPath, "%s/elsewhere", out.c_str());
+    s.Sound = 1;
+    host::sim::SetPel(3, 4, 0x654321);
+    host::sim::RecordBeeps();
+    hold.Release();
+    WaitForSave();
+    const BmpPicture bmp = ReadBmp(File("GLSHOT00.BMP"));
+    ASSERT_TRUE(bmp.ok) << bmp.error;
+    EXPECT_EQ(bmp.Pel(3, 4), 0x123456u);
+    EXPECT_FALSE(Exists(File("GLSHOT00.PSE")));
+    EXPECT_FALSE(Exists(File("GLSHOT00.PS")));
+    EXPECT_FALSE(Exists(File("OTHER.BMP")));
+    EXPECT_TRUE(host::sim::Beeps().empty()) << "the job was made with the sound off";
+}
+
 TEST_F(GrabAndSave, PanelAndOptionsAreLockedWhileASaveRuns) {
     HoldInClipboard();
     Select(true, true, true, true);
@@ -172,8 +199,8 @@ TEST_F(GrabAndSave, ClosingWhileASaveRunsStopsItAndWaitsForTheWorker) {
     }
 }
 
-// Disabled: Close does not drop the GrabReady already queued, so a save
-// starts on the destroyed capture bitmap and ends in an error box.
+// The GrabReady already queued behind a close finds the capture bitmap gone
+// and starts no save, so no box and no file.
 TEST_F(GrabAndSave, CloseRightAfterTheGrabRequestStartsNoSave) {
     Select(true, true, false, false);
     Create();

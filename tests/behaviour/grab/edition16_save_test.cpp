@@ -116,7 +116,7 @@ TEST_F(GlimmetSave, AFailedOutputIsToldRemovedAndTheLaterOnesAreStillWritten) {
         ASSERT_EQ(host::testing::Boxes().size(), 1u);
         const host::BoxRequest& box = host::testing::Boxes()[0];
         EXPECT_EQ(box.title, failing.errorTitle);
-        EXPECT_EQ(box.text, failing.errorText);
+        ExpectFailureBox(box.text, failing);
         EXPECT_EQ(box.style, host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
         EXPECT_EQ(host::sim::ClipboardPictures().size(), c.failing > 0 ? 1u : 0u);
         if (failing.file && c.fullDisk) {

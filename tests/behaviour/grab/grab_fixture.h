@@ -136,6 +136,21 @@ inline constexpr OutputRef kOutputs[] = {
     {"PostScript", "GLSHOT00.PS", 13, "Glimmet SavePS ERROR", kNoDiskText},
 };
 
+// A failed output's box: the program's own words, then the file and what failed.
+inline void ExpectFailureBox(const std::string& text, const OutputRef& failing) {
+    const std::size_t end = text.find('\n');
+    EXPECT_EQ(text.substr(0, end), failing.errorText);
+    ASSERT_NE(end, std::string::npos) << "no reason under the box's text";
+    const std::string reason = text.substr(end + 1);
+    if (failing.file) {
+        const std::string named = std::string("/") + failing.file + ": the file cannot be ";
+        EXPECT_NE(reason.find(named), std::string::npos) << reason;
+        EXPECT_EQ(reason.front(), '/') << "the whole path: " << reason;
+    } else {
+        EXPECT_EQ(reason, "the clipboard did not take the picture");
+    }
+}
+
 class GrabAndSave : public MainWindow {
   protected:
     static constexpr std::int32_t kWidth = 40, kHeight = 30;

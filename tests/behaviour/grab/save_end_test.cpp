@@ -131,7 +131,7 @@ TEST_F(SaveOutcome, AFailingOutputIsReportedAndEndsTheSave) {
         ASSERT_EQ(host::testing::Boxes().size(), 1u);
         const host::BoxRequest& box = host::testing::Boxes()[0];
         EXPECT_EQ(box.title, failing.errorTitle);
-        EXPECT_EQ(box.text, failing.errorText);
+        ExpectFailureBox(box.text, failing);
         EXPECT_EQ(box.style, host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
         EXPECT_EQ(box.id, 1);
         EXPECT_EQ(box.owner, host::kDesktop);

@@ -7,8 +7,10 @@
 #include "hook/hook.h"
 #include "host/input_hook.h"
 #include "host/instance.h"
+#include "host/module.h"
 #include "resources/ids.h"
 #include "shell/startup.h"
+#include "unit/x11/virtual_display.h"
 
 #include <fstream>
 #include <sys/stat.h>
@@ -24,14 +26,19 @@ constexpr struct {
     {299, 281}, {301, 283}, {321, 292}, {310, 290}, {311, 291},
 };
 
+// The claim lives on an X server of the suite's own.
 class Glimmet : public ::testing::Test {
   protected:
+    static void SetUpTestSuite() { server = std::make_unique<x11test::VirtualDisplay>(24); }
+    static void TearDownTestSuite() { server.reset(); }
+
     void SetUp() override {
+        ASSERT_FALSE(server->Name().empty()) << "no Xvfb";
         config = MakeConfigDir();
         const std::string runtime = config + "/run";
         ::mkdir(runtime.c_str(), 0700);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ::setenv("DISPLAY", ":92", 1);
+        ::setenv("DISPLAY", server->Name().c_str(), 1);
         host::testing::StartOffscreen();
         host::testing::ClearBoxes();
         edition = kGlimmetEdition;
@@ -49,6 +56,7 @@ class Glimmet : public ::testing::Test {
         return StartProgram(1, argv);
     }
 
+    static inline std::unique_ptr<x11test::VirtualDisplay> server;
     std::string config;
     Edition edition{};
 };
@@ -57,14 +65,14 @@ TEST_F(Glimmet, LibraryVersionsFromItsOwnOnAreTakenAndLoadErrorsAreHexadecimal) 
     const struct {
         const char* module;
         int status;
-        const char* text; // null: started
+        std::string text; // empty: started
         const char* title;
     } cases[] = {
-        {"GLIMV135", 0, nullptr, nullptr},
-        {"GLIMMET", 0, nullptr, nullptr},
+        {"GLIMV135", 0, "", nullptr},
+        {"GLIMMET", 0, "", nullptr},
         {"GLIMV129", 1,
-         "The GLIMMET.EXE version 130 requires at least the GLIMMET.DLL version 130. This does "
-         "not match the loaded DLL version 129.",
+         "The GLIMMET.EXE version 130 requires at least the " + host::ExecutableDirectory() +
+             "/GLIMV129.so version 130. This does not match the loaded DLL version 129.",
          "Glimmet 1.30"},
         {"NOSUCHHOOKLIB", 1, "Error 2 occured while loading NOSUCHHOOKLIB.so!", "GLIMMET"},
     };
@@ -73,7 +81,7 @@ TEST_F(Glimmet, LibraryVersionsFromItsOwnOnAreTakenAndLoadErrorsAreHexadecimal) 
         host::testing::ClearBoxes();
         ASSERT_EQ(Start(c.module), c.status);
         auto& boxes = host::testing::Boxes();
-        if (c.text) {
+        if (!c.text.empty()) {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, c.text);
             EXPECT_EQ(boxes[0].title, c.title);

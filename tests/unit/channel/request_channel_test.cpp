@@ -1,114 +1,284 @@
-// The request channel of the instance claim: a request of this user reaches
-// the holder and is answered; nobody listening, a socket its holder left
-// behind and another user are told apart, and a holder never takes a request
-// from another user.
+// The request channel of the instance claim: a request of this user is taken
+// once the holder is ready and the asker still waits, told its files and how
+// it ended; a busy holder says so within its wait; a request whose asker gave
+// up is never taken; idle connections hold nobody up; another user gets
+// nothing.
+#include "display_fixture.h"
+
+#include "host/instance.h"
 #include "host/request_channel.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
-#include <cstdlib>
-#include <fcntl.h>
-#include <string>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr char kName[] = "GLIMTEST";
 constexpr uid_t kOtherUser = 65534;
 
-class Channel : public ::testing::Test {
+// What the asker heard.
+struct Asked {
+    host::RequestResult result = host::RequestResult::Failed;
+    std::string problem;
+    std::vector<std::string> files;
+};
+
+class Channel : public OnDisplay {
   protected:
     void SetUp() override {
-        char dir[] = "/tmp/glimchannelXXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        dir_ = dir;
-        ASSERT_EQ(::chmod(dir, 0700), 0);
-        ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-        ::setenv("DISPLAY", ":78", 1);
+        OnDisplay::SetUp();
+        ASSERT_TRUE(host::ClaimInstance(kName));
     }
     void TearDown() override {
         host::CloseRequestChannel();
-        std::system(("rm -rf " + dir_).c_str());
+        {
+            std::lock_guard lock(mutex_);
+            requests_.clear();
+        }
+        host::ReleaseInstance(kName);
+        OnDisplay::TearDown();
     }
-    bool Open() {
-        return host::OpenRequestChannel(
-            kName, [this] { ++requests_; }, &problem_);
-    }
-    host::RequestResult Send() { return host::SendRequest(kName, &problem_); }
 
-    std::string dir_;
+    bool Open(int busyWaitMs = host::kBusyWaitMs) {
+        return host::OpenRequestChannel(
+            kName,
+            [this](std::shared_ptr<host::ChannelRequest> r) {
+                std::lock_guard lock(mutex_);
+                requests_.push_back(std::move(r));
+                arrived_.notify_all();
+            },
+            &problem_, busyWaitMs);
+    }
+    // Asks on a thread of its own, as another process would.
+    static std::future<Asked> Ask() {
+        return std::async(std::launch::async, [] {
+            Asked a;
+            a.result = host::SendRequest(
+                kName, [&](const std::string& f) { a.files.push_back(f); }, &a.problem);
+            return a;
+        });
+    }
+    // The next request that reached the holder.
+    std::shared_ptr<host::ChannelRequest> Next() {
+        std::unique_lock lock(mutex_);
+        if (!arrived_.wait_for(lock, std::chrono::seconds(10), [&] { return !requests_.empty(); }))
+            return nullptr;
+        auto r = requests_.front();
+        requests_.pop_front();
+        return r;
+    }
+    // A raw connection to the holder's socket, which says `words` and then nothing.
+    int Connect(const std::string& words) {
+        std::string path;
+        if (host::FindInstanceChannel(kName, &path) != host::ChannelLookup::Found) return -1;
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        if (!words.empty()) (void)!::write(fd, words.data(), words.size());
+        return fd;
+    }
+
     std::string problem_;
-    std::atomic<int> requests_{0};
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<std::shared_ptr<host::ChannelRequest>> requests_;
 };
 
-TEST_F(Channel, RequestOfThisUserIsTakenOncePerRequest) {
+TEST_F(Channel, ATakenRequestHearsItsFilesAndHowItEnded) {
     ASSERT_TRUE(Open()) << problem_;
-    EXPECT_EQ(host::RequestChannelPath(kName),
-              dir_ + "/GLIMTEST-" + std::to_string(::getuid()) + "-_78.sock");
-    for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(Send(), host::RequestResult::Delivered) << problem_;
-        // Answered only after the holder took it.
-        EXPECT_EQ(requests_, i);
+    const struct {
+        const char* what;
+        bool ok;
+        const char* why;
+        host::RequestResult result;
+    } ends[] = {
+        {"carried out", true, "", host::RequestResult::Done},
+        {"failed", false, "Glimmet SaveBMP ERROR: no room", host::RequestResult::Refused},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.what);
+        std::future<Asked> asked = Ask();
+        const auto request = Next();
+        ASSERT_TRUE(request);
+        EXPECT_EQ(asked.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+            << "answered before the holder took it";
+        ASSERT_TRUE(request->Take());
+        request->Made("/shots/GLSHOT00.BMP");
+        request->Made("/odd\\name\nwith a line end");
+        request->Finish(end.ok, end.why);
+        request->Finish(!end.ok, "a second end is not told");
+        const Asked a = asked.get();
+        EXPECT_EQ(a.result, end.result) << a.problem;
+        EXPECT_EQ(a.problem, end.why);
+        const std::vector<std::string> files{"/shots/GLSHOT00.BMP", "/odd\\name\nwith a line end"};
+        EXPECT_EQ(a.files, files);
     }
 }
 
-TEST_F(Channel, NobodyListeningIsToldApartFromAFailure) {
-    const std::string path = host::RequestChannelPath(kName);
-    // No socket at all.
-    EXPECT_EQ(Send(), host::RequestResult::NoListener);
-    // A socket whose holder ended without removing it.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    path.copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
-    EXPECT_EQ(Send(), host::RequestResult::NoListener);
-    // The next holder replaces it.
+// A request the holder drops without taking it (it is closing) is refused.
+TEST_F(Channel, ARequestDroppedUntakenIsRefused) {
     ASSERT_TRUE(Open()) << problem_;
-    EXPECT_EQ(Send(), host::RequestResult::Delivered) << problem_;
-    // Closed, the channel is gone.
+    std::future<Asked> asked = Ask();
+    std::shared_ptr<host::ChannelRequest> request = Next();
+    ASSERT_TRUE(request);
+    request.reset();
     host::CloseRequestChannel();
-    struct stat st {};
-    EXPECT_NE(::lstat(path.c_str(), &st), 0);
-    EXPECT_EQ(Send(), host::RequestResult::NoListener);
-    EXPECT_EQ(requests_, 1);
+    const Asked a = asked.get();
+    EXPECT_EQ(a.result, host::RequestResult::Refused);
+    EXPECT_NE(a.problem.find("ended before"), std::string::npos) << a.problem;
+    EXPECT_TRUE(a.files.empty());
 }
 
-TEST_F(Channel, OnlyASocketIsReplacedAndOnlyInAPrivateDirectory) {
-    const std::string path = host::RequestChannelPath(kName);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0600);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
-    EXPECT_FALSE(Open());
-    EXPECT_NE(problem_.find("not a socket"), std::string::npos) << problem_;
-    struct stat st {};
-    EXPECT_TRUE(::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
-    ::unlink(path.c_str());
+// A holder that stays busy says so once its wait is over, and from then on
+// cannot take the request: the asker that was told "busy" is never served.
+TEST_F(Channel, ABusyHolderSaysSoInTimeAndNeverTakesTheRequestLater) {
+    ASSERT_TRUE(Open(300)) << problem_;
+    std::future<Asked> asked = Ask();
+    const auto request = Next();
+    ASSERT_TRUE(request);
+    const Asked a = asked.get();
+    EXPECT_EQ(a.result, host::RequestResult::Refused);
+    EXPECT_NE(a.problem.find("busy"), std::string::npos) << a.problem;
+    EXPECT_FALSE(request->Take());
+}
 
-    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
-    // A runtime directory others reach is not used for the lock either: the
-    // claim's own private directory is, which does not exist yet here.
-    char tmp[] = "/tmp/glimchanneltmpXXXXXX";
-    ASSERT_NE(::mkdtemp(tmp), nullptr);
-    ::setenv("TMPDIR", tmp, 1);
+// An asker that hangs up before its request is taken, or that speaks out of
+// turn, has given up: the holder cannot take the request.
+TEST_F(Channel, ARequestWhoseAskerGaveUpIsNeverTaken) {
+    ASSERT_TRUE(Open()) << problem_;
+    for (const bool hangUp : {true, false}) {
+        SCOPED_TRACE(hangUp ? "hung up" : "spoke out of turn");
+        const int fd = Connect("GRAB\n");
+        ASSERT_GE(fd, 0);
+        const auto request = Next();
+        ASSERT_TRUE(request);
+        if (hangUp)
+            ::close(fd);
+        else
+            (void)!::write(fd, "GO\n", 3);
+        EXPECT_FALSE(request->Take());
+        if (!hangUp) ::close(fd);
+    }
+}
+
+// Connections that say nothing do not queue a request behind them: it is
+// heard at once and carried out, however many wait.
+TEST_F(Channel, IdleConnectionsHoldNoRequestUp) {
+    ASSERT_TRUE(Open()) << problem_;
+    std::vector<int> idle;
+    for (int i = 0; i < 10; ++i)
+        idle.push_back(Connect(""));
+    for (int fd : idle)
+        ASSERT_GE(fd, 0);
+    std::future<Asked> asked = Ask();
+    const auto request = Next();
+    ASSERT_TRUE(request) << "the request waited behind idle connections";
+    ASSERT_TRUE(request->Take());
+    request->Finish(true, "");
+    EXPECT_EQ(asked.get().result, host::RequestResult::Done);
+    for (int fd : idle)
+        ::close(fd);
+}
+
+TEST_F(Channel, NobodyListeningIsToldApartFromARefusal) {
+    Asked a;
+    const auto send = [&] {
+        return host::SendRequest(
+            kName, [&](const std::string& f) { a.files.push_back(f); }, &a.problem);
+    };
+    // The claim is held, but no channel is open.
+    EXPECT_EQ(send(), host::RequestResult::NoListener);
+    ASSERT_TRUE(Open()) << problem_;
+    std::string place;
+    ASSERT_EQ(host::FindInstanceChannel(kName, &place), host::ChannelLookup::Found);
+    // Closed, the channel is gone with its socket.
+    host::CloseRequestChannel();
+    struct stat st {};
+    EXPECT_NE(::lstat(place.c_str(), &st), 0);
+    EXPECT_EQ(host::FindInstanceChannel(kName, &place), host::ChannelLookup::NotPublished);
+    EXPECT_EQ(send(), host::RequestResult::NoListener);
+    // Nobody holds the claim.
+    host::ReleaseInstance(kName);
+    EXPECT_EQ(host::FindInstanceChannel(kName, &place), host::ChannelLookup::NoHolder);
+    EXPECT_EQ(send(), host::RequestResult::NoListener);
+    // Only the holder tells where it listens.
     EXPECT_FALSE(Open());
-    EXPECT_FALSE(problem_.empty());
-    ::unsetenv("TMPDIR");
-    std::system((std::string("rm -rf ") + tmp).c_str());
+    EXPECT_NE(problem_.find("does not hold"), std::string::npos) << problem_;
+}
+
+// Where the socket goes: the runtime directory when it is this user's alone,
+// else this user's directory under TMPDIR, else a new one there when another
+// user's stands in the way; each reaches the holder.
+TEST_F(Channel, TheSocketFindsAPrivatePlaceAndAskersFindIt) {
+    const bool root = ::geteuid() == 0;
+    const std::string mine = tmp_ + "/glimmet-" + std::to_string(::getuid());
+    const struct {
+        const char* what;
+        bool runtime;
+        const char* make; // shell commands on `mine`
+        bool needsRoot;
+        std::string in; // the socket's directory, or its beginning
+    } rows[] = {
+        {"the runtime directory", true, "", false, runtime_},
+        {"no runtime directory", false, "", false, mine},
+        {"another user's directory in the way", false, "mkdir -m 700 '%s' && chown 65534 '%s'",
+         true, mine + "-"},
+        {"a file in the way", false, ": > '%s'", false, mine + "-"},
+    };
+    for (const auto& row : rows) {
+        if (row.needsRoot && !root) continue;
+        SCOPED_TRACE(row.what);
+        std::system(("rm -rf '" + mine + "'").c_str());
+        char make[512];
+        std::snprintf(make, sizeof make, row.make, mine.c_str(), mine.c_str());
+        ASSERT_EQ(std::system(make), 0);
+        if (row.runtime)
+            ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        ASSERT_TRUE(Open()) << problem_;
+        std::string place;
+        ASSERT_EQ(host::FindInstanceChannel(kName, &place), host::ChannelLookup::Found);
+        EXPECT_EQ(place.rfind(row.in, 0), 0u) << place;
+        struct stat st {};
+        const std::string dir = place.substr(0, place.rfind('/'));
+        ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, ::getuid());
+        EXPECT_EQ(st.st_mode & 077, 0u);
+        std::future<Asked> asked = Ask();
+        const auto request = Next();
+        ASSERT_TRUE(request);
+        ASSERT_TRUE(request->Take());
+        request->Finish(true, "");
+        EXPECT_EQ(asked.get().result, host::RequestResult::Done);
+        host::CloseRequestChannel();
+        if (row.in != runtime_ && row.in != mine) {
+            EXPECT_NE(::lstat(dir.c_str(), &st), 0) << "the directory made for it stays";
+        }
+    }
 }
 
 // Another user, even one that can reach the socket, gets no grab.
 TEST_F(Channel, AnotherUserIsRefused) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     ASSERT_TRUE(Open()) << problem_;
-    const std::string path = host::RequestChannelPath(kName);
+    std::string path;
+    ASSERT_EQ(host::FindInstanceChannel(kName, &path), host::ChannelLookup::Found);
     // Let the other user reach the socket, so that only the peer check stands.
+    ASSERT_EQ(::chmod(runtime_.c_str(), 0711), 0);
     ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0);
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
     int result[2];
@@ -116,7 +286,6 @@ TEST_F(Channel, AnotherUserIsRefused) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::setuid(kOtherUser) != 0) ::_exit(2);
-        // Straight at the socket: the other user's own path would differ.
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -137,11 +306,18 @@ TEST_F(Channel, AnotherUserIsRefused) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_STREQ(answer, "");
-    EXPECT_EQ(requests_, 0);
+    {
+        std::lock_guard lock(mutex_);
+        EXPECT_TRUE(requests_.empty());
+    }
     // This user still gets through, once the directory is private again.
-    ASSERT_EQ(::chmod(dir_.c_str(), 0700), 0);
-    EXPECT_EQ(Send(), host::RequestResult::Delivered) << problem_;
-    EXPECT_EQ(requests_, 1);
+    ASSERT_EQ(::chmod(runtime_.c_str(), 0700), 0);
+    std::future<Asked> asked = Ask();
+    const auto request = Next();
+    ASSERT_TRUE(request);
+    ASSERT_TRUE(request->Take());
+    request->Finish(true, "");
+    EXPECT_EQ(asked.get().result, host::RequestResult::Done);
 }
 
 } // namespace

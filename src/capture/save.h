@@ -1,0 +1,10 @@
+// The save: writes a job's region to every output its settings select, with
+// the progress strip, the priority, the stopped save's clean-up and the
+// after-save command, telling its events as it goes.
+#pragma once
+#include "capture/save_job.h"
+#include "host/types.h"
+
+// Runs the save of `job` on this thread. `anchor` is the thread's
+// registration, which the clipboard is written under.
+SaveOutcome RunSave(const SaveJob& job, SaveEvents& events, host::Hab anchor);

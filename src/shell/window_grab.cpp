@@ -1,0 +1,244 @@
+#include "shell/window_grab.h"
+
+#include "capture/grab.h"
+#include "capture/progress.h"
+#include "capture/save_worker.h"
+#include "capture/select.h"
+#include "hook/messages.h"
+#include "host/bitmap.h"
+#include "host/desktop.h"
+#include "host/msgbox.h"
+#include "host/paint.h"
+#include "host/system.h"
+#include "resources/edition.h"
+#include "resources/ids.h"
+#include "settings/panel.h"
+#include "settings/settings.h"
+#include "shell/error_box.h"
+#include "shell/window_state.h"
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr char kNoOutput[] =
+    "At least one output format should be selected before grabbing an image!";
+
+// Requests of "glimsnap --grab" that wait to be taken, oldest first.
+std::mutex gAskedMutex;
+std::deque<std::shared_ptr<host::ChannelRequest>> gAsked;
+// On the main thread: the request the grab on its way is for, from its
+// picture to its save.
+std::shared_ptr<host::ChannelRequest> gAsker;
+// Set while a grab request is handled: its box or its selection lets
+// messages through, and a request that comes meanwhile waits till it ends.
+bool gGrabbing = false;
+
+class Grabbing {
+  public:
+    Grabbing() : was_(std::exchange(gGrabbing, true)) {}
+    ~Grabbing() { gGrabbing = was_; }
+    Grabbing(const Grabbing&) = delete;
+    Grabbing& operator=(const Grabbing&) = delete;
+
+  private:
+    bool was_;
+};
+
+void Refuse(const std::shared_ptr<host::ChannelRequest>& asker, const std::string& why) {
+    if (asker) asker->Finish(false, why);
+}
+
+std::string Why(const SaveOutcome& outcome) {
+    if (outcome.complete) return "";
+    if (!outcome.failure.empty()) return outcome.failure;
+    return outcome.stopped ? "the save was stopped" : "the save is not complete";
+}
+
+void FlashIcon(host::Hwnd hwndMain) {
+    const host::Hps hps = host::GetWindowPs(hwndMain);
+    host::Rect all;
+    host::QueryWindowRect(hwndMain, &all);
+    const std::int32_t w = all.right - all.left, h = all.top - all.bottom;
+    const std::int32_t r = std::max(w / 10, 1);
+    for (std::int32_t k = 1; k <= 10; ++k)
+        host::FillCircle(hps, {w / 2, h / 2}, k * r, host::kYellow);
+    host::FillRect(hps, all, host::QuerySystemColour(host::SystemColour::DesktopBackground));
+    if (hptrIcon) host::DrawPicture(hps, *hptrIcon, {0, 0});
+    host::ReleasePs(hps);
+}
+
+// The window's side of a save, on the worker's thread: the strip, the boxes,
+// the panel and the number (carried out on the window's thread), the tones;
+// and the request it is for, if one asked.
+class WindowSave final : public SaveEvents {
+  public:
+    WindowSave(host::Hwnd hwnd, std::uint32_t sound, std::shared_ptr<host::ChannelRequest> asker)
+        : hwnd_(hwnd), sound_(sound), asker_(std::move(asker)) {}
+
+    ProgressPlace Started() override {
+        // Both asked for before the panel is disabled: the window's repaint
+        // that follows would hold them up.
+        place_.hps = host::GetWindowPs(hwnd_);
+        host::QueryWindowRect(hwnd_, &place_.window);
+        host::SendMessage(hwnd_, SaveWorkerRequest, kSaveDisablePanel);
+        return place_;
+    }
+    // The program's own words, and on a second line the file and what failed.
+    void Failed(const char* text, const char* title, const std::string& reason) override {
+        const std::string told = reason.empty() ? std::string(text) : std::string(text) + "\n" + reason;
+        ShowErrorBox(host::kDesktop, told.c_str(), title, 1);
+    }
+    void Written(const char* file) override {
+        if (asker_) asker_->Made(file);
+    }
+    void Finished(bool complete) override {
+        host::ReleasePs(place_.hps);
+        host::InvalidateWindow(hwnd_);
+        host::SendMessage(hwnd_, SaveWorkerRequest, kSaveEnablePanel);
+        if (!complete) return;
+        host::SendMessage(hwnd_, SaveWorkerRequest, kSaveAdvanceNumber);
+        if (sound_) {
+            host::Beep(1000, 200);
+            host::Beep(1000, 200);
+            host::Beep(1000, 400);
+        }
+    }
+    // The strip goes: it is painted only while the program is busy. The
+    // program is ready again, for a request that waits too.
+    void Ended(const SaveOutcome& outcome) override {
+        host::InvalidateWindow(hwnd_);
+        host::UpdateWindow(hwnd_);
+        if (asker_) asker_->Finish(outcome.complete, Why(outcome));
+        host::PostMessage(hwnd_, SaveEnded, 0, 0);
+    }
+
+  private:
+    host::Hwnd hwnd_;
+    std::uint32_t sound_;
+    std::shared_ptr<host::ChannelRequest> asker_;
+    ProgressPlace place_;
+};
+
+// The picture and the region, for `asker` when a request asked for the grab.
+void Grab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
+    const Grabbing grabbing;
+    const Settings& s = CaptureSettings;
+    if (!AnyOutput(s)) {
+        host::MessageBox(host::kDesktop, hwndMain, kNoOutput, CurrentEdition().noOutputTitle, 0,
+                         host::kBoxCancel | host::kBoxMoveable);
+        Refuse(asker, kNoOutput);
+        return;
+    }
+    if (bReady == 0) return Refuse(asker, "the running copy is busy");
+    bReady = 0;
+    if (bMinimized == 0) ReadPanel(hwndMain);
+
+    // A screen that cannot be read (its size changed since the start, the
+    // display went away) would save an old picture as if it were new.
+    if (!TakePicture(s)) {
+        ShowErrorBox(hwndMain, "The screen could not be read; nothing was grabbed!",
+                     "Glimmet Grab ERROR", 0);
+        bReady = 1;
+        return Refuse(asker, "the screen could not be read; nothing was grabbed");
+    }
+    // A click outside the screen, which the selection swallows as its first press.
+    const host::MsgParam outside =
+        host::MakeParam(static_cast<std::uint16_t>(-10), static_cast<std::uint16_t>(-10));
+    host::PostMessage(host::kDesktop, host::Msg::Button1Down, outside, 0);
+    host::PostMessage(host::kDesktop, host::Msg::Button1Up, outside, 0);
+
+    const bool partial = s.Partial.Is(GrabMode::Partial);
+    const std::optional<CaptureRegionRecord> region =
+        partial ? SelectRegion(hwndMain) : CutRegion(s);
+    // Cancelled, or nothing of an active window on the screen: no save.
+    if (!region) {
+        bReady = 1;
+        return Refuse(asker, partial ? "the selection was cancelled; nothing was grabbed"
+                                     : "no active window is on the screen; nothing was grabbed");
+    }
+    CaptureRegion = *region;
+    gAsker = std::move(asker);
+    host::PostMessage(hwndMain, GrabReady, 0, 0);
+}
+
+} // namespace
+
+void HandleGrabRequest(host::Hwnd hwndMain) {
+    Grab(hwndMain, nullptr);
+}
+
+void HandleGrabReady(host::Hwnd hwndMain) {
+    const std::shared_ptr<host::ChannelRequest> asker = std::exchange(gAsker, nullptr);
+    // The window closed while this message waited: the bitmap is gone.
+    std::unique_ptr<SaveJob> job = MakeSaveJob(CaptureSettings, CaptureRegion);
+    if (!job) {
+        bReady = 1;
+        return Refuse(asker, "the running copy was closed before it saved the grab");
+    }
+    const std::uint32_t sound = job->settings.Sound;
+    if (bMinimized == 1) FlashIcon(hwndMain);
+    if (sound) host::Beep(800, 500);
+    if (!StartSaveWorker(std::move(job), std::make_unique<WindowSave>(hwndMain, sound, asker))) {
+        constexpr char kNoThread[] =
+            "Saving not started; the program could not start a thread for it!";
+        ShowErrorBox(hwndMain, kNoThread, "Glimmet Save ERROR", 1);
+        bReady = 1;
+        Refuse(asker, kNoThread);
+    }
+}
+
+void HandleSaveWorkerRequest(host::Hwnd hwnd, host::MsgParam request) {
+    switch (request) {
+    case kSaveDisablePanel:
+        EnablePanel(0, hwnd);
+        break;
+    case kSaveEnablePanel:
+        EnablePanel(1, hwnd);
+        break;
+    case kSaveAdvanceNumber:
+        AdvanceFileNumber(hwnd);
+        break;
+    default:
+        break;
+    }
+}
+
+void AskForGrab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> request) {
+    {
+        std::lock_guard lock(gAskedMutex);
+        gAsked.push_back(std::move(request));
+    }
+    host::PostMessage(hwndMain, GrabAsked, 0, 0);
+}
+
+void ServeAskedGrabs(host::Hwnd hwndMain) {
+    // Nothing once the window has closed and its bitmap is gone.
+    if (gGrabbing || CaptureBitmap.hbmCapture == 0) return;
+    while (bReady == 1 && !gAsker) {
+        std::shared_ptr<host::ChannelRequest> next;
+        {
+            std::lock_guard lock(gAskedMutex);
+            if (gAsked.empty()) break;
+            next = std::move(gAsked.front());
+            gAsked.pop_front();
+        }
+        // One whose asker gave up meanwhile is passed over.
+        if (next->Take()) Grab(hwndMain, std::move(next));
+    }
+}
+
+void DropAskedGrabs() {
+    std::deque<std::shared_ptr<host::ChannelRequest>> dropped;
+    {
+        std::lock_guard lock(gAskedMutex);
+        dropped.swap(gAsked);
+    }
+    Refuse(std::exchange(gAsker, nullptr), "the running copy was closed before it saved the grab");
+    // Each dropped request tells its asker that the program ended.
+}

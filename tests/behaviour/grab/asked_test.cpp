@@ -1,0 +1,188 @@
+// Grabs that "glimsnap --grab" asks the running window for: taken only when
+// the program is ready and the asker still waits, one after another in the
+// order they came, each told its files and how its grab ended.
+#include "grab_fixture.h"
+
+#include "shell/window_grab.h"
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// A request as the channel hands it over, recording what the window tells it.
+class FakeRequest final : public host::ChannelRequest {
+  public:
+    explicit FakeRequest(bool waits = true) : waits_(waits) {}
+    bool Take() override {
+        taken = waits_;
+        return waits_;
+    }
+    void Made(const std::string& file) override {
+        std::lock_guard lock(mutex_);
+        files_.push_back(file);
+    }
+    void Finish(bool ok, const std::string& why) override {
+        std::lock_guard lock(mutex_);
+        if (over_) return;
+        over_ = true;
+        ok_ = ok;
+        why_ = why;
+    }
+    bool Over() {
+        std::lock_guard lock(mutex_);
+        return over_;
+    }
+    bool Ok() {
+        std::lock_guard lock(mutex_);
+        return ok_;
+    }
+    std::string Why() {
+        std::lock_guard lock(mutex_);
+        return why_;
+    }
+    std::vector<std::string> Files() {
+        std::lock_guard lock(mutex_);
+        return files_;
+    }
+
+    std::atomic<bool> taken{false};
+
+  private:
+    const bool waits_;
+    std::mutex mutex_;
+    bool over_ = false, ok_ = false;
+    std::string why_;
+    std::vector<std::string> files_;
+};
+
+class AskedGrab : public GrabAndSave {
+  protected:
+    void TearDown() override {
+        DropAskedGrabs();
+        GrabAndSave::TearDown();
+    }
+    std::shared_ptr<FakeRequest> Ask(bool waits = true) {
+        auto request = std::make_shared<FakeRequest>(waits);
+        AskForGrab(hwnd, request);
+        return request;
+    }
+    static void WaitUntilOver(const std::shared_ptr<FakeRequest>& r) {
+        ASSERT_TRUE(host::testing::PumpUntil([&] { return r->Over(); }, 6000))
+            << "the request was never finished";
+    }
+};
+
+TEST_F(AskedGrab, AnAskedGrabIsSavedAndToldItsFilesOnceTheyAreComplete) {
+    Select(true, true, false, true);
+    Create();
+    const auto request = Ask();
+    WaitUntilOver(request);
+    EXPECT_TRUE(request->Ok()) << request->Why();
+    const std::vector<std::string> files{File("GLSHOT00.BMP"), File("GLSHOT00.PS")};
+    EXPECT_EQ(request->Files(), files);
+    EXPECT_TRUE(ReadBmp(File("GLSHOT00.BMP")).ok);
+    EXPECT_EQ(host::sim::ClipboardPictures().size(), 1u) << "as Print Screen would";
+    EXPECT_EQ(host::testing::TextOf(hwnd, kIdFileNbr), "1");
+}
+
+// While a save runs, requests wait; once it has ended each is taken in turn
+// and has a save of its own. One whose asker gave up meanwhile is passed over
+// and grabs nothing.
+TEST_F(AskedGrab, RequestsDuringASaveWaitAndAreCarriedOutInTurn) {
+    HoldInClipboard();
+    Select(true, true, false, false);
+    Create();
+    ChooseGrab();
+    WaitUntilHeld();
+    const auto first = Ask();
+    const auto gaveUp = Ask(false);
+    const auto second = Ask();
+    host::testing::Pump();
+    EXPECT_FALSE(first->taken) << "taken while the program was busy";
+    hold.Release();
+    WaitUntilOver(first);
+    WaitUntilOver(second);
+    EXPECT_TRUE(first->Ok()) << first->Why();
+    EXPECT_TRUE(second->Ok()) << second->Why();
+    EXPECT_EQ(first->Files(), std::vector<std::string>{File("GLSHOT01.BMP")});
+    EXPECT_EQ(second->Files(), std::vector<std::string>{File("GLSHOT02.BMP")});
+    EXPECT_FALSE(gaveUp->taken);
+    EXPECT_TRUE(gaveUp->Files().empty());
+    WaitForSave();
+    EXPECT_FALSE(Exists(File("GLSHOT03.BMP"))) << "a save for the asker that gave up";
+    EXPECT_EQ(host::sim::ClipboardPictures().size(), 3u);
+}
+
+// A grab that saves nothing, or not everything, is refused with its reason.
+TEST_F(AskedGrab, AGrabThatIsNotCompleteTellsWhy) {
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        const char* why;
+    } cases[] = {
+        {"no output selected", [this] { Select(false, false, false, false); },
+         "At least one output format should be selected before grabbing an image!"},
+        {"the BMP cannot be written", [this] { ::mkdir(File("GLSHOT00.BMP").c_str(), 0700); },
+         "Glimmet SaveBMP ERROR: Saving Terminated; probably not enough disk space! ("},
+        {"no active window",
+         [this] {
+             host::testing::UserClick(hwnd, kIdActiveWindow);
+             host::sim::SetActiveWindow(std::nullopt);
+         },
+         "no active window is on the screen; nothing was grabbed"},
+        {"the screen cannot be read", [] { host::sim::RemoveDesktop(); },
+         "the screen could not be read; nothing was grabbed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DropWindow();
+        UseDisplay(24);
+        Select(false, true, false, false);
+        CaptureSettings.Partial = GrabMode::FullScreen;
+        Create();
+        c.spoil();
+        host::testing::ClearBoxes();
+        const auto request = Ask();
+        WaitUntilOver(request);
+        EXPECT_FALSE(request->Ok());
+        // What the box says, and where the save failed, why.
+        EXPECT_EQ(request->Why().substr(0, std::string(c.why).size()), c.why);
+        EXPECT_TRUE(request->Files().empty());
+        EXPECT_EQ(bReady, 1u);
+        ::rmdir(File("GLSHOT00.BMP").c_str());
+    }
+}
+
+TEST_F(AskedGrab, AStoppedSaveIsRefusedAsStopped) {
+    HoldInClipboard();
+    Select(true, true, false, false);
+    Create();
+    const auto request = Ask();
+    WaitUntilHeld();
+    EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, kMenuGrab, kCmdStopSaving));
+    WaitUntilOver(request);
+    EXPECT_FALSE(request->Ok());
+    EXPECT_EQ(request->Why(), "the save was stopped");
+}
+
+// A closed window takes no request, neither one that waited nor one that
+// comes after the close (the shutdown refuses them).
+TEST_F(AskedGrab, AClosedWindowTakesNoRequest) {
+    HoldInClipboard();
+    Select(true, false, false, false);
+    Create();
+    ChooseGrab();
+    WaitUntilHeld();
+    const auto waiting = Ask();
+    EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, kMenuGrab, kCmdExit));
+    host::testing::Pump();
+    const auto late = Ask();
+    host::testing::Pump();
+    EXPECT_FALSE(waiting->taken);
+    EXPECT_FALSE(late->taken);
+    DropAskedGrabs();
+    EXPECT_EQ(host::sim::ClipboardPictures().size(), 1u);
+}
+
+} // namespace
