@@ -15,6 +15,7 @@
 #include "settings/choice_ids.h"
 #include "settings/panel.h"
 #include "settings/settings.h"
+#include "shell/error_box.h"
 #include "shell/window_grab.h"
 
 #include <cstdio>
@@ -111,8 +112,7 @@ void SaveOptions(host::Hwnd hwnd) {
     if (SaveSettings(&failure)) return;
     const std::string text =
         "The options could not be saved to " + failure.file + ": " + failure.reason;
-    host::MessageBox(host::kDesktop, hwnd, text.c_str(), szCaption, 0,
-                     host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
+    ShowErrorBox(hwnd, text.c_str(), szCaption, 0);
 }
 
 void Command(host::Hwnd hwnd, std::uint16_t id) {

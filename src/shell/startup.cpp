@@ -16,6 +16,7 @@
 #include "settings/options.h"
 #include "settings/panel.h"
 #include "settings/settings.h"
+#include "shell/error_box.h"
 #include "shell/window_grab.h"
 #include "shell/window_state.h"
 
@@ -31,8 +32,7 @@ host::Hmq hmq = host::kNoQueue;
 constexpr int kFailed = 1;
 
 void WarningBox(const char* text) {
-    host::MessageBox(host::kDesktop, host::kDesktop, text, szCaption, 0,
-                     host::kBoxCancel | host::kBoxIconExclamation | host::kBoxMoveable);
+    ShowErrorBox(host::kDesktop, text, szCaption, 0);
 }
 
 void HelpCreationBox(const char* text) {
@@ -111,6 +111,7 @@ int StartProgram(int argc, char** argv) {
     hptrIcon = ed.icon;
 
     if (const std::uint32_t error = LoadHookLibrary(ed.moduleName)) {
+        EchoBox(HookLoadErrorText(error).c_str(), ed.hookLoadTitle);
         host::MessageBox(host::kDesktop, host::kDesktop, HookLoadErrorText(error).c_str(),
                          ed.hookLoadTitle, 0,
                          host::kBoxOk | host::kBoxIconExclamation);

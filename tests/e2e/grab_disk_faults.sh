@@ -55,6 +55,10 @@ while read -r fault options ext word title; do
         [ "$(wc -l <"$GLIM_BOX_LOG")" = 2 ] &&
         tail -n1 "$GLIM_BOX_LOG" | grep -Eq "^$disk/GLSHOT00$ext: the file cannot be [a-z]+: ($why)\$" ||
         fail "$word: boxes: $(cat "$GLIM_BOX_LOG")"
+    # Standard error is told the same.
+    grep -qxF "$title: Saving Terminated; probably not enough disk space!" "$WORK/$word.log" &&
+        grep -Eq "^$disk/GLSHOT00$ext: the file cannot be [a-z]+: ($why)\$" "$WORK/$word.log" ||
+        fail "$word: standard error: $(cat "$WORK/$word.log")"
     [ -z "$(ls -A "$disk")" ] || fail "$word: left on the $fault disk: $(ls -l "$disk")"
     wait_for 10 box_up "$title" || fail "$word: the box is not on the screen"
     box=$(box_up "$title" | head -n1)
