@@ -96,7 +96,9 @@ HOOK_EXPORT std::int32_t HOTINPUTHOOKPROC(const host::InputEvent* event, host::P
     }
     const std::uint32_t message = SelectionMessage(*event);
     if (message == 0) return 0;
-    post(window, message, 0, 0);
+    // Where the pointer was when it moved or was pressed: by the time the
+    // message is handled it may be far on, and a drag would start there.
+    post(window, message, PointParam(event->position), 0);
     return 1;
 }
 

@@ -56,16 +56,16 @@ class Selection {
             }
             switch (m.msg) {
             case SelectionPointerMoved:
-                Moved();
+                Moved(ParamPoint(m.mp1));
                 break;
             case SelectionButton1Down:
-                Button1Down();
+                Button1Down(ParamPoint(m.mp1));
                 break;
             case SelectionButton1Up:
                 s_.bDrawing = 0;
                 break;
             case SelectionButton2Down:
-                Button2Down();
+                Button2Down(ParamPoint(m.mp1));
                 break;
             case SelectionButton2Up:
                 s_.bMoving = 0;
@@ -98,10 +98,11 @@ class Selection {
     void Box() { DrawSelectionBox(hps_, s_); }
     void Cross() { DrawCrossHair(hps_, s_, cx_, cy_); }
 
-    void Moved() {
+    // `at`: where the pointer was when the input came, not where it is now.
+    void Moved(host::Point at) {
         host::SetDesktopPointer(host::kNoPointer);
         Cross();
-        s_.ptlCross = PointerPos();
+        s_.ptlCross = at;
         if (s_.bDrawing) {
             Box();
             s_.ptlCorner2 = s_.ptlCross;
@@ -118,7 +119,7 @@ class Selection {
         Cross();
     }
 
-    void Button1Down() {
+    void Button1Down(host::Point at) {
         // The first press is the grab's own click outside the screen.
         if (s_.bFirstPress) {
             s_.bFirstPress = 0;
@@ -128,16 +129,16 @@ class Selection {
         Cross();
         Box();
         s_.bDrawing = 1;
-        s_.ptlCorner1 = PointerPos();
+        s_.ptlCorner1 = at;
         s_.ptlCorner2 = s_.ptlCorner1;
         SizeReadout(s_.ptlCorner1, s_.ptlCorner2, true, s_.szSize);
         Box();
         Cross();
     }
 
-    void Button2Down() {
+    void Button2Down(host::Point at) {
         if (s_.bDrawing) return;
-        s_.ptlLast = PointerPos();
+        s_.ptlLast = at;
         if (InsideBox(s_, s_.ptlLast)) s_.bMoving = 1;
     }
 

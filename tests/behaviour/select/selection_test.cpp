@@ -88,6 +88,26 @@ TEST_F(Selection, ADragEitherWayGivesTheSameRegionAndOnlyThatRectangleIsSaved) {
     }
 }
 
+// Input that comes faster than it is handled (a busy machine, a scripted
+// drag) is taken where the pointer was at each event, not where it is by the
+// time the selection reads it.
+TEST_F(Selection, ADragThatComesInOneBurstStartsWhereItWasPressed) {
+    Start();
+    Grab({Move({10, 10}),
+          [] {
+              host::sim::ButtonDown(1);
+              host::sim::MovePointer({60, 30});
+              host::sim::MovePointer({109, 59});
+              host::sim::ButtonUp(1);
+              host::sim::MovePointer({400, 300}); // on, before any of it is handled
+          },
+          [&] { EXPECT_EQ(Readout(), "100,50"); }, Key(kVkNewline)});
+    ExpectCleanExit();
+    ExpectRegion(10, 10, 109, 59);
+    HandleLeft();
+    WaitForSave();
+}
+
 TEST_F(Selection, ABoxOfNoAreaGrabsNothing) {
     Start();
     const struct {

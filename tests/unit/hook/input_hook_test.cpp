@@ -18,6 +18,7 @@ struct Posted {
     std::uint32_t msg;
 };
 std::vector<Posted> gPosted;
+std::vector<host::Point> gSeen; // where the posted pointer messages say it was
 
 bool Record(host::Hwnd window, std::uint32_t msg, host::MsgParam, host::MsgParam) {
     gPosted.push_back({window, msg});
@@ -113,6 +114,26 @@ TEST_F(InputHook, InSelectionModePointerEnterAndEscDriveTheSelection) {
     const host::InputEvent move = Button(InputKind::PointerMove, 0);
     EXPECT_EQ(HOTINPUTHOOKPROC(&move, &Record), 0);
     EXPECT_TRUE(gPosted.empty()) << "selection mode has ended";
+}
+
+// The selection's pointer messages say where the pointer was, edges included.
+TEST_F(InputHook, PointerMessagesCarryWhereThePointerWas) {
+    HOTPARTIALSCREEN(1);
+    const auto keep = [](host::Hwnd, std::uint32_t, host::MsgParam mp1, host::MsgParam) {
+        gSeen.push_back(ParamPoint(mp1));
+        return true;
+    };
+    gSeen.clear();
+    for (const host::Point at : {host::Point{0, 0}, host::Point{1023, 767}, host::Point{16383, 5},
+                                 host::Point{-1, -20}}) {
+        host::InputEvent e = Button(InputKind::ButtonDown, 1);
+        e.position = at;
+        EXPECT_EQ(HOTINPUTHOOKPROC(&e, keep), 1);
+        ASSERT_FALSE(gSeen.empty());
+        EXPECT_EQ(gSeen.back().x, at.x);
+        EXPECT_EQ(gSeen.back().y, at.y);
+    }
+    HOTPARTIALSCREEN(0);
 }
 
 TEST_F(InputHook, WithoutWindowOrKeyNothingIsPosted) {
