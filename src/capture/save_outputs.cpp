@@ -1,8 +1,10 @@
 #include "capture/save_outputs.h"
 
 #include "capture/progress.h"
+#include "host/files.h"
 #include "host/process.h"
 #include "resources/edition.h"
+#include "settings/texts.h"
 #include "writers/bmp.h"
 #include "writers/clip.h"
 #include "writers/png.h"
@@ -71,6 +73,32 @@ void AddDone(std::int32_t weight) {
     SaveProgress.lDone += SaveProgress.lUnit * weight;
 }
 
+void RestartDone() {
+    std::lock_guard lock(SaveProgressLock);
+    SaveProgress.lDone = 0;
+}
+
+// `s` with its number, and the digits in its name, set to `number`.
+Settings Numbered(const Settings& s, std::int16_t number) {
+    Settings numbered = s;
+    numbered.sFileNbr = number;
+    WriteNameDigits(numbered);
+    return numbered;
+}
+
+bool FilesFree(const Settings& s) {
+    char base[kOutFileSize];
+    BuildOutFile(s, base);
+    const OutputChoices choices = ChoicesOf(s, CurrentEdition());
+    for (const Output& o : kOutputs)
+        if (choices.*o.selected && o.extension && host::NameTaken(std::string(base) + o.extension))
+            return false;
+    return true;
+}
+
+// What one pass over the outputs ended in.
+enum class Pass { Done, Failed, NameTaken };
+
 } // namespace
 
 // A choice the profile left foreign (the other edition's id, a damaged
@@ -105,45 +133,103 @@ bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile
                   std::vector<std::string>* words) {
     const Edition& ed = CurrentEdition();
     const OutputChoices choices = ChoicesOf(s, ed);
+    const bool numbered = s.bNbrFiles != 0;
     StripProgress progress(face.ProgressPs());
-    words->assign(1, szOutFile);
-    bool failed = false;
-    const std::size_t extensionAt = std::strlen(szOutFile);
-    for (const Output& o : kOutputs) {
-        if (!(choices.*o.selected)) continue;
-        if (filesOnly && !o.extension) continue;
-        if (bStopSaving) break;
-        if (o.extension)
-            std::snprintf(szOutFile + extensionAt, size - extensionAt, "%s", o.extension);
-        SetShare(o.weight);
-        const OutputJob job{picture,
-                            {o.extension ? szOutFile : nullptr, choices.keepStopped},
-                            choices,
-                            {face.Anchor()}};
-        const WriteResult result = o.write(job, progress);
-        if (result.ok) {
-            AddDone(o.weight);
-            words->emplace_back(o.keyword);
-            // A stop that left nothing of the file made none.
-            if (o.extension && (!result.stopped || choices.keepStopped)) face.Written(szOutFile);
-        } else {
-            // The writer has removed what it began. The earlier edition goes
-            // on with the later outputs; the save is incomplete either way.
-            face.Failed(o.text, o.title,
-                        o.extension ? std::string(szOutFile) + ": " + result.Reason()
-                                    : result.Reason());
-            failed = true;
-            if (ed.failureEndsSave) bStopSaving = 1;
+    std::size_t extensionAt = std::strlen(szOutFile);
+    std::vector<std::string> made; // the files of this pass
+    std::int16_t number = s.sFileNbr;
+    Pass pass = Pass::Done;
+    // Each pass that meets a taken name leaves a file there: at most one
+    // pass a number.
+    for (int passes = 0; passes <= kLastFileNbr + 1; ++passes) {
+        words->assign(1, szOutFile);
+        made.clear();
+        pass = Pass::Done;
+        for (const Output& o : kOutputs) {
+            if (!(choices.*o.selected)) continue;
+            if (filesOnly && !o.extension) continue;
+            if (bStopSaving) break;
+            if (o.extension)
+                std::snprintf(szOutFile + extensionAt, size - extensionAt, "%s", o.extension);
+            SetShare(o.weight);
+            const OutputJob job{picture,
+                                {o.extension ? szOutFile : nullptr, choices.keepStopped, !numbered},
+                                choices,
+                                {face.Anchor()}};
+            const WriteResult result = o.write(job, progress);
+            if (result.ok) {
+                AddDone(o.weight);
+                words->emplace_back(o.keyword);
+                // A stop that left nothing of the file made none.
+                if (o.extension && (!result.stopped || choices.keepStopped))
+                    made.emplace_back(szOutFile);
+            } else if (numbered && o.extension && result.what == kWhyNameTaken) {
+                pass = Pass::NameTaken;
+                break;
+            } else {
+                // The writer has removed what it began. The earlier edition goes
+                // on with the later outputs; the save is incomplete either way.
+                face.Failed(o.text, o.title,
+                            o.extension ? std::string(szOutFile) + ": " + result.Reason()
+                                        : result.Reason());
+                pass = Pass::Failed;
+                if (ed.failureEndsSave) bStopSaving = 1;
+            }
         }
+        szOutFile[extensionAt] = '\0';
+        if (pass != Pass::NameTaken) break;
+        // Another program took the number while this one wrote: the set
+        // moves on whole, and what of it stands under the old number goes.
+        for (const std::string& file : made)
+            std::remove(file.c_str());
+        const std::optional<std::int16_t> next =
+            FreeFileNumber(s, static_cast<std::int16_t>(number + 1));
+        if (!next) break;
+        number = *next;
+        char renamed[kOutFileSize];
+        BuildOutFile(Numbered(s, number), renamed);
+        std::snprintf(szOutFile, size, "%s", renamed);
+        extensionAt = std::strlen(szOutFile);
+        RestartDone();
     }
-    szOutFile[extensionAt] = '\0';
-    return bStopSaving == 0 && !failed;
+    if (pass == Pass::NameTaken) {
+        made.clear();
+        face.Failed(AllNumbersTaken(s).c_str(), kAllTakenTitle, "");
+    }
+    for (const std::string& file : made)
+        face.Written(file.c_str());
+    return bStopSaving == 0 && pass == Pass::Done;
 }
 
 void BuildOutFile(const Settings& s, char (&szOutFile)[kOutFileSize]) {
     const std::size_t n = std::strlen(s.szOutPath);
     const char* separator = n > 0 && s.szOutPath[n - 1] != '/' ? "/" : "";
     std::snprintf(szOutFile, kOutFileSize, "%s%s%s", s.szOutPath, separator, s.szOutName);
+}
+
+std::optional<std::int16_t> FreeFileNumber(const Settings& s, std::int16_t from) {
+    if (s.bNbrFiles == 0) return s.sFileNbr;
+    const int count = kLastFileNbr + 1;
+    const int start = ((from % count) + count) % count;
+    for (int k = 0; k < count; ++k) {
+        const auto number = static_cast<std::int16_t>((start + k) % count);
+        if (FilesFree(Numbered(s, number))) return number;
+    }
+    return std::nullopt;
+}
+
+bool MoveToFreeFileNumber(Settings& s) {
+    const std::optional<std::int16_t> number = FreeFileNumber(s, s.sFileNbr);
+    if (!number) return false;
+    if (s.bNbrFiles) s = Numbered(s, *number);
+    return true;
+}
+
+std::string AllNumbersTaken(const Settings& s) {
+    const std::string stem(s.szOutName, FitLength(s.szOutName, kNameDigitsAt));
+    const std::string dir = s.szOutPath[0] ? s.szOutPath : ".";
+    return "Every file number is taken: " + dir + " already holds files named " + stem +
+           "00 to " + stem + "99. Nothing was saved!";
 }
 
 bool AnyOutput(const Settings& s) {

@@ -6,6 +6,7 @@
 #include "writers/ps.h"
 #include "writers/pseg.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,19 @@ struct Edition;
 // Directory, separator and base name of the output files, without extension.
 inline constexpr int kOutFileSize = 312;
 void BuildOutFile(const Settings& s, char (&szOutFile)[kOutFileSize]);
+
+// With numbering on, the first file number from `from` on (going round past
+// the last to 0) at which no file of an output `s` selects exists yet; none
+// when every number is taken. With numbering off, `s`'s own number: its fixed
+// name is replaced.
+std::optional<std::int16_t> FreeFileNumber(const Settings& s, std::int16_t from);
+// Before a save: the number of `s`, and the digits in its name, move on to
+// FreeFileNumber from its own. False, with `s` as it was, when every number
+// is taken.
+bool MoveToFreeFileNumber(Settings& s);
+// What is told when every number is taken, naming the directory and the name.
+inline constexpr char kAllTakenTitle[] = "Glimmet Save ERROR";
+std::string AllNumbersTaken(const Settings& s);
 
 // What the settings ask of the outputs, in the writers' own terms: the one
 // place where the settings' fields and stored ids meet the writers' options.
@@ -44,7 +58,10 @@ class SaveFace {
 // Writes the picture's region to each output `s` selects, in order, while
 // bStopSaving is 0; `filesOnly` leaves the clipboard out. `szOutFile` is the base name
 // without extension, with room for one. A failed output is told and, where the
-// edition says so, stops the rest. *words gets the base name and the keyword
+// edition says so, stops the rest. With numbering on no file is put over
+// one that exists: when one appears at a name meanwhile, what this save wrote
+// is removed and every output written again at the next free number, which
+// `szOutFile` then holds. The files are told once their set is done. *words gets the base name and the keyword
 // of every output written, as the after-save command takes them. True when
 // the save is complete: every output written and bStopSaving still 0.
 bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile,

@@ -22,6 +22,11 @@ std::string ParentDirectory(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+bool NameTaken(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
 bool MakeDirectories(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {

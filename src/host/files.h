@@ -14,6 +14,11 @@ void CurrentDirectory(char* buffer, std::size_t size);
 // The directory that holds path: "." for a bare name, "/" for one at the root.
 std::string ParentDirectory(const std::string& path);
 
+// Whether something is at path: a file, a directory, a link (one that leads
+// nowhere too). False when the name cannot be looked at (a missing or
+// unreadable directory): a file made there fails by itself.
+bool NameTaken(const std::string& path);
+
 // Creates the missing directories of path, each 0700 (they hold the user's
 // own files: settings, captures). False, with errno set, when one cannot be
 // made or a file stands in the way.

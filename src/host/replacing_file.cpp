@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -91,6 +92,16 @@ std::string Suffix() {
     return s;
 }
 
+// Puts `from` at `to` unless something is there already. A file system
+// without the kernel's no-replace rename still refuses a taken name to link().
+int RenameWithoutReplacing(const char* from, const char* to) {
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    if (link(from, to) != 0) return -1;
+    unlink(from);
+    return 0;
+}
+
 } // namespace
 
 ReplacingFile::~ReplacingFile() {
@@ -143,12 +154,14 @@ void ReplacingFile::Close() {
     temp_.clear();
 }
 
-bool ReplacingFile::Commit(bool durable) {
+bool ReplacingFile::Commit(bool durable, bool replace) {
     if (fd_ < 0) {
         errno = EBADF;
         return false;
     }
-    if ((durable && fsync(fd_) != 0) || rename(temp_.c_str(), target_.c_str()) != 0) {
+    if ((durable && fsync(fd_) != 0) ||
+        (replace ? rename(temp_.c_str(), target_.c_str())
+                 : RenameWithoutReplacing(temp_.c_str(), target_.c_str())) != 0) {
         const int error = errno;
         Discard();
         errno = error;

@@ -27,9 +27,11 @@ class ReplacingFile {
     const std::string& Temporary() const { return temp_; }
 
     // Renames the temporary over the target. durable: its data and then the
-    // rename are on the disk before it returns. False, with errno set and the
-    // temporary removed, when that fails.
-    bool Commit(bool durable);
+    // rename are on the disk before it returns. replace false: a target that
+    // exists by then, whatever it is, stays as it is and the commit fails with
+    // EEXIST; the check and the rename are one step. False, with errno set and
+    // the temporary removed, when that fails.
+    bool Commit(bool durable, bool replace = true);
     // Removes the temporary; the target stays as it was.
     void Discard();
 

@@ -138,6 +138,10 @@ void AdvanceFileNumber(host::Hwnd hwnd) {
     Settings& s = CaptureSettings;
     if (!s.bNbrFiles) return;
     if (s.sFileNbr < kLastFileNbr) ++s.sFileNbr;
+    ShowFileNumber(hwnd);
+}
+
+void ShowFileNumber(host::Hwnd hwnd) {
     WriteNameDigits();
     PutFileNbr(hwnd);
 }

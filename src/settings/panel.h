@@ -18,6 +18,8 @@ void ReadPanel(host::Hwnd hwnd);
 void EnablePanel(std::uint32_t e, host::Hwnd hwnd);
 // After a completed save: the next file number, shown in the number field and the name.
 void AdvanceFileNumber(host::Hwnd hwnd);
+// The number of CaptureSettings, set elsewhere, shown in the number field and the name.
+void ShowFileNumber(host::Hwnd hwnd);
 // Bring one scale into range and show it in its field and scroll bar.
 void ShowPsegScale(host::Hwnd hwnd);
 void ShowPSScale(host::Hwnd hwnd);

@@ -41,11 +41,15 @@ void ResetSettings() {
 }
 
 void WriteNameDigits() {
-    char* name = CaptureSettings.szOutName;
+    WriteNameDigits(CaptureSettings);
+}
+
+void WriteNameDigits(Settings& s) {
+    char* name = s.szOutName;
     const std::size_t kept = FitLength(name, kNameDigitsAt);
     if (kept < kNameDigitsAt && std::strlen(name) > kNameDigitsAt)
         std::memset(name + kept, '_', kNameDigitsAt - kept);
-    const int n = CaptureSettings.sFileNbr < 0 ? 0 : CaptureSettings.sFileNbr % (kLastFileNbr + 1);
+    const int n = s.sFileNbr < 0 ? 0 : s.sFileNbr % (kLastFileNbr + 1);
     char digits[3];
     std::snprintf(digits, sizeof digits, "%2.2d", n);
     name[kNameDigitsAt] = digits[0];

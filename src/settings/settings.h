@@ -62,8 +62,10 @@ extern Settings CaptureSettings;
 void ResetSettings();
 
 // Characters 7 and 8 of szOutName become sFileNbr as two digits. A character
-// that they would cut in two gives way to "_".
+// that they would cut in two gives way to "_". The second form writes the
+// digits of `s` into its own name.
 void WriteNameDigits();
+void WriteNameDigits(Settings& s);
 
 // Reads the profile into the record: a key the profile holds sets its field,
 // every other field keeps its value. Nothing is reported.

@@ -92,6 +92,11 @@ int GrabHere() {
     // The clipboard is offered only while a program runs to hand it out.
     Settings files = s;
     files.bSaveClip = 0;
+    // As in the window: no capture goes over an earlier one.
+    if (!MoveToFreeFileNumber(files)) {
+        DestroyCaptureBitmap();
+        return Fail(AllNumbersTaken(files));
+    }
     NameList names;
     Console console(names);
     const GrabResult result = GrabAndSave(files, console);

@@ -173,8 +173,31 @@ void HandleGrabRequest(host::Hwnd hwndMain) {
     Grab(hwndMain, nullptr);
 }
 
+namespace {
+
+// No capture goes over an earlier one: the number moves on to the first free
+// one, which the panel shows. False, told and refused, when none is free.
+bool TakeFreeNumber(host::Hwnd hwndMain, const std::shared_ptr<host::ChannelRequest>& asker) {
+    Settings& s = CaptureSettings;
+    const std::int16_t was = s.sFileNbr;
+    if (MoveToFreeFileNumber(s)) {
+        if (s.sFileNbr != was) ShowFileNumber(hwndMain);
+        return true;
+    }
+    const std::string text = AllNumbersTaken(s);
+    ShowErrorBox(hwndMain, text.c_str(), kAllTakenTitle, 1);
+    Refuse(asker, text);
+    return false;
+}
+
+} // namespace
+
 void HandleGrabReady(host::Hwnd hwndMain) {
     const std::shared_ptr<host::ChannelRequest> asker = std::exchange(gAsker, nullptr);
+    if (CaptureBitmap.hbmCapture != 0 && !TakeFreeNumber(hwndMain, asker)) {
+        bReady = 1;
+        return;
+    }
     // The window closed while this message waited: the bitmap is gone.
     std::unique_ptr<SaveJob> job = MakeSaveJob(CaptureSettings, CaptureRegion);
     if (!job) {

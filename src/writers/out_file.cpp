@@ -16,6 +16,7 @@ void OutFile::Note(const char* what, int error) {
 
 bool OutFile::Create(const FileTarget& target) {
     keepStopped_ = target.keepStopped;
+    replace_ = target.replace;
     if (!target.name || !*target.name) {
         Note(kWhyCannotCreate, ENOENT);
         return false;
@@ -75,8 +76,8 @@ bool OutFile::CloseStream() {
 
 WriteResult OutFile::Finish() {
     if (!CloseStream()) return Fail();
-    if (!file_.Commit(false)) {
-        Note(kWhyCannotWrite, errno);
+    if (!file_.Commit(false, replace_)) {
+        Note(!replace_ && errno == EEXIST ? kWhyNameTaken : kWhyCannotWrite, errno);
         return Fail();
     }
     return WriteResult::Written();

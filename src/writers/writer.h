@@ -22,6 +22,9 @@ struct FileTarget {
     // A stopped output keeps the part written so far under the name; else it
     // leaves nothing of itself.
     bool keepStopped = true;
+    // A file already at the name is replaced; else it stays, and the output
+    // fails with kWhyNameTaken.
+    bool replace = true;
 };
 
 // How an output ended. A stop counts as written (ok); a failure says what
@@ -48,4 +51,5 @@ inline constexpr char kWhyNoPicture[] = "the picture cannot be read";
 inline constexpr char kWhyNoFileForm[] = "the picture does not fit the file's format";
 inline constexpr char kWhyCannotCreate[] = "the file cannot be created";
 inline constexpr char kWhyCannotWrite[] = "the file cannot be written";
+inline constexpr char kWhyNameTaken[] = "a file of that name appeared meanwhile";
 inline constexpr char kWhyClipboard[] = "the clipboard did not take the picture";

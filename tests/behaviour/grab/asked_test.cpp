@@ -123,7 +123,12 @@ TEST_F(AskedGrab, AGrabThatIsNotCompleteTellsWhy) {
     } cases[] = {
         {"no output selected", [this] { Select(false, false, false, false); },
          "At least one output format should be selected before grabbing an image!"},
-        {"the BMP cannot be written", [this] { ::mkdir(File("GLSHOT00.BMP").c_str(), 0700); },
+        {"the BMP cannot be written",
+         [this] {
+             // A fixed name: at a numbered one the number would move on.
+             CaptureSettings.bNbrFiles = 0;
+             ::mkdir(File("GLSHOT00.BMP").c_str(), 0700);
+         },
          "Glimmet SaveBMP ERROR: Saving Terminated; probably not enough disk space! ("},
         {"no active window",
          [this] {
@@ -140,6 +145,7 @@ TEST_F(AskedGrab, AGrabThatIsNotCompleteTellsWhy) {
         UseDisplay(24);
         Select(false, true, false, false);
         CaptureSettings.Partial = GrabMode::FullScreen;
+        CaptureSettings.bNbrFiles = 1;
         Create();
         c.spoil();
         host::testing::ClearBoxes();

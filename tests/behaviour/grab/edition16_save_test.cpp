@@ -101,6 +101,8 @@ TEST_F(GlimmetSave, AFailedOutputIsToldRemovedAndTheLaterOnesAreStillWritten) {
             // Created, then its writes fail: a partial file to remove.
             FullDiskWhileWriting(failing.file);
         } else {
+            // A directory at a numbered name only moves the number on.
+            CaptureSettings.bNbrFiles = 0;
             ASSERT_EQ(::mkdir(File(failing.file).c_str(), 0700), 0);
         }
         host::sim::RecordClipboard();
@@ -111,6 +113,7 @@ TEST_F(GlimmetSave, AFailedOutputIsToldRemovedAndTheLaterOnesAreStillWritten) {
         RoomOnDisk();
         host::HoldClipboardElsewhere(false);
         if (failing.file && !c.fullDisk) ::rmdir(File(failing.file).c_str());
+        CaptureSettings.bNbrFiles = 1;
         EXPECT_EQ(Temporaries(), std::vector<std::string>{});
 
         ASSERT_EQ(host::testing::Boxes().size(), 1u);
@@ -134,6 +137,8 @@ TEST_F(GlimmetSave, AFailedOutputIsToldRemovedAndTheLaterOnesAreStillWritten) {
     }
 
     // Nothing failing: the number advances and the tones sound.
+    for (const OutputRef& o : kOutputs)
+        if (o.file) std::remove(File(o.file).c_str());
     host::sim::RecordBeeps();
     host::testing::ClearBoxes();
     ChooseGrab();
@@ -156,8 +161,10 @@ TEST_F(GlimmetSave, StopSavingRemovesWhatTheSaveWrote) {
         SCOPED_TRACE(c.during);
         DropWindow();
         std::remove(File("GLSHOT00.BMP").c_str());
-        // An EPS file of an earlier save: only what this save made goes.
+        // An EPS file of an earlier save under the fixed name: only what this
+        // save made goes.
         std::ofstream(File("GLSHOT00.EPS")) << "earlier\n";
+        CaptureSettings.bNbrFiles = 0;
         hold.Reset();
         Select(true, true, false, true);
         CaptureSettings.iPSFormat = PsFormat::Eps;

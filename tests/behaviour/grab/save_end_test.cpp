@@ -107,6 +107,9 @@ TEST_F(SaveOutcome, StopSavingDuringThePngLeavesNoHalfFile) {
 TEST_F(SaveOutcome, AFailingOutputIsReportedAndEndsTheSave) {
     Select(true, true, true, true);
     CaptureSettings.Sound = 1;
+    // A directory at a numbered name only moves the number on: the fault
+    // needs a fixed name.
+    CaptureSettings.bNbrFiles = 0;
     Create();
     for (std::size_t index = 0; index < 4; ++index) {
         const OutputRef& failing = kOutputs[index];
@@ -175,7 +178,8 @@ TEST_F(SaveOutcome, CompleteSavesAdvanceTheNumberUpToNinetyNine) {
     } cases[] = {
         {"from 0", 1, 0, "GLSHOT00", "GLSHOT00.BMP", "GLSHOT01.BMP", "2", "GLSHOT02"},
         {"from 98", 1, 98, "GLSHOT98", "GLSHOT98.BMP", "GLSHOT99.BMP", "99", "GLSHOT99"},
-        {"at 99", 1, 99, "GLSHOT99", "GLSHOT99.BMP", "GLSHOT99.BMP", "99", "GLSHOT99"},
+        // 99 is taken by the first save: the second goes round to 00.
+        {"at 99", 1, 99, "GLSHOT99", "GLSHOT99.BMP", "GLSHOT00.BMP", "1", "GLSHOT01"},
         {"numbering off", 0, 5, "SHOT", "SHOT.BMP", "SHOT.BMP", "5", "SHOT"},
     };
     CaptureSettings.szCmdFile[0] = '\0';
@@ -191,13 +195,14 @@ TEST_F(SaveOutcome, CompleteSavesAdvanceTheNumberUpToNinetyNine) {
         ChooseGrab();
         WaitForSave();
         EXPECT_EQ(ReadBmp(File(c.first)).Pel(0, 0), 0x111111u);
-        // A second save: a file of the same name is replaced.
+        // A second save: only a fixed name is replaced.
         host::sim::SetPel(0, 0, 0x222222);
         ChooseGrab();
         WaitForSave();
         const BmpPicture second = ReadBmp(File(c.second));
         ASSERT_TRUE(second.ok) << second.error;
         EXPECT_EQ(second.Pel(0, 0), 0x222222u);
+        EXPECT_EQ(ReadBmp(File(c.first)).Pel(0, 0), c.numbered ? 0x111111u : 0x222222u);
         EXPECT_EQ(host::testing::TextOf(hwnd, kIdFileNbr), c.numberAfter);
         EXPECT_EQ(host::testing::TextOf(hwnd, kIdName), c.nameAfter);
         EXPECT_TRUE(host::testing::Boxes().empty());

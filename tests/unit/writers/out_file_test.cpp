@@ -130,6 +130,42 @@ TEST_F(OutputFile, AReaderNeverSeesAPartUnderTheName) {
     }
 }
 
+// A file that appears at the name while an output that must not replace it
+// is written stays as it was, whatever it is (a file, a dangling link); the
+// output fails with the reason and leaves no temporary.
+TEST_F(OutputFile, AnOutputThatMayNotReplaceKeepsWhatAppearedAtItsName) {
+    for (const FileWriter& w : kFileWriters) {
+        SCOPED_TRACE(w.name);
+        for (const bool link : {false, true}) {
+            const std::string name = dir.Path("RACE00.OUT");
+            std::filesystem::remove(name);
+            progress.onStep = [&] {
+                if (Exists(name) || std::filesystem::is_symlink(name)) return;
+                if (link) {
+                    std::filesystem::create_symlink(dir.Path("nowhere"), name);
+                } else {
+                    WriteText(name, "another program's");
+                }
+            };
+            const WriteResult r = w.write(View(), {name.c_str(), true, false}, progress);
+            progress.onStep = nullptr;
+            EXPECT_FALSE(r.ok);
+            EXPECT_STREQ(r.what, kWhyNameTaken);
+            EXPECT_EQ(r.error, EEXIST);
+            if (link) {
+                EXPECT_TRUE(std::filesystem::is_symlink(name));
+            } else {
+                EXPECT_EQ(Text(name), "another program's");
+            }
+            EXPECT_EQ(dir.Names(), std::vector<std::string>{"RACE00.OUT"});
+            // With nothing in the way it is written as any output.
+            std::filesystem::remove(name);
+            ASSERT_TRUE(w.write(View(), {name.c_str(), true, false}, progress).ok);
+            EXPECT_EQ(WithoutTitleAndDate(ReadBytes(name)), Reference(w, "RACE00.OUT"));
+        }
+    }
+}
+
 // A full disk removes the temporary; a file of an earlier save under the name
 // stays whole, as it was.
 TEST_F(OutputFile, AFailedWriteLeavesNoTemporaryAndTheEarlierFileWhole) {
