@@ -144,7 +144,8 @@ TEST_F(SaveOutcome, AFailingOutputIsReportedAndEndsTheSave) {
                 EXPECT_EQ(Exists(File(kOutputs[i].file)), i < index) << kOutputs[i].name;
             }
         }
-        EXPECT_EQ(host::testing::TextOf(hwnd, kIdFileNbr), "0") << "no number advance";
+        // (With a fixed name there is no number to hold back: the stop and
+        // full-disk tests see that a failed save does not advance it.)
         EXPECT_EQ(host::sim::Beeps(), kGrabTone);
         EXPECT_FALSE(Exists(words)) << "no after-save command";
         EXPECT_TRUE(Enabled(kIdPath));
