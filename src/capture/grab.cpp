@@ -23,7 +23,8 @@ GrabResult GrabAndSave(const Settings& s, SaveEvents& events) {
         CaptureRegion = *region;
         const std::unique_ptr<SaveJob> job = MakeSaveJob(s, *region);
         bStopSaving = 0;
-        result.save = RunSave(*job, events, host::kNoAnchor);
+        // A one-shot grab is waited for: it goes at its caller's pace.
+        result.save = RunSave(*job, events, host::kNoAnchor, SavePace::Caller);
         events.Ended(result.save);
     } else {
         result.stop = GrabStop::NoActiveWindow;

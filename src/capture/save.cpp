@@ -94,11 +94,11 @@ void LowerPriority(const Settings& s) {
 
 } // namespace
 
-SaveOutcome RunSave(const SaveJob& job, SaveEvents& events, host::Hab anchor) {
+SaveOutcome RunSave(const SaveJob& job, SaveEvents& events, host::Hab anchor, SavePace pace) {
     const Settings& s = job.settings;
     const ProgressPlace place = events.Started();
     SetUpStrip(place, s);
-    LowerPriority(s);
+    if (pace == SavePace::Settings) LowerPriority(s);
 
     TableFace face(events, place.hps, anchor);
     std::vector<std::string> words;

@@ -5,6 +5,10 @@
 #include "capture/save_job.h"
 #include "host/types.h"
 
+// Whose pace a save goes at: the settings' priority, for a save in the
+// background of the window; the caller's own, for a grab the caller waits for.
+enum class SavePace { Settings, Caller };
+
 // Runs the save of `job` on this thread. `anchor` is the thread's
 // registration, which the clipboard is written under.
-SaveOutcome RunSave(const SaveJob& job, SaveEvents& events, host::Hab anchor);
+SaveOutcome RunSave(const SaveJob& job, SaveEvents& events, host::Hab anchor, SavePace pace);

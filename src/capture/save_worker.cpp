@@ -22,7 +22,7 @@ void SaveWorker(void* arg) {
     std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(arg));
     const host::Hab hab = host::Initialize();
     const host::Hmq hmq = host::CreateMessageQueue(hab);
-    const SaveOutcome outcome = RunSave(*start->job, *start->events, hab);
+    const SaveOutcome outcome = RunSave(*start->job, *start->events, hab, SavePace::Settings);
     host::DestroyMessageQueue(hmq);
     host::Terminate(hab);
     bReady = 1;

@@ -3,6 +3,8 @@
 // worker writes at.
 #include "grab_fixture.h"
 
+#include "capture/grab.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -301,6 +303,25 @@ TEST_F(SaveOutcome, LowPriorityRunsTheWorkerAtTheNicestValue) {
         EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), mainNice)
             << "only the worker is lowered";
     }
+}
+
+// The one-shot grab is waited for by whoever asked: its save is not lowered.
+TEST_F(SaveOutcome, AOneShotGrabGoesAtItsCallersPace) {
+    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+    ASSERT_LT(nice, 19) << "the test must start below the nicest value";
+    Select(false, true, false, false);
+    CaptureSettings.iPriority = Priority::Low;
+    Create();
+    struct Quiet final : SaveEvents {
+        void Failed(const char*, const char*, const std::string&) override { ++failures; }
+        int failures = 0;
+    } events;
+    const GrabResult result = ::GrabAndSave(CaptureSettings, events);
+    EXPECT_EQ(result.stop, GrabStop::None);
+    EXPECT_TRUE(result.save.complete);
+    EXPECT_EQ(events.failures, 0);
+    EXPECT_TRUE(Exists(File("GLSHOT00.BMP")));
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), nice);
 }
 
 } // namespace
