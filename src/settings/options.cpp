@@ -274,7 +274,7 @@ void PrintUsage(std::FILE* out) {
         const std::string usage = option.usage ? option.usage : option.usageOf();
         std::fprintf(out, "  %s\n", usage.c_str());
     }
-    std::fprintf(out, "\n  --help          this text\n  --version       the version\n");
+    std::fprintf(out, "\n  -h, --help      this text\n  -V, --version   the version\n");
     // Only the main edition's program is a launcher that can grab once.
     if (&e == &kGlimsnapEdition)
         std::fprintf(out, "  --grab          one grab of the file outputs, without a window; the\n"
@@ -294,7 +294,7 @@ std::size_t LeadOf(const char* arg) {
 // Answered by the program before the settings exist (or by its one-shot mode);
 // the parser passes over them without a word.
 bool ProgramOwnOption(const char* arg) {
-    for (const char* own : {"--help", "--version", "--grab"})
+    for (const char* own : {"--help", "-h", "--version", "-V", "--grab"})
         if (std::strcmp(arg, own) == 0) return true;
     return false;
 }
@@ -312,7 +312,7 @@ bool ApplyOption(const std::string& option, Refusal* refusal) {
 
 } // namespace
 
-bool ParseOptions(int argc, char** argv, std::FILE* warnings) {
+bool ParseOptions(int argc, char** argv, std::FILE* warnings, Unknown unknown) {
     std::vector<std::string> named;
     bool allTaken = true;
     for (int i = 1; i < argc; ++i) {
@@ -323,12 +323,14 @@ bool ParseOptions(int argc, char** argv, std::FILE* warnings) {
         // The rows and their values count from the "/", whatever led the option.
         const bool known = lead > 0 && ApplyOption("/" + std::string(arg + lead), &refusal);
         if (known && refusal.empty()) continue;
-        if (known) allTaken = false;
+        if (known || unknown == Unknown::Refused) allTaken = false;
         if (std::find(named.begin(), named.end(), arg) != named.end()) continue;
         named.emplace_back(arg);
         if (known)
             std::fprintf(warnings, "%s: option refused, %s: \"%s\"\n", ProgramName().c_str(),
                          refusal.c_str(), arg);
+        else if (unknown == Unknown::Refused)
+            std::fprintf(warnings, "%s: unknown option: \"%s\"\n", ProgramName().c_str(), arg);
         else
             std::fprintf(warnings, "%s: unknown option ignored: \"%s\"\n", ProgramName().c_str(),
                          arg);
@@ -338,11 +340,11 @@ bool ParseOptions(int argc, char** argv, std::FILE* warnings) {
 
 bool AnswerInfoOption(int argc, char** argv, std::FILE* out) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             PrintUsage(out);
             return true;
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
             const int version = CurrentEdition().version;
             std::fprintf(out, "%s %d.%02d\n", ProgramName().c_str(), version / 100, version % 100);
             return true;

@@ -129,9 +129,9 @@ int GrabOnce(int argc, char** argv) {
     LoadSettings();
     ChooseFirstStartPath();
     const int count = static_cast<int>(args.size()) - 1;
-    // A refused value would put the files elsewhere than asked: no grab here,
-    // nor by a running copy.
-    if (count > 1 && !ParseOptions(count, args.data())) return 2;
+    // A refused value would put the files elsewhere than asked, and an option
+    // mistyped in a script would go unnoticed: no grab here, nor by a running copy.
+    if (count > 1 && !ParseOptions(count, args.data(), stderr, Unknown::Refused)) return 2;
     NameList names;
     std::string problem;
     switch (host::SendRequest(
