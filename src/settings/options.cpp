@@ -139,6 +139,20 @@ Refusal SetPriority(const char* arg) {
     return {};
 }
 
+// Seconds, fractions allowed, as tenths: "2", "0.5", "1.25" (which is 1.3).
+Refusal SetDelay(const char* arg) {
+    const char* value = ValueOf(arg);
+    if (!value) return kNoValue;
+    const char* end = value + std::strlen(value);
+    double seconds = -1;
+    const auto read = std::from_chars(value, end, seconds, std::chars_format::fixed);
+    const int high = kDelayRow.high / 10;
+    if (read.ec != std::errc{} || read.ptr != end || !(seconds >= 0 && seconds <= high))
+        return "the delay is no number of seconds from 0 to " + std::to_string(high);
+    CaptureSettings.iDelay = static_cast<std::int32_t>(seconds * 10 + 0.5);
+    return {};
+}
+
 Refusal SetCmdFile(const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return kNoValue;
@@ -236,6 +250,8 @@ constexpr Option kOptions[] = {
     {"/DMATRIX", 3, SetDitherMatrix, nullptr,
      "/DMATRIX=name   dither pattern: DIAGONAL, DIAMOND, CIRCLE or SQUARE"},
     {"/PRIORITY", 3, SetPriority, nullptr, nullptr, PriorityUsage},
+    {"/DELAY", 3, SetDelay, &Edition::hasDelay,
+     "/DELAY=s, -d s  wait s seconds (0 to 60, fractions allowed) before each grab"},
     {"/CMDFILE", 3, SetCmdFile, &Edition::hasCmdFile,
      "/CMDFILE=cmd    command run after each complete save"},
     {"/LOGO", 3, Set<&Settings::lLogoTime, -1>, &Edition::hasLogo,
@@ -316,12 +332,21 @@ bool ParseOptions(int argc, char** argv, std::FILE* warnings, Unknown unknown) {
     std::vector<std::string> named;
     bool allTaken = true;
     for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (ProgramOwnOption(arg)) continue;
-        const std::size_t lead = LeadOf(arg);
+        std::string typed = argv[i];
+        if (ProgramOwnOption(typed.c_str())) continue;
+        std::string option = typed.substr(LeadOf(typed.c_str()));
+        // "-d 3" and "--delay 3": the value as the next argument.
+        if (CurrentEdition().hasDelay && (typed == "-d" || typed == "--delay")) {
+            option = "DELAY";
+            if (i + 1 < argc) {
+                option += "=" + std::string(argv[++i]);
+                typed += " " + std::string(argv[i]);
+            }
+        }
+        const char* arg = typed.c_str();
         Refusal refusal;
         // The rows and their values count from the "/", whatever led the option.
-        const bool known = lead > 0 && ApplyOption("/" + std::string(arg + lead), &refusal);
+        const bool known = LeadOf(arg) > 0 && ApplyOption("/" + option, &refusal);
         if (known && refusal.empty()) continue;
         if (known || unknown == Unknown::Refused) allTaken = false;
         if (std::find(named.begin(), named.end(), arg) != named.end()) continue;

@@ -13,10 +13,12 @@
 #include "shell/printed_name.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -85,6 +87,9 @@ int GrabHere() {
         const char* display = std::getenv("DISPLAY");
         return Fail(std::string("cannot open the X display \"") + (display ? display : "") + "\"");
     }
+    // The delay lets a script's user bring up what is to be grabbed.
+    if (const std::int32_t tenths = GrabDelayTenths(s))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 * tenths));
     std::int32_t cx = 0, cy = 0;
     host::QueryScreenSize(&cx, &cy);
     ChooseCaptureDepth(static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy), s.b24Bit);

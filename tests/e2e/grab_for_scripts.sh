@@ -28,3 +28,45 @@ for bad in -x --bogus shot.png; do
     [ ! -s "$WORK/unknown.out" ] || fail "$bad: printed $(cat "$WORK/unknown.out")"
     [ -z "$(ls -A "$dir")" ] || fail "$bad: wrote $(ls -A "$dir")"
 done
+
+# --delay: a window mapped half a second after the start is in the picture.
+stop_display
+start_display 24
+xsetroot -solid '#336699'
+start_openbox
+wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start"
+steady_root "$WORK/empty.xwd"
+dir="$WORK/delay"
+mkdir -p "$dir"
+(cd "$WORK" && exec "$BIN/glimsnap" --grab --delay=1 /NOMOUSE /BMP "/PATH=$dir" \
+    >"$WORK/delay.out" 2>"$WORK/delay.err") &
+delayed=$!
+sleep 0.5
+xlogo -geometry 300x200+200+150 -fg navy -bg khaki >/dev/null 2>&1 &
+PIDS+=($!)
+xdotool search --sync --onlyvisible --class xlogo >/dev/null
+wait "$delayed" || fail "--delay=1: status $?: $(cat "$WORK/delay.err")"
+steady_root "$WORK/logo.xwd"
+[ "$(differing_pels "$WORK/logo.xwd" "$WORK/empty.xwd")" != 0 ] || fail "xlogo did not show"
+[ "$(differing_pels "$dir/GLSHOT00.BMP" "$WORK/logo.xwd")" = 0 ] ||
+    fail "--delay=1 did not wait for the window"
+
+# The running program's count-down, ended with Esc in its window or with Stop
+# Saving, leaves no file; a second Print Screen takes the grab at once.
+dir="$WORK/counted"
+mkdir -p "$dir"
+start_glimsnap counted /NOLOGO /NOSOUND /BMP /DELAY=2 "/PATH=$dir"
+own=$(windows_of "$GLIM" | head -n1)
+xdotool key Print
+wait_for 5 sh -c "xdotool getwindowname $own | grep -q 'grab in 2 s'" ||
+    fail "the title shows no count-down: $(xdotool getwindowname "$own")"
+press_key "$own" Escape
+sleep 2.5
+[ -z "$(ls -A "$dir")" ] || fail "a count-down ended with Esc wrote $(ls -A "$dir")"
+xdotool getwindowname "$own" | grep -q 'grab in' && fail "the title still counts down"
+xdotool key Print
+sleep 0.3
+xdotool key Print
+wait_for 1 bmp_complete "$dir/GLSHOT00.BMP" || fail "a second Print Screen did not grab at once"
+stop_glimsnap

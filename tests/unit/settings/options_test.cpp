@@ -389,6 +389,43 @@ TEST(ParseOptions, UnknownOptionsAreNamedOnce) {
     SelectEdition(kGlimsnapEdition);
 }
 
+// The delay in seconds, kept as tenths, in every spelling the peers use; the
+// earlier edition has none.
+TEST(ParseOptions, DelayInSecondsAsTenths) {
+    Check(kGlimsnapEdition,
+          {
+              {{"/DELAY=3"}, [](Settings& s) { s.iDelay = 30; }},
+              {{"--delay=0.5"}, [](Settings& s) { s.iDelay = 5; }},
+              {{"-d", "1.25"}, [](Settings& s) { s.iDelay = 13; }},
+              {{"--delay", "60", "/PS"},
+               [](Settings& s) {
+                   s.iDelay = 600;
+                   s.bSavePS = 1;
+               }},
+              {{"-de=2", "/DELAY=0"}, Nothing},
+              {{"/DELAY=2", "/DELAY=61"}, [](Settings& s) { s.iDelay = 20; }},
+          });
+    Check(kGlimmetEdition, {{{"/DELAY=3"}, Nothing}, {{"-d", "3"}, Nothing}});
+    const struct {
+        std::vector<std::string> args;
+        const char* told;
+    } refused[] = {
+        {{"/DELAY=-1"}, "the delay is no number of seconds from 0 to 60: \"/DELAY=-1\""},
+        {{"/DELAY=60.01"}, "the delay is no number of seconds from 0 to 60: \"/DELAY=60.01\""},
+        {{"-d", "soon"}, "the delay is no number of seconds from 0 to 60: \"-d soon\""},
+        {{"--delay=1e1"}, "the delay is no number of seconds from 0 to 60: \"--delay=1e1\""},
+        {{"--delay="}, "the delay is no number of seconds from 0 to 60: \"--delay=\""},
+        {{"-d"}, "it needs \"=\" and a value: \"-d\""},
+    };
+    for (const auto& c : refused) {
+        CaptureSettings = Baseline();
+        std::string told;
+        EXPECT_FALSE(Parse(c.args, &told)) << c.args[0];
+        EXPECT_EQ(told, std::string("glimsnap: option refused, ") + c.told + "\n");
+        EXPECT_EQ(CaptureSettings.iDelay, 0);
+    }
+}
+
 // For a one-shot grab an unknown argument fails the parse and is named once,
 // in the form it was typed; known options beside it are still applied.
 TEST(ParseOptions, UnknownOptionsRefusedForScripts) {
@@ -520,7 +557,7 @@ TEST(AnswerInfoOption, UsageListsEveryOptionOfTheEdition) {
                             "/PSPS",       "/PSEPS",      "/PSLANDSCAPE", "/PSPORTRAIT", "/PSCOLOR",
                             "/PSBW",       "/PSBOTH",     "/PSSCALE=",    "/PS ",        "/NOPS ",
                             "/DSIZE=",     "/DMATRIX=",   "/PRIORITY="};
-    const char* newer[] = {"/PSEGINVERT", "/CMDFILE=", "/LOGO", "/NOLOGO", "/24BIT"};
+    const char* newer[] = {"/PSEGINVERT", "/CMDFILE=", "/LOGO", "/NOLOGO", "/24BIT", "/DELAY="};
     bool answered = false;
     const std::string snap = Answer(kGlimsnapEdition, {"--help"}, &answered);
     EXPECT_TRUE(answered);
