@@ -32,6 +32,8 @@ struct Output {
     WriteResult (*write)(const OutputJob& job, WriteProgress& progress);
 };
 
+constexpr int kStandardOutput = 1;
+
 constexpr char kNoMemory[] = "Saving Terminated; probably not enough memory!";
 constexpr char kNoDisk[] = "Saving Terminated; probably not enough disk space!";
 
@@ -116,8 +118,10 @@ bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile
         if (o.extension)
             std::snprintf(szOutFile + extensionAt, size - extensionAt, "%s", o.extension);
         SetShare(o.weight);
+        const bool piped = o.extension && s.bStdout;
         const OutputJob job{picture,
-                            {o.extension ? szOutFile : nullptr, choices.keepStopped},
+                            {o.extension ? szOutFile : nullptr, choices.keepStopped,
+                             piped ? kStandardOutput : -1},
                             choices,
                             {face.Anchor()}};
         const WriteResult result = o.write(job, progress);
@@ -125,13 +129,14 @@ bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile
             AddDone(o.weight);
             words->emplace_back(o.keyword);
             // A stop that left nothing of the file made none.
-            if (o.extension && (!result.stopped || choices.keepStopped)) face.Written(szOutFile);
+            if (o.extension && !piped && (!result.stopped || choices.keepStopped))
+                face.Written(szOutFile);
         } else {
             // The writer has removed what it began. The earlier edition goes
             // on with the later outputs; the save is incomplete either way.
+            const std::string where = piped ? "standard output" : szOutFile;
             face.Failed(o.text, o.title,
-                        o.extension ? std::string(szOutFile) + ": " + result.Reason()
-                                    : result.Reason());
+                        o.extension ? where + ": " + result.Reason() : result.Reason());
             failed = true;
             if (ed.failureEndsSave) bStopSaving = 1;
         }

@@ -53,6 +53,7 @@ struct Settings {
     std::int32_t lLogoTime = -1; // 0 no logo, >0 milliseconds, <0 until closed
     std::uint32_t bStartMin = 0;
     char szCmdFile[kCmdFileSize] = ""; // run after each complete save; empty: none
+    std::uint32_t bStdout = 0; // the one file output goes to standard output, not to a file
 };
 
 extern Settings CaptureSettings;

@@ -40,6 +40,7 @@ class OutFile {
     host::ReplacingFile file_;
     std::FILE* stream_ = nullptr;
     bool keepStopped_ = true;
+    bool toDescriptor_ = false;
     const char* what_ = nullptr; // the first failure
     int error_ = 0;
     // The stream's buffer: glibc takes the size given with a null buffer as a

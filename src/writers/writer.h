@@ -22,6 +22,9 @@ struct FileTarget {
     // A stopped output keeps the part written so far under the name; else it
     // leaves nothing of itself.
     bool keepStopped = true;
+    // An open descriptor (standard output) to write to instead: no file is
+    // made, and what was written cannot be taken back.
+    int descriptor = -1;
 };
 
 // How an output ended. A stop counts as written (ok); a failure says what

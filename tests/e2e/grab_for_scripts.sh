@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # glimsnap --grab as scripts use it: the short forms of --help and --version;
-# an unknown option is an error (status 2, the option named, no file).
+# an unknown option is an error (status 2, the option named, no file);
+# --stdout or "-" writes one picture to standard output and nothing to disk,
+# PNG unless the options name another; --delay waits before the grab, and the
+# running program's count-down can be cancelled or cut short.
 . "$(dirname "$0")/lib/common.bash"
 
 start_display 24
@@ -28,6 +31,38 @@ for bad in -x --bogus shot.png; do
     [ ! -s "$WORK/unknown.out" ] || fail "$bad: printed $(cat "$WORK/unknown.out")"
     [ -z "$(ls -A "$dir")" ] || fail "$bad: wrote $(ls -A "$dir")"
 done
+
+# --stdout and "-": one picture on standard output, equal to the screen, and
+# no file anywhere; a reader that goes early, or a full device, gives status 1.
+steady_root "$WORK/root.xwd"
+lib="$(dirname "$0")/lib"
+before=$(find "$WORK" -newer "$WORK/root.xwd" -type f | sort)
+(cd "$WORK" && "$BIN/glimsnap" --grab - /NOMOUSE 2>"$WORK/png.err") |
+    /usr/bin/python3 -c 'import io, sys; from PIL import Image
+Image.open(io.BytesIO(sys.stdin.buffer.read())).save(sys.argv[1])' "$WORK/piped.png" ||
+    fail "--grab - gave no PNG: $(cat "$WORK/png.err")"
+/usr/bin/python3 "$lib/png_matches_xwd.py" "$WORK/piped.png" "$WORK/root.xwd" 24 ||
+    fail "the PNG on standard output is not the screen"
+once bmp --stdout /NOMOUSE /BMP
+[ "$status" = 0 ] || fail "--stdout /BMP: status $status: $(cat "$WORK/bmp.err")"
+[ "$(differing_pels "bmp:$WORK/bmp.out" "$WORK/root.xwd")" = 0 ] || fail "--stdout /BMP is not the screen"
+once ps - /NOMOUSE /PS
+head -c 4 "$WORK/ps.out" | grep -q '^%!PS' || fail "- /PS wrote no PostScript"
+[ "$(find "$WORK" -newer "$WORK/root.xwd" -type f ! -name '*.out' ! -name '*.err' ! -name piped.png |
+    sort)" = "$before" ] || fail "a file was written besides standard output"
+once two - /BMP /PS
+[ "$status" = 2 ] && [ ! -s "$WORK/two.out" ] || fail "two outputs to standard output: status $status"
+{
+    s=0
+    "$BIN/glimsnap" --grab - /BMP 2>"$WORK/short.err" || s=$?
+    echo $s >"$WORK/short.status"
+} | head -c 10 >/dev/null || true
+status=$(cat "$WORK/short.status")
+[ "$status" = 1 ] || fail "a reader that went early: status $status"
+status=0
+"$BIN/glimsnap" --grab - >/dev/full 2>"$WORK/full.err" || status=$?
+[ "$status" = 1 ] && grep -qF "standard output" "$WORK/full.err" ||
+    fail "a full device: status $status: $(cat "$WORK/full.err")"
 
 # --delay: a window mapped half a second after the start is in the picture.
 stop_display
