@@ -282,7 +282,8 @@ void PrintUsage(std::FILE* out) {
         "Usage: %s [option...]\n"
         "%s, a screen-capture utility: Print Screen or Grab copies the screen.\n\n"
         "Options begin with \"/\", \"-\" or \"--\" (/NOMOUSE, -nomouse, --nomouse);\n"
-        "a leading part of each is enough (/MO for /MOUSE). Unknown options are ignored.\n"
+        "a leading part of each is enough (/MO for /MOUSE). Unknown options are ignored\n"
+        "(with --grab they are an error, status 2).\n"
         "Names and choices may be typed in any case. Later options override earlier ones.\n\n",
         name.c_str(), e.productName);
     for (const Option& option : kOptions) {
@@ -294,7 +295,9 @@ void PrintUsage(std::FILE* out) {
     // Only the main edition's program is a launcher that can grab once.
     if (&e == &kGlimsnapEdition)
         std::fprintf(out, "  --grab          one grab of the file outputs, without a window; the\n"
-                          "                  names of the files written are printed\n");
+                          "                  names of the files written are printed\n"
+                          "  --stdout, -     with --grab: one picture to standard output, PNG\n"
+                          "                  unless /BMP, /PSEGVELT or /PS is given\n");
     std::fprintf(out, "\nSettings are kept in %s/%s.\n", host::ProfileDirectory().c_str(),
                  kProfileFile);
 }
