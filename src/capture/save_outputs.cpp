@@ -34,6 +34,8 @@ struct Output {
     WriteResult (*write)(const OutputJob& job, WriteProgress& progress);
 };
 
+constexpr int kStandardOutput = 1;
+
 constexpr char kNoMemory[] = "Saving Terminated; probably not enough memory!";
 constexpr char kNoDisk[] = "Saving Terminated; probably not enough disk space!";
 
@@ -152,8 +154,10 @@ bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile
             if (o.extension)
                 std::snprintf(szOutFile + extensionAt, size - extensionAt, "%s", o.extension);
             SetShare(o.weight);
+            const bool piped = o.extension && s.bStdout;
             const OutputJob job{picture,
-                                {o.extension ? szOutFile : nullptr, choices.keepStopped, !numbered},
+                                {o.extension ? szOutFile : nullptr, choices.keepStopped, !numbered,
+                                 piped ? kStandardOutput : -1},
                                 choices,
                                 {face.Anchor()}};
             const WriteResult result = o.write(job, progress);
@@ -161,17 +165,17 @@ bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile
                 AddDone(o.weight);
                 words->emplace_back(o.keyword);
                 // A stop that left nothing of the file made none.
-                if (o.extension && (!result.stopped || choices.keepStopped))
+                if (o.extension && !piped && (!result.stopped || choices.keepStopped))
                     made.emplace_back(szOutFile);
-            } else if (numbered && o.extension && result.what == kWhyNameTaken) {
+            } else if (numbered && o.extension && !piped && result.what == kWhyNameTaken) {
                 pass = Pass::NameTaken;
                 break;
             } else {
                 // The writer has removed what it began. The earlier edition goes
                 // on with the later outputs; the save is incomplete either way.
+                const std::string where = piped ? "standard output" : szOutFile;
                 face.Failed(o.text, o.title,
-                            o.extension ? std::string(szOutFile) + ": " + result.Reason()
-                                        : result.Reason());
+                            o.extension ? where + ": " + result.Reason() : result.Reason());
                 pass = Pass::Failed;
                 if (ed.failureEndsSave) bStopSaving = 1;
             }

@@ -27,6 +27,7 @@ struct Edition {
     const char* keyDitherSize;
     const char* keyDitherMatrix;
     const char* keySavePng = nullptr; // the PNG output's profile key; null: no PNG output
+    const char* keyDelay = nullptr;   // the grab delay's profile key; null: no delay
     // "/PRIORITY=" word for the low setting, compared by its first three letters
     const char* priorityLowWord; // "LOW" / "IDLE"
 
@@ -36,6 +37,7 @@ struct Edition {
     bool has24Bit;       // "/24BIT"
     bool hasPsegInvert;  // "Invert", "/PSEGINVERT"
     bool hasPng = false; // the PNG output, "/PNG", "/NOPNG"
+    bool hasDelay = false; // a delay before the grab, "/DELAY=", "-d"
 
     // Windowing: the panel controls whose ids differ between the editions
     // (0: the edition has no such control)

@@ -139,6 +139,20 @@ Refusal SetPriority(const char* arg) {
     return {};
 }
 
+// Seconds, fractions allowed, as tenths: "2", "0.5", "1.25" (which is 1.3).
+Refusal SetDelay(const char* arg) {
+    const char* value = ValueOf(arg);
+    if (!value) return kNoValue;
+    const char* end = value + std::strlen(value);
+    double seconds = -1;
+    const auto read = std::from_chars(value, end, seconds, std::chars_format::fixed);
+    const int high = kDelayRow.high / 10;
+    if (read.ec != std::errc{} || read.ptr != end || !(seconds >= 0 && seconds <= high))
+        return "the delay is no number of seconds from 0 to " + std::to_string(high);
+    CaptureSettings.iDelay = static_cast<std::int32_t>(seconds * 10 + 0.5);
+    return {};
+}
+
 Refusal SetCmdFile(const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return kNoValue;
@@ -236,6 +250,8 @@ constexpr Option kOptions[] = {
     {"/DMATRIX", 3, SetDitherMatrix, nullptr,
      "/DMATRIX=name   dither pattern: DIAGONAL, DIAMOND, CIRCLE or SQUARE"},
     {"/PRIORITY", 3, SetPriority, nullptr, nullptr, PriorityUsage},
+    {"/DELAY", 3, SetDelay, &Edition::hasDelay,
+     "/DELAY=s, -d s  wait s seconds (0 to 60, fractions allowed) before each grab"},
     {"/CMDFILE", 3, SetCmdFile, &Edition::hasCmdFile,
      "/CMDFILE=cmd    command run after each complete save"},
     {"/LOGO", 3, Set<&Settings::lLogoTime, -1>, &Edition::hasLogo,
@@ -266,7 +282,8 @@ void PrintUsage(std::FILE* out) {
         "Usage: %s [option...]\n"
         "%s, a screen-capture utility: Print Screen or Grab copies the screen.\n\n"
         "Options begin with \"/\", \"-\" or \"--\" (/NOMOUSE, -nomouse, --nomouse);\n"
-        "a leading part of each is enough (/MO for /MOUSE). Unknown options are ignored.\n"
+        "a leading part of each is enough (/MO for /MOUSE). Unknown options are ignored\n"
+        "(with --grab they are an error, status 2).\n"
         "Names and choices may be typed in any case. Later options override earlier ones.\n\n",
         name.c_str(), e.productName);
     for (const Option& option : kOptions) {
@@ -274,11 +291,13 @@ void PrintUsage(std::FILE* out) {
         const std::string usage = option.usage ? option.usage : option.usageOf();
         std::fprintf(out, "  %s\n", usage.c_str());
     }
-    std::fprintf(out, "\n  --help          this text\n  --version       the version\n");
+    std::fprintf(out, "\n  -h, --help      this text\n  -V, --version   the version\n");
     // Only the main edition's program is a launcher that can grab once.
     if (&e == &kGlimsnapEdition)
         std::fprintf(out, "  --grab          one grab of the file outputs, without a window; the\n"
-                          "                  names of the files written are printed\n");
+                          "                  names of the files written are printed\n"
+                          "  --stdout, -     with --grab: one picture to standard output, PNG\n"
+                          "                  unless /BMP, /PSEGVELT or /PS is given\n");
     std::fprintf(out, "\nSettings are kept in %s/%s.\n", host::ProfileDirectory().c_str(),
                  kProfileFile);
 }
@@ -294,7 +313,7 @@ std::size_t LeadOf(const char* arg) {
 // Answered by the program before the settings exist (or by its one-shot mode);
 // the parser passes over them without a word.
 bool ProgramOwnOption(const char* arg) {
-    for (const char* own : {"--help", "--version", "--grab"})
+    for (const char* own : {"--help", "-h", "--version", "-V", "--grab"})
         if (std::strcmp(arg, own) == 0) return true;
     return false;
 }
@@ -312,23 +331,34 @@ bool ApplyOption(const std::string& option, Refusal* refusal) {
 
 } // namespace
 
-bool ParseOptions(int argc, char** argv, std::FILE* warnings) {
+bool ParseOptions(int argc, char** argv, std::FILE* warnings, Unknown unknown) {
     std::vector<std::string> named;
     bool allTaken = true;
     for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (ProgramOwnOption(arg)) continue;
-        const std::size_t lead = LeadOf(arg);
+        std::string typed = argv[i];
+        if (ProgramOwnOption(typed.c_str())) continue;
+        std::string option = typed.substr(LeadOf(typed.c_str()));
+        // "-d 3" and "--delay 3": the value as the next argument.
+        if (CurrentEdition().hasDelay && (typed == "-d" || typed == "--delay")) {
+            option = "DELAY";
+            if (i + 1 < argc) {
+                option += "=" + std::string(argv[++i]);
+                typed += " " + std::string(argv[i]);
+            }
+        }
+        const char* arg = typed.c_str();
         Refusal refusal;
         // The rows and their values count from the "/", whatever led the option.
-        const bool known = lead > 0 && ApplyOption("/" + std::string(arg + lead), &refusal);
+        const bool known = LeadOf(arg) > 0 && ApplyOption("/" + option, &refusal);
         if (known && refusal.empty()) continue;
-        if (known) allTaken = false;
+        if (known || unknown == Unknown::Refused) allTaken = false;
         if (std::find(named.begin(), named.end(), arg) != named.end()) continue;
         named.emplace_back(arg);
         if (known)
             std::fprintf(warnings, "%s: option refused, %s: \"%s\"\n", ProgramName().c_str(),
                          refusal.c_str(), arg);
+        else if (unknown == Unknown::Refused)
+            std::fprintf(warnings, "%s: unknown option: \"%s\"\n", ProgramName().c_str(), arg);
         else
             std::fprintf(warnings, "%s: unknown option ignored: \"%s\"\n", ProgramName().c_str(),
                          arg);
@@ -338,11 +368,11 @@ bool ParseOptions(int argc, char** argv, std::FILE* warnings) {
 
 bool AnswerInfoOption(int argc, char** argv, std::FILE* out) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             PrintUsage(out);
             return true;
         }
-        if (std::strcmp(argv[i], "--version") == 0) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-V") == 0) {
             const int version = CurrentEdition().version;
             std::fprintf(out, "%s %d.%02d\n", ProgramName().c_str(), version / 100, version % 100);
             return true;

@@ -13,9 +13,14 @@
 // once on warnings with the reason; false then. Option names and choice words
 // compare without regard to case; directories, names and commands keep the
 // case they were typed in.
-bool ParseOptions(int argc, char** argv, std::FILE* warnings = stderr);
+//
+// With Unknown::Refused (a one-shot grab, run from scripts) an argument that
+// matches no option is refused as a bad value is: named once, false.
+enum class Unknown { Ignored, Refused };
+bool ParseOptions(int argc, char** argv, std::FILE* warnings = stderr,
+                  Unknown unknown = Unknown::Ignored);
 
-// "--help" (usage) or "--version" among the arguments: writes the answer to out
+// "--help" or "-h" (usage), "--version" or "-V" among the arguments: writes the answer to out
 // and returns true; the program then ends with status 0 without starting. The
 // first of the two that appears is answered.
 bool AnswerInfoOption(int argc, char** argv, std::FILE* out = stdout);

@@ -28,6 +28,7 @@ void Format(const ProfileRow& row, char* text) {
     std::visit(Overload{
                    [&](const FlagRow& f) { std::snprintf(text, kValueSize, "%u", s.*f.field); },
                    [&](const ScaleRow& f) { FormatDouble(s.*f.field, text); },
+                   [&](const CountRow& f) { std::snprintf(text, kValueSize, "%d", s.*f.field); },
                    [&]<typename E, typename Stored>(const ChoiceRow<E, Stored>& f) {
                        const auto id = static_cast<Stored>(StoredId(s.*f.field));
                        if constexpr (std::is_signed_v<Stored>)
@@ -55,6 +56,7 @@ void Parse(const ProfileRow& row, const std::string& value) {
         Overload{
             [&](const FlagRow& f) { s.*f.field = static_cast<std::uint32_t>(ReadInteger(text)); },
             [&](const ScaleRow& f) { s.*f.field = ReadDouble(text); },
+            [&](const CountRow& f) { s.*f.field = ReadInteger(text); },
             [&]<typename E, typename Stored>(const ChoiceRow<E, Stored>& f) {
                 s.*f.field = ChoiceOfId<E>(static_cast<Stored>(ReadInteger(text)));
             },

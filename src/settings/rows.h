@@ -25,6 +25,13 @@ template <typename E, typename Stored> struct ChoiceRow {
     Choice<E> Settings::*field;
     E byDefault;
 };
+// A whole number; one outside low..high, loaded or given, is brought into the
+// range where it is used.
+struct CountRow {
+    std::int32_t Settings::*field;
+    std::int32_t byDefault;
+    std::int32_t low, high;
+};
 // Empty at process start; ResetSettings takes the current directory.
 struct PathRow {
     char (Settings::*field)[kOutPathSize];
@@ -34,7 +41,7 @@ struct NameRow {
     const char* byDefault;
 };
 using RowField =
-    std::variant<FlagRow, ScaleRow, ChoiceRow<GrabMode, std::uint16_t>,
+    std::variant<FlagRow, ScaleRow, CountRow, ChoiceRow<GrabMode, std::uint16_t>,
                  ChoiceRow<DitherSize, std::int16_t>, ChoiceRow<DitherPattern, std::int16_t>,
                  ChoiceRow<Priority, std::int16_t>, ChoiceRow<PsFormat, std::int16_t>,
                  ChoiceRow<PsRotation, std::int16_t>, ChoiceRow<PsColour, std::int16_t>, PathRow,
@@ -56,6 +63,7 @@ struct ProfileRow {
 inline constexpr const char* kPathKey = "szOutPath";
 inline constexpr ScaleRow kPsegScaleRow{&Settings::dPsegScale, 2.0, 0.1, 10.0};
 inline constexpr ScaleRow kPSScaleRow{&Settings::dPSScale, 0.7, 0.01, 10.0};
+inline constexpr CountRow kDelayRow{&Settings::iDelay, 0, 0, 600}; // tenths of a second
 
 inline constexpr ProfileRow kProfileRows[] = {
     {"Sound", nullptr, FlagRow{&Settings::Sound, 1}},
@@ -84,4 +92,5 @@ inline constexpr ProfileRow kProfileRows[] = {
     {"bNbrFiles", nullptr, FlagRow{&Settings::bNbrFiles, 1}, OnReset::Keep},
     // An edition without the output keeps the key as it keeps any it does not know.
     {nullptr, &Edition::keySavePng, FlagRow{&Settings::bSavePNG, 0}},
+    {nullptr, &Edition::keyDelay, kDelayRow},
 };

@@ -4,6 +4,7 @@
 #include "settings/rows.h"
 #include "settings/texts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -38,6 +39,11 @@ Settings CaptureSettings;
 void ResetSettings() {
     for (const ProfileRow& row : kProfileRows)
         if (row.onReset == OnReset::Reset) ApplyDefault(row, CaptureSettings, When::Reset);
+}
+
+std::int32_t GrabDelayTenths(const Settings& s) {
+    if (!CurrentEdition().hasDelay) return 0;
+    return std::clamp(s.iDelay, kDelayRow.low, kDelayRow.high);
 }
 
 void WriteNameDigits() {

@@ -44,6 +44,7 @@ struct Settings {
     char szOutName[kOutNameSize];
     std::uint32_t bNbrFiles;
     std::uint32_t bSavePNG; // the main edition's only
+    std::int32_t iDelay;    // tenths of a second before a grab; the main edition's only
 
     // Not held by the profile.
     std::int16_t sFileNbr = 0; // 0..kLastFileNbr, the last two characters of the name
@@ -52,6 +53,7 @@ struct Settings {
     std::int32_t lLogoTime = -1; // 0 no logo, >0 milliseconds, <0 until closed
     std::uint32_t bStartMin = 0;
     char szCmdFile[kCmdFileSize] = ""; // run after each complete save; empty: none
+    std::uint32_t bStdout = 0; // the one file output goes to standard output, not to a file
 };
 
 extern Settings CaptureSettings;
@@ -60,6 +62,10 @@ extern Settings CaptureSettings;
 // rows of iPriority and bNbrFiles are not reset, nor are the fields the profile
 // does not hold.
 void ResetSettings();
+
+// The delay before a grab in tenths of a second, brought into its row's range;
+// 0 in an edition without one.
+std::int32_t GrabDelayTenths(const Settings& s);
 
 // Characters 7 and 8 of szOutName become sFileNbr as two digits. A character
 // that they would cut in two gives way to "_". The second form writes the
@@ -84,7 +90,7 @@ struct SaveFailure {
 };
 
 // Writes the record's keys of the running edition to the profile (nineteen,
-// and bSavePNG in the main edition), keeping whatever else
+// and bSavePNG and iDelay in the main edition), keeping whatever else
 // the profile holds. False when it could not be written, the old profile being
 // kept; *failure then tells why, naming a value the profile cannot hold.
 bool SaveSettings(SaveFailure* failure = nullptr);

@@ -13,10 +13,13 @@
 #include "shell/printed_name.h"
 
 #include <cerrno>
+#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -65,13 +68,36 @@ class Console final : public SaveEvents {
     NameList& names_;
 };
 
-// The options without "--grab", which is no option of the table.
-std::vector<char*> OptionsOnly(int argc, char** argv) {
+// The one-shot's own words, which are no options of the table.
+struct OwnWords {
+    bool toStdout = false; // "--stdout", or "-" as the file name
+};
+
+// The options without the one-shot's own words, which *own gets.
+std::vector<char*> OptionsOnly(int argc, char** argv, OwnWords* own) {
     std::vector<char*> args;
-    for (int i = 0; i < argc; ++i)
-        if (i == 0 || std::strcmp(argv[i], kGrabOption) != 0) args.push_back(argv[i]);
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (i > 0 && std::strcmp(arg, kGrabOption) == 0) continue;
+        if (i > 0 && (std::strcmp(arg, "--stdout") == 0 || std::strcmp(arg, "-") == 0)) {
+            own->toStdout = true;
+            continue;
+        }
+        args.push_back(argv[i]);
+    }
     args.push_back(nullptr);
     return args;
+}
+
+// The file outputs a record selects, in the output table's terms.
+int FileOutputs(const Settings& s) {
+    return (s.bSaveBMP != 0) + (s.bSavePNG != 0) + (s.bSavePSEG != 0) + (s.bSavePS != 0);
+}
+
+// Standard output takes one picture: the one the options name, else PNG.
+// The profile's outputs do not count, so that a plain "--grab -" is PNG.
+void ClearFileOutputs(Settings& s) {
+    s.bSaveBMP = s.bSavePNG = s.bSavePSEG = s.bSavePS = 0;
 }
 
 int GrabHere() {
@@ -85,6 +111,9 @@ int GrabHere() {
         const char* display = std::getenv("DISPLAY");
         return Fail(std::string("cannot open the X display \"") + (display ? display : "") + "\"");
     }
+    // The delay lets a script's user bring up what is to be grabbed.
+    if (const std::int32_t tenths = GrabDelayTenths(s))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 * tenths));
     std::int32_t cx = 0, cy = 0;
     host::QueryScreenSize(&cx, &cy);
     ChooseCaptureDepth(static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy), s.b24Bit);
@@ -92,8 +121,12 @@ int GrabHere() {
     // The clipboard is offered only while a program runs to hand it out.
     Settings files = s;
     files.bSaveClip = 0;
-    // As in the window: no capture goes over an earlier one.
-    if (!MoveToFreeFileNumber(files)) {
+    // Standard output holds the picture, so the command's words would only
+    // spoil it; and it has no name another capture could hold.
+    if (files.bStdout) {
+        files.szCmdFile[0] = '\0';
+    } else if (!MoveToFreeFileNumber(files)) {
+        // As in the window: no capture goes over an earlier one.
         DestroyCaptureBitmap();
         return Fail(AllNumbersTaken(files));
     }
@@ -129,14 +162,29 @@ bool AsksForOneGrab(int argc, char** argv) {
 }
 
 int GrabOnce(int argc, char** argv) {
-    std::vector<char*> args = OptionsOnly(argc, argv);
+    OwnWords own;
+    std::vector<char*> args = OptionsOnly(argc, argv, &own);
     ResetSettings();
     LoadSettings();
     ChooseFirstStartPath();
+    if (own.toStdout) ClearFileOutputs(CaptureSettings);
     const int count = static_cast<int>(args.size()) - 1;
-    // A refused value would put the files elsewhere than asked: no grab here,
-    // nor by a running copy.
-    if (count > 1 && !ParseOptions(count, args.data())) return 2;
+    // A refused value would put the files elsewhere than asked, and an option
+    // mistyped in a script would go unnoticed: no grab here, nor by a running copy.
+    if (count > 1 && !ParseOptions(count, args.data(), stderr, Unknown::Refused)) return 2;
+    if (own.toStdout) {
+        Settings& s = CaptureSettings;
+        if (FileOutputs(s) > 1) {
+            Fail("standard output takes one picture: name one of /BMP, /PNG, /PSEGVELT, /PS");
+            return 2;
+        }
+        if (FileOutputs(s) == 0) s.bSavePNG = 1;
+        s.bStdout = 1;
+        // A reader that stops early must make the status 1, not end the process.
+        std::signal(SIGPIPE, SIG_IGN);
+        // A running copy cannot write to this process's standard output.
+        return GrabHere();
+    }
     NameList names;
     std::string problem;
     switch (host::SendRequest(

@@ -122,7 +122,11 @@ void Command(host::Hwnd hwnd, std::uint16_t id) {
         host::PostMessage(hwnd, GrabRequest, 0, 0);
         break;
     case kCmdStopSaving:
-        bStopSaving = 1;
+        // A count-down is stopped before anything is saved.
+        if (!CancelCountDown(hwnd)) bStopSaving = 1;
+        break;
+    case host::kCommandCancel:
+        CancelCountDown(hwnd); // Esc in the window
         break;
     case kCmdExit:
         host::PostMessage(hwnd, host::Msg::Close, 0, 0);
@@ -184,7 +188,7 @@ void InitMenu(host::Hwnd hwnd, std::uint16_t pulldown, host::Hmenu menu) {
     case kMenuGrab:
     case host::kWindowMenuId:
         host::EnableMenuItem(menu, kCmdGrab, bReady == 1);
-        host::EnableMenuItem(menu, kCmdStopSaving, bReady != 1);
+        host::EnableMenuItem(menu, kCmdStopSaving, bReady != 1 || CountingDown());
         break;
     case kMenuPsegDither:
         CheckOnly(menu, kCmdDiagonal, kCmdSquare, StoredId(s.sDitherMatrix));
@@ -288,6 +292,11 @@ host::MsgResult MAINWINDOWPROC(host::Hwnd hwnd, std::uint32_t msg, host::MsgPara
     }
     case host::Msg::Paint:
         Paint(hwnd);
+        return 0;
+    case host::Msg::Timer:
+        if (host::LowWord(mp1) != kDelayTimer) return host::DefDialogProc(hwnd, msg, mp1, mp2);
+        HandleDelayTimer(hwnd);
+        ServeAskedGrabs(hwnd);
         return 0;
     case host::Msg::Close:
         Close(hwnd);

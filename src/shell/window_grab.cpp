@@ -35,6 +35,13 @@ std::deque<std::shared_ptr<host::ChannelRequest>> gAsked;
 // On the main thread: the request the grab on its way is for, from its
 // picture to its save.
 std::shared_ptr<host::ChannelRequest> gAsker;
+// The delay before a grab: tenths of a second left, and the request it is for.
+struct CountDown {
+    bool running = false;
+    std::int32_t tenths = 0;
+    std::shared_ptr<host::ChannelRequest> asker;
+};
+CountDown gCount;
 // Set while a grab request is handled: its box or its selection lets
 // messages through, and a request that comes meanwhile waits till it ends.
 bool gGrabbing = false;
@@ -167,10 +174,56 @@ void Grab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
     host::PostMessage(hwndMain, GrabReady, 0, 0);
 }
 
+void ShowSecondsLeft(host::Hwnd hwndMain) {
+    const std::string title = std::string(szCaption) + " - grab in " +
+                              std::to_string((gCount.tenths + 9) / 10) + " s";
+    host::SetWindowText(hwndMain, title.c_str());
+}
+
+// The count-down is over, by its end or a cancel: the title is the program's again.
+std::shared_ptr<host::ChannelRequest> EndCountDown(host::Hwnd hwndMain) {
+    host::StopTimer(hwndMain, kDelayTimer);
+    host::SetWindowText(hwndMain, szCaption);
+    gCount.running = false;
+    return std::exchange(gCount.asker, nullptr);
+}
+
+// The grab for `asker`, after the delay when there is one. What would refuse
+// the grab (no output, busy) refuses it at once rather than after the wait.
+void DelayedGrab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
+    const std::int32_t delay = GrabDelayTenths(CaptureSettings);
+    if (delay <= 0 || bReady == 0 || !AnyOutput(CaptureSettings))
+        return Grab(hwndMain, std::move(asker));
+    if (!host::StartTimer(hwndMain, kDelayTimer, 100)) return Grab(hwndMain, std::move(asker));
+    gCount = {true, delay, std::move(asker)};
+    ShowSecondsLeft(hwndMain);
+}
+
 } // namespace
 
 void HandleGrabRequest(host::Hwnd hwndMain) {
-    Grab(hwndMain, nullptr);
+    if (gCount.running) return Grab(hwndMain, EndCountDown(hwndMain));
+    DelayedGrab(hwndMain, nullptr);
+}
+
+void HandleDelayTimer(host::Hwnd hwndMain) {
+    if (!gCount.running) return;
+    if (--gCount.tenths > 0) {
+        if (gCount.tenths % 10 == 0) ShowSecondsLeft(hwndMain);
+        return;
+    }
+    Grab(hwndMain, EndCountDown(hwndMain));
+}
+
+bool CountingDown() {
+    return gCount.running;
+}
+
+bool CancelCountDown(host::Hwnd hwndMain) {
+    if (!gCount.running) return false;
+    Refuse(EndCountDown(hwndMain), "the count-down was cancelled; nothing was grabbed");
+    host::PostMessage(hwndMain, GrabAsked, 0, 0); // a request that waited may go now
+    return true;
 }
 
 namespace {
@@ -242,7 +295,7 @@ void AskForGrab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> reque
 
 void ServeAskedGrabs(host::Hwnd hwndMain) {
     // Nothing once the window has closed and its bitmap is gone.
-    if (gGrabbing || CaptureBitmap.hbmCapture == 0) return;
+    if (gGrabbing || gCount.running || CaptureBitmap.hbmCapture == 0) return;
     while (bReady == 1 && !gAsker) {
         std::shared_ptr<host::ChannelRequest> next;
         {
@@ -252,7 +305,7 @@ void ServeAskedGrabs(host::Hwnd hwndMain) {
             gAsked.pop_front();
         }
         // One whose asker gave up meanwhile is passed over.
-        if (next->Take()) Grab(hwndMain, std::move(next));
+        if (next->Take()) DelayedGrab(hwndMain, std::move(next));
     }
 }
 
@@ -263,5 +316,8 @@ void DropAskedGrabs() {
         dropped.swap(gAsked);
     }
     Refuse(std::exchange(gAsker, nullptr), "the running copy was closed before it saved the grab");
+    Refuse(std::exchange(gCount.asker, nullptr),
+           "the running copy was closed before it saved the grab");
+    gCount.running = false;
     // Each dropped request tells its asker that the program ended.
 }

@@ -19,8 +19,17 @@ enum SaveRequest : std::uint32_t {
 };
 
 // The main window's handling of GrabRequest (from Print Screen or the Grab
-// command): the picture and the region.
+// command): the picture and the region, after the settings' delay. A request
+// while the delay counts down takes the grab at once.
 void HandleGrabRequest(host::Hwnd hwndMain);
+
+// The count-down before a delayed grab ticks on this timer of the main window;
+// meanwhile the title shows the seconds left.
+inline constexpr std::uint16_t kDelayTimer = 1;
+void HandleDelayTimer(host::Hwnd hwndMain);
+bool CountingDown();
+// Stop Saving or Esc: a count-down is ended without a grab. False when none ran.
+bool CancelCountDown(host::Hwnd hwndMain);
 // The main window's handling of GrabReady (the region is chosen): the save.
 void HandleGrabReady(host::Hwnd hwndMain);
 // The main window's handling of SaveWorkerRequest.

@@ -17,7 +17,8 @@ void OutFile::Note(const char* what, int error) {
 bool OutFile::Create(const FileTarget& target) {
     keepStopped_ = target.keepStopped;
     replace_ = target.replace;
-    if (!target.name || !*target.name) {
+    toDescriptor_ = target.descriptor >= 0;
+    if (!toDescriptor_ && (!target.name || !*target.name)) {
         Note(kWhyCannotCreate, ENOENT);
         return false;
     }
@@ -26,13 +27,13 @@ bool OutFile::Create(const FileTarget& target) {
         Note(kWhyNoMemory, ENOMEM);
         return false;
     }
-    if (!file_.Create(target.name, 0666)) {
+    if (!toDescriptor_ && !file_.Create(target.name, 0666)) {
         Note(kWhyCannotCreate, errno);
         return false;
     }
     // The stream has a descriptor of its own: the file's stays open, and with
     // it the temporary's lock, until the file is in place.
-    const int fd = dup(file_.Descriptor());
+    const int fd = dup(toDescriptor_ ? target.descriptor : file_.Descriptor());
     stream_ = fd >= 0 ? fdopen(fd, "w") : nullptr;
     if (!stream_) {
         Note(kWhyCannotCreate, errno);
@@ -76,7 +77,7 @@ bool OutFile::CloseStream() {
 
 WriteResult OutFile::Finish() {
     if (!CloseStream()) return Fail();
-    if (!file_.Commit(false, replace_)) {
+    if (!toDescriptor_ && !file_.Commit(false, replace_)) {
         Note(!replace_ && errno == EEXIST ? kWhyNameTaken : kWhyCannotWrite, errno);
         return Fail();
     }

@@ -41,6 +41,7 @@ class OutFile {
     std::FILE* stream_ = nullptr;
     bool keepStopped_ = true;
     bool replace_ = true;
+    bool toDescriptor_ = false;
     const char* what_ = nullptr; // the first failure
     int error_ = 0;
     // The stream's buffer: glibc takes the size given with a null buffer as a

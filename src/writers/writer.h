@@ -25,6 +25,9 @@ struct FileTarget {
     // A file already at the name is replaced; else it stays, and the output
     // fails with kWhyNameTaken.
     bool replace = true;
+    // An open descriptor (standard output) to write to instead: no file is
+    // made, and what was written cannot be taken back.
+    int descriptor = -1;
 };
 
 // How an output ended. A stop counts as written (ok); a failure says what

@@ -27,6 +27,6 @@ inline std::string Dump(const Settings& s) {
         << "\nszOutName=" << s.szOutName << "\nbNbrFiles=" << s.bNbrFiles
         << "\nsFileNbr=" << s.sFileNbr << "\nbPsegInvert=" << s.bPsegInvert
         << "\nb24Bit=" << s.b24Bit << "\nlLogoTime=" << s.lLogoTime << "\nbStartMin=" << s.bStartMin
-        << "\nszCmdFile=" << s.szCmdFile << "\n";
+        << "\nszCmdFile=" << s.szCmdFile << "\niDelay=" << s.iDelay << "\nbStdout=" << s.bStdout << "\n";
     return out.str();
 }

@@ -29,14 +29,15 @@ Settings Baseline() {
 
 // ParseOptions over args as the program's arguments; *told gets what it wrote
 // on its warnings.
-bool Parse(std::vector<std::string> args, std::string* told) {
+bool Parse(std::vector<std::string> args, std::string* told, Unknown unknown = Unknown::Ignored) {
     std::vector<char*> argv{const_cast<char*>("prog")};
     for (std::string& w : args)
         argv.push_back(w.data());
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* warnings = open_memstream(&text, &size);
-    const bool taken = ParseOptions(static_cast<int>(argv.size()), argv.data(), warnings);
+    const bool taken =
+        ParseOptions(static_cast<int>(argv.size()), argv.data(), warnings, unknown);
     std::fclose(warnings);
     *told = std::string(text, size);
     std::free(text);
@@ -343,7 +344,7 @@ TEST(ParseOptions, DashesLeadOptionsAsTheSlashDoes) {
               {{"--cmdfile=echo a=b"}, [](Settings& s) { std::strcpy(s.szCmdFile, "echo a=b"); }},
               {{"--pa"}, Nothing}, // shorter than the prefix of "/PATH="
               // The program's own words set nothing here.
-              {{"--help", "--version", "--grab"}, Nothing},
+              {{"--help", "--version", "--grab", "-h", "-V"}, Nothing},
           });
     Check(kGlimmetEdition,
           {
@@ -386,6 +387,70 @@ TEST(ParseOptions, UnknownOptionsAreNamedOnce) {
         EXPECT_EQ(told, c.told) << c.edition->moduleName << " " << c.args[0];
     }
     SelectEdition(kGlimsnapEdition);
+}
+
+// The delay in seconds, kept as tenths, in every spelling the peers use; the
+// earlier edition has none.
+TEST(ParseOptions, DelayInSecondsAsTenths) {
+    Check(kGlimsnapEdition,
+          {
+              {{"/DELAY=3"}, [](Settings& s) { s.iDelay = 30; }},
+              {{"--delay=0.5"}, [](Settings& s) { s.iDelay = 5; }},
+              {{"-d", "1.25"}, [](Settings& s) { s.iDelay = 13; }},
+              {{"--delay", "60", "/PS"},
+               [](Settings& s) {
+                   s.iDelay = 600;
+                   s.bSavePS = 1;
+               }},
+              {{"-de=2", "/DELAY=0"}, Nothing},
+              {{"/DELAY=2", "/DELAY=61"}, [](Settings& s) { s.iDelay = 20; }},
+          });
+    Check(kGlimmetEdition, {{{"/DELAY=3"}, Nothing}, {{"-d", "3"}, Nothing}});
+    const struct {
+        std::vector<std::string> args;
+        const char* told;
+    } refused[] = {
+        {{"/DELAY=-1"}, "the delay is no number of seconds from 0 to 60: \"/DELAY=-1\""},
+        {{"/DELAY=60.01"}, "the delay is no number of seconds from 0 to 60: \"/DELAY=60.01\""},
+        {{"-d", "soon"}, "the delay is no number of seconds from 0 to 60: \"-d soon\""},
+        {{"--delay=1e1"}, "the delay is no number of seconds from 0 to 60: \"--delay=1e1\""},
+        {{"--delay="}, "the delay is no number of seconds from 0 to 60: \"--delay=\""},
+        {{"-d"}, "it needs \"=\" and a value: \"-d\""},
+    };
+    for (const auto& c : refused) {
+        CaptureSettings = Baseline();
+        std::string told;
+        EXPECT_FALSE(Parse(c.args, &told)) << c.args[0];
+        EXPECT_EQ(told, std::string("glimsnap: option refused, ") + c.told + "\n");
+        EXPECT_EQ(CaptureSettings.iDelay, 0);
+    }
+}
+
+// For a one-shot grab an unknown argument fails the parse and is named once,
+// in the form it was typed; known options beside it are still applied.
+TEST(ParseOptions, UnknownOptionsRefusedForScripts) {
+    const struct {
+        std::vector<std::string> args;
+        const char* told;
+        bool taken;
+    } cases[] = {
+        {{"/PS", "-h", "-V", "--grab"}, "", true},
+        {{"-x", "/PS", "-x", "shot.png"},
+         "glimsnap: unknown option: \"-x\"\n"
+         "glimsnap: unknown option: \"shot.png\"\n",
+         false},
+        {{"--pa"}, "glimsnap: unknown option: \"--pa\"\n", false},
+    };
+    for (const auto& c : cases) {
+        CaptureSettings = Baseline();
+        std::string told;
+        EXPECT_EQ(Parse(c.args, &told, Unknown::Refused), c.taken) << c.args[0];
+        EXPECT_EQ(told, c.told) << c.args[0];
+    }
+    CaptureSettings = Baseline();
+    std::string told;
+    Parse({"-x", "/PS"}, &told, Unknown::Refused);
+    EXPECT_EQ(CaptureSettings.bSavePS, 1u);
 }
 
 // A value an option refuses leaves its field and is named on standard error,
@@ -475,7 +540,12 @@ TEST(AnswerInfoOption, VersionAndHelpAnswerAndOtherwiseNothing) {
     EXPECT_TRUE(answered);
     EXPECT_EQ(Answer(kGlimmetEdition, {"--version"}, &answered), "glimmet 1.30\n");
     EXPECT_TRUE(answered);
-    EXPECT_EQ(Answer(kGlimsnapEdition, {"/PS", "-help", "--HELP", "--help=x"}, &answered), "");
+    EXPECT_EQ(Answer(kGlimsnapEdition, {"/PS", "-V", "-h"}, &answered), "glimsnap 2.09\n");
+    EXPECT_TRUE(answered);
+    EXPECT_NE(Answer(kGlimmetEdition, {"-h"}, &answered).find("Usage: glimmet"), std::string::npos);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(Answer(kGlimsnapEdition, {"/PS", "-help", "--HELP", "--help=x", "-H", "-v"}, &answered),
+              "");
     EXPECT_FALSE(answered);
 }
 
@@ -487,7 +557,7 @@ TEST(AnswerInfoOption, UsageListsEveryOptionOfTheEdition) {
                             "/PSPS",       "/PSEPS",      "/PSLANDSCAPE", "/PSPORTRAIT", "/PSCOLOR",
                             "/PSBW",       "/PSBOTH",     "/PSSCALE=",    "/PS ",        "/NOPS ",
                             "/DSIZE=",     "/DMATRIX=",   "/PRIORITY="};
-    const char* newer[] = {"/PSEGINVERT", "/CMDFILE=", "/LOGO", "/NOLOGO", "/24BIT"};
+    const char* newer[] = {"/PSEGINVERT", "/CMDFILE=", "/LOGO", "/NOLOGO", "/24BIT", "/DELAY="};
     bool answered = false;
     const std::string snap = Answer(kGlimsnapEdition, {"--help"}, &answered);
     EXPECT_TRUE(answered);

@@ -158,7 +158,7 @@ TEST_F(SettingsTest, DefaultsWriteExactlyTheListedTexts) {
          "[GLIMMET]\nSound=1\nMousePtr=1\nPartial=265\nbSaveClip=0\nbSaveBMP=1\nbSavePSEG=0\n"
          "dPsegScale=2.000000\nsDitherSize=511\nsDitherMatrix=520\niPriority=531\nbSavePS=0\n"
          "dPSScale=0.700000\nbPSFit=0\niPSFormat=295\niPSRotate=298\niPSColor=300\n"
-         "szOutPath=/\nszOutName=GLSHOT00\nbNbrFiles=1\nbSavePNG=0\n"},
+         "szOutPath=/\nszOutName=GLSHOT00\nbNbrFiles=1\nbSavePNG=0\niDelay=0\n"},
         {&kGlimmetEdition,
          "[GLIMMET]\nSound=1\nMousePtr=1\nPartial=265\nbSaveClip=0\nbSaveBMP=1\nbSavePSEG=0\n"
          "dPsegScale=2.000000\niDitherSize=511\niDitherMatrix=520\niPriority=531\nbSavePS=0\n"
@@ -402,28 +402,43 @@ TEST_F(SettingsTest, SavingKeepsWhatItDoesNotKnow) {
     EXPECT_EQ(text.rfind(other, 0), 0u) << text;
     EXPECT_NE(text.find("[GLIMMET]\r\nSound=1\r\nFuture=yes\r\nbSaveBMP=1\r\n"), std::string::npos)
         << text;
-    EXPECT_NE(text.find("bNbrFiles=1\r\nbSavePNG=0\r\n[LAST]\r\nx=1\r\n"), std::string::npos)
+    EXPECT_NE(text.find("bNbrFiles=1\r\nbSavePNG=0\r\niDelay=0\r\n[LAST]\r\nx=1\r\n"), std::string::npos)
         << text;
 }
 
-// The PNG output is the main edition's: the earlier one neither reads nor
-// writes its key, and keeps it as it keeps any key it does not know.
-TEST_F(SettingsTest, ThePngKeyIsTheMainEditionsOnly) {
-    for (const Edition* edition : {&kGlimsnapEdition, &kGlimmetEdition}) {
-        SCOPED_TRACE(edition->moduleName);
-        SelectEdition(*edition);
-        WriteProfile("[GLIMMET]\nbSavePNG=7\n");
-        CaptureSettings = Settings{};
-        LoadSettings();
-        EXPECT_EQ(CaptureSettings.bSavePNG, edition == &kGlimsnapEdition ? 7u : 0u);
-        CaptureSettings.bSavePNG = 0;
-        SaveSettings();
-        const std::string text = ReadProfile();
-        EXPECT_NE(text.find(edition == &kGlimsnapEdition ? "bSavePNG=0\n" : "bSavePNG=7\n"),
-                  std::string::npos)
-            << text;
-        EXPECT_EQ(text.find("bSavePNG"), text.rfind("bSavePNG")) << "one key, not two";
+// The PNG output and the grab delay are the main edition's: the earlier one
+// neither reads nor writes their keys, and keeps them as it keeps any key it
+// does not know.
+TEST_F(SettingsTest, MainEditionOnlyKeys) {
+    struct Key {
+        const char* name;
+        std::string (*read)();
+        void (*clear)();
+    } keys[] = {
+        {"bSavePNG", [] { return std::to_string(CaptureSettings.bSavePNG); },
+         [] { CaptureSettings.bSavePNG = 0; }},
+        {"iDelay", [] { return std::to_string(CaptureSettings.iDelay); },
+         [] { CaptureSettings.iDelay = 0; }},
+    };
+    for (const Key& key : keys) {
+        for (const Edition* edition : {&kGlimsnapEdition, &kGlimmetEdition}) {
+            SCOPED_TRACE(std::string(edition->moduleName) + " " + key.name);
+            const bool main = edition == &kGlimsnapEdition;
+            SelectEdition(*edition);
+            WriteProfile(std::string("[GLIMMET]\n") + key.name + "=7\n");
+            CaptureSettings = Settings{};
+            LoadSettings();
+            EXPECT_EQ(key.read(), main ? "7" : "0");
+            key.clear();
+            SaveSettings();
+            const std::string text = ReadProfile();
+            EXPECT_NE(text.find(std::string(key.name) + (main ? "=0\n" : "=7\n")),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(text.find(key.name), text.rfind(key.name)) << "one key, not two";
+        }
     }
+    SelectEdition(kGlimsnapEdition);
 }
 
 // A damaged profile loads what can be read; every other field keeps its value.

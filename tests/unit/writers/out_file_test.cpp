@@ -10,6 +10,7 @@
 #include "writers/ps.h"
 #include "writers/pseg.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -361,3 +362,47 @@ TEST(OutFile, ManyFilesAtOnceAreAllWritten) {
 }
 
 } // namespace
+
+namespace {
+
+// Everything a descriptor's reading end holds once the writing end is closed.
+std::string Drain(int fd) {
+    std::string all;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;)
+        all.append(chunk, static_cast<std::size_t>(n));
+    return all;
+}
+
+} // namespace
+
+// Written to an open descriptor (standard output): the bytes reach it whole,
+// the descriptor stays open for its owner, no file is made beside any name,
+// and a descriptor that takes nothing makes the output fail.
+TEST(OutFile, WritesToADescriptorWithoutAFile) {
+    TempDir dir;
+    const std::string name = dir.Path("OUT.BMP");
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    {
+        OutFile f;
+        ASSERT_TRUE(f.Create({name.c_str(), true, true, ends[1]}));
+        EXPECT_TRUE(f.Write("BM", 2));
+        EXPECT_TRUE(f.Finish().ok);
+    }
+    EXPECT_NE(::fcntl(ends[1], F_GETFD), -1) << "the owner's descriptor was closed";
+    ::close(ends[1]);
+    EXPECT_EQ(Drain(ends[0]), "BM");
+    ::close(ends[0]);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+
+    const int full = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    OutFile f;
+    ASSERT_TRUE(f.Create({nullptr, true, true, full}));
+    f.Write("BM", 2);
+    const WriteResult r = f.Finish();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, ENOSPC);
+    ::close(full);
+}

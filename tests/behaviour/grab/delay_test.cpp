@@ -1,0 +1,128 @@
+// The delay before a grab in the running program: the title counts the
+// seconds down, Stop Saving or Esc ends it without a grab, and a second Print
+// Screen or Grab meanwhile takes the grab at once.
+#include "grab_fixture.h"
+
+#include "shell/window_grab.h"
+
+#include <filesystem>
+#include "shell/window_state.h"
+
+namespace {
+
+std::string Title(host::Hwnd hwnd) {
+    char text[128] = "";
+    host::GetWindowText(hwnd, text, sizeof text);
+    return text;
+}
+
+class Delay : public GrabAndSave {
+  protected:
+    void Start(std::int32_t tenths) {
+        Select(false, true, false, false);
+        CaptureSettings.iDelay = tenths;
+        Create();
+        if (hmodHook == host::kNoModule)
+            HookPrintScreen();
+        else
+            HOTWNDHANDLE(hwnd);
+        title = Title(hwnd);
+    }
+    void PressPrint() {
+        host::sim::PressKey(host::kVkPrintScreen);
+        host::testing::Pump();
+    }
+    // Whatever its number: the window of a test's earlier round moved it on.
+    bool Grabbed() {
+        return !std::filesystem::is_empty(out);
+    }
+    void Again() {
+        for (const auto& file : std::filesystem::directory_iterator(out))
+            std::filesystem::remove(file.path());
+        DropWindow();
+    }
+    std::string title;
+};
+
+TEST_F(Delay, TheTitleCountsDownAndTheGrabFollows) {
+    Start(15); // 1.5 s: shown as 2, then 1
+    PressPrint();
+    EXPECT_TRUE(CountingDown());
+    EXPECT_EQ(Title(hwnd), title + " - grab in 2 s");
+    EXPECT_FALSE(Grabbed());
+    ASSERT_TRUE(host::testing::PumpUntil([&] { return Title(hwnd) != title + " - grab in 2 s"; },
+                                         3000));
+    const std::string next = Title(hwnd);
+    EXPECT_TRUE(next == title + " - grab in 1 s" || next == title) << next;
+    ASSERT_TRUE(host::testing::PumpUntil([&] { return Grabbed(); }, 6000)) << "no grab";
+    WaitForSave();
+    EXPECT_EQ(Title(hwnd), title);
+    EXPECT_FALSE(CountingDown());
+    EXPECT_TRUE(ReadBmp(File("GLSHOT00.BMP")).ok);
+}
+
+TEST_F(Delay, ASecondRequestGrabsAtOnce) {
+    const struct {
+        const char* what;
+        std::function<void()> again;
+    } ways[] = {
+        {"Print Screen", [this] { PressPrint(); }},
+        {"Grab in the menu", [this] { ChooseGrab(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        Start(600);
+        PressPrint();
+        ASSERT_TRUE(CountingDown());
+        way.again();
+        EXPECT_FALSE(CountingDown());
+        ASSERT_TRUE(host::testing::PumpUntil([&] { return Grabbed(); }, 6000)) << "no grab";
+        WaitForSave();
+        EXPECT_EQ(Title(hwnd), title);
+        Again();
+    }
+}
+
+TEST_F(Delay, StopSavingOrEscCancelsWithoutAGrab) {
+    const struct {
+        const char* what;
+        std::function<void(host::Hwnd)> cancel;
+    } ways[] = {
+        {"Stop Saving",
+         [](host::Hwnd w) {
+             ASSERT_TRUE(host::testing::UserChooseMenuItem(w, kMenuGrab, kCmdStopSaving));
+         }},
+        {"Esc", [](host::Hwnd w) { host::SendMessage(w, host::Msg::Command, host::kCommandCancel); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        Start(10);
+        PressPrint();
+        ASSERT_TRUE(CountingDown());
+        way.cancel(hwnd);
+        EXPECT_FALSE(CountingDown());
+        EXPECT_EQ(Title(hwnd), title);
+        host::testing::PumpUntil([] { return false; }, 150); // past the delay
+        EXPECT_FALSE(Grabbed());
+        EXPECT_EQ(bStopSaving, 0u) << "the next save would stop at once";
+        EXPECT_EQ(bReady, 1u);
+        Again();
+    }
+}
+
+// No delay, or a delay the profile holds out of range: a grab at once, or
+// after at most a minute.
+TEST_F(Delay, ADelayOutOfRangeIsBroughtIntoIt) {
+    for (const std::int32_t tenths : {0, -5}) {
+        Start(tenths);
+        PressPrint();
+        EXPECT_FALSE(CountingDown()) << tenths;
+        ASSERT_TRUE(host::testing::PumpUntil([&] { return Grabbed(); }, 6000)) << tenths;
+        WaitForSave();
+        Again();
+    }
+    CaptureSettings.iDelay = 100000;
+    EXPECT_EQ(GrabDelayTenths(CaptureSettings), 600);
+}
+
+} // namespace
