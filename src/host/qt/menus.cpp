@@ -72,9 +72,10 @@ bool AnyMenuShown() {
 // off the screen and what lay under it has been drawn again, so that a grab
 // it starts does not take the closing menu. The menu is hidden before its
 // item fires; a round trip makes sure the server has taken it away and sent
-// the windows beneath their exposures, ours are repainted as those are
-// handled, and a second round trip sees that drawing on the screen. Bounded:
-// a menu that will not go does not hold the command for long.
+// the windows beneath their exposures. Those are handled on the next turn of
+// the event loop, which also asks our windows to repaint; the repaints are
+// carried out there and a last round trip sees that drawing on the screen.
+// Bounded: a menu that will not go does not hold the command for long.
 void PostWhenMenusAreGone(Hwnd owner, std::uint16_t id) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point until = Clock::now() + std::chrono::milliseconds(250);
@@ -85,8 +86,12 @@ void PostWhenMenusAreGone(Hwnd owner, std::uint16_t id) {
             if (auto again = weak.lock()) QTimer::singleShot(1, qApp, [again] { (*again)(); });
             return;
         }
-        QGuiApplication::sync();
-        PostMessage(owner, Msg::Command, id, kSourceMenu);
+        // After the exposures that came with the round trip.
+        QTimer::singleShot(0, qApp, [owner, id] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            QGuiApplication::sync();
+            PostMessage(owner, Msg::Command, id, kSourceMenu);
+        });
     };
     // Out of the menu's own handling of the click, which is still on the stack.
     QTimer::singleShot(0, qApp, [step] { (*step)(); });
