@@ -219,7 +219,7 @@ void AskForGrab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> reque
 
 void ServeAskedGrabs(host::Hwnd hwndMain) {
     // Nothing once the window has closed and its bitmap is gone.
-    if (gGrabbing || CaptureBitmap.hbmCapture == 0) return;
+    if (gGrabbing || !CaptureBitmap.hbmCapture) return;
     while (bReady == 1 && !gAsker) {
         std::shared_ptr<host::ChannelRequest> next;
         {

@@ -262,14 +262,14 @@ Hmenu LoadMenu(Hwnd frame, const MenuTemplate& menu) {
         QObject::connect(rec->actionBar, &QObject::destroyed,
                          [bar = rec->actionBar] { gMenus.erase(bar); });
         AddItems(rec->actionBar, menu.items, frame);
-        return Handle(rec->actionBar);
+        return qt::Handle(rec->actionBar);
     });
 }
 
 Hmenu ActionBar(Hwnd frame) {
     return OnGui([&]() -> Hmenu {
         WindowRec* rec = Find(frame);
-        return rec && rec->actionBar && gMenus.count(rec->actionBar) ? Handle(rec->actionBar)
+        return rec && rec->actionBar && gMenus.count(rec->actionBar) ? qt::Handle(rec->actionBar)
                                                                      : kNoMenu;
     });
 }
@@ -277,7 +277,7 @@ Hmenu ActionBar(Hwnd frame) {
 Hmenu WindowMenu(Hwnd frame) {
     return OnGui([&]() -> Hmenu {
         WindowRec* rec = Find(frame);
-        return rec && rec->windowMenu ? Handle(rec->windowMenu) : kNoMenu;
+        return rec && rec->windowMenu ? qt::Handle(rec->windowMenu) : kNoMenu;
     });
 }
 
@@ -353,7 +353,7 @@ Hmenu SubmenuAt(Hmenu menu, int position) {
         QWidget* m = MenuWidget(menu);
         if (!m || position < 0 || position >= m->actions().size()) return kNoMenu;
         QMenu* sub = m->actions()[position]->menu();
-        return sub ? Handle(sub) : kNoMenu;
+        return sub ? qt::Handle(sub) : kNoMenu;
     });
 }
 

@@ -225,7 +225,7 @@ TEST_F(Selection, ExitDuringASelectionEndsItAndClosesTheProgram) {
     while (!quit && host::PeekMessage(&m))
         quit = m.msg == host::Msg::Quit;
     EXPECT_TRUE(quit) << "the program does not end";
-    EXPECT_EQ(CaptureBitmap.hbmCapture, 0u);
+    EXPECT_EQ(CaptureBitmap.hbmCapture, host::kNoBitmap);
     EXPECT_EQ(OnlyBmp(out), "");
 }
 
