@@ -21,9 +21,9 @@ template <class Tag> struct Handle {
 };
 
 // A window handle. kNoWindow is "no window"; kDesktop stands for the desktop itself.
-using Hwnd = std::uintptr_t;
-inline constexpr Hwnd kNoWindow = 0;
-inline constexpr Hwnd kDesktop = 1;
+using Hwnd = Handle<struct WindowTag>;
+inline constexpr Hwnd kNoWindow{};
+inline constexpr Hwnd kDesktop{1};
 
 // A presentation space: a drawing surface of a window, the screen or a memory bitmap.
 using Hps = Handle<struct PsTag>;

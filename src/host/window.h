@@ -42,6 +42,13 @@ template <class T> MsgParam PointerParam(T* p) {
 template <class T> T* ParamPointer(MsgParam p) {
     return reinterpret_cast<T*>(p);
 }
+// A handle that travels in a message, and back.
+template <class Tag> constexpr MsgParam HandleParam(Handle<Tag> h) {
+    return h.v;
+}
+template <class H> constexpr H ParamHandle(MsgParam p) {
+    return H{p};
+}
 
 using WindowProc = MsgResult (*)(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2);
 

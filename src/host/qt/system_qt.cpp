@@ -76,7 +76,7 @@ Hswitch AddTaskListEntry(Hwnd window, const char* title) {
     // title, so the entry is the window's title.
     if (!IsWindow(window)) return 0;
     SetWindowText(window, title);
-    return window;
+    return window.v;
 }
 
 void RemoveTaskListEntry(Hswitch) {}

@@ -91,7 +91,10 @@ TEST_F(HostTest, PostedMessagesArriveInOrderThroughTheLoop) {
     }
     EXPECT_EQ(order, (std::vector<MsgParam>{1, 2, 3}));
     EXPECT_EQ(gRec.Of(kPing).size(), 3u);
-    EXPECT_FALSE(PostMessage(0xDEAD, kPing, 0, 0));             // no such window
+    const Hwnd gone = LoadDialog(kDesktop, kDesktop, TestProc, kPanel, 0);
+    ASSERT_TRUE(gone);
+    DestroyWindow(gone);
+    EXPECT_FALSE(PostMessage(gone, kPing, 0, 0));               // no such window any more
     EXPECT_TRUE(PostMessage(kDesktop, Msg::Button1Down, 0, 0)); // accepted and dropped
 }
 

@@ -292,7 +292,7 @@ TEST_F(Selection, ABoxMovedPastTheEdgesIsSavedWholeBlackOutsideTheScreen) {
         if (hmodHook == host::kNoModule)
             HookPrintScreen();
         else
-            HOTWNDHANDLE(hwnd);
+            HOTWNDHANDLE(hwnd.v);
         // Moved by (-60, -30): from (10, 10)-(109, 59) to (-50, -20)-(49, 29).
         Grab(Then(Drag({10, 10}, {109, 59}, 1), {Move({50, 30}), Down(2), Move({20, 10}),
                                                  Move({-10, 0}), Up(2), Key(kVkNewline)}));

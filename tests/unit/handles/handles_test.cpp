@@ -2,6 +2,7 @@
 // plain numbers: every mix-up below would otherwise compile and run.
 #include "host/bitmap.h"
 #include "host/types.h"
+#include "host/window.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 namespace {
 
 template <class... Kinds> struct KindList {};
-using AllKinds = KindList<host::Hps, host::Hbm, host::Hdc>;
+using AllKinds = KindList<host::Hwnd, host::Hps, host::Hbm, host::Hdc>;
 
 template <class A, class B> constexpr bool Apart() {
     return !std::is_convertible_v<A, B> && !std::is_constructible_v<B, A> &&
@@ -46,6 +47,14 @@ TEST(Handle, NoneIsFalseAndHandlesOrderByTheirNumbers) {
     EXPECT_NE(a, b);
     EXPECT_LT(a, b);
     EXPECT_EQ(a, host::Hps{5});
+}
+
+// A handle in a message goes in as its number and comes out as the same kind.
+TEST(Handle, TravelsInAMessageParameterAndBack) {
+    constexpr host::Hwnd w{0x10042};
+    static_assert(host::ParamHandle<host::Hwnd>(host::HandleParam(w)) == w);
+    EXPECT_EQ(host::HandleParam(w), 0x10042u);
+    EXPECT_EQ(host::ParamHandle<host::Hwnd>(0), host::kNoWindow);
 }
 
 } // namespace
