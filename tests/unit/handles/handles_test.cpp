@@ -1,6 +1,7 @@
 // Handles of different kinds do not turn into one another, nor into or from
 // plain numbers: every mix-up below would otherwise compile and run.
 #include "host/bitmap.h"
+#include "host/menu.h"
 #include "host/types.h"
 #include "host/window.h"
 
@@ -12,7 +13,7 @@
 namespace {
 
 template <class... Kinds> struct KindList {};
-using AllKinds = KindList<host::Hwnd, host::Hps, host::Hbm, host::Hdc>;
+using AllKinds = KindList<host::Hwnd, host::Hps, host::Hbm, host::Hdc, host::Hmenu>;
 
 template <class A, class B> constexpr bool Apart() {
     return !std::is_convertible_v<A, B> && !std::is_constructible_v<B, A> &&
