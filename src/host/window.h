@@ -197,10 +197,10 @@ struct FramePos {
 // ---------------------------------------------------------------------------
 // Threads and queues
 
-using Hab = std::uintptr_t; // a thread's registration
-using Hmq = std::uintptr_t; // a thread's message queue
-inline constexpr Hab kNoAnchor = 0;
-inline constexpr Hmq kNoQueue = 0;
+using Hab = Handle<struct AnchorTag>; // a thread's registration
+using Hmq = Handle<struct QueueTag>;  // a thread's message queue
+inline constexpr Hab kNoAnchor{};
+inline constexpr Hmq kNoQueue{};
 
 // Registers the calling thread. The first call (from the main thread) brings the
 // desktop connection up and installs the backend's message boxes and painter;

@@ -13,7 +13,8 @@
 namespace {
 
 template <class... Kinds> struct KindList {};
-using AllKinds = KindList<host::Hwnd, host::Hps, host::Hbm, host::Hdc, host::Hmenu>;
+using AllKinds =
+    KindList<host::Hwnd, host::Hps, host::Hbm, host::Hdc, host::Hmenu, host::Hab, host::Hmq>;
 
 template <class A, class B> constexpr bool Apart() {
     return !std::is_convertible_v<A, B> && !std::is_constructible_v<B, A> &&
