@@ -2,6 +2,7 @@
 // plain numbers: every mix-up below would otherwise compile and run.
 #include "host/bitmap.h"
 #include "host/menu.h"
+#include "host/module.h"
 #include "host/thread.h"
 #include "host/types.h"
 #include "host/window.h"
