@@ -1,6 +1,7 @@
 // Handles of different kinds do not turn into one another, nor into or from
 // plain numbers: every mix-up below would otherwise compile and run.
 #include "host/bitmap.h"
+#include "host/help.h"
 #include "host/menu.h"
 #include "host/module.h"
 #include "host/thread.h"
