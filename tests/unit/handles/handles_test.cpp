@@ -4,6 +4,7 @@
 #include "host/help.h"
 #include "host/menu.h"
 #include "host/module.h"
+#include "host/system.h"
 #include "host/thread.h"
 #include "host/types.h"
 #include "host/window.h"
@@ -16,8 +17,8 @@
 namespace {
 
 template <class... Kinds> struct KindList {};
-using AllKinds =
-    KindList<host::Hwnd, host::Hps, host::Hbm, host::Hdc, host::Hmenu, host::Hab, host::Hmq>;
+using AllKinds = KindList<host::Hwnd, host::Hps, host::Hbm, host::Hdc, host::Hmenu, host::Hab,
+                          host::Hmq, host::Htid, host::Hmodule, host::Hhelp, host::Hswitch>;
 
 template <class A, class B> constexpr bool Apart() {
     return !std::is_convertible_v<A, B> && !std::is_constructible_v<B, A> &&
