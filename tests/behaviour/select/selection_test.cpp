@@ -198,7 +198,7 @@ TEST_F(Selection, EscCancelsAndNothingIsSaved) {
 TEST_F(Selection, ThePointerIsHiddenMeanwhileAndThePointerShownBeforeComesBack) {
     Start();
     for (const host::Hptr before : {host::kDesktopPointer, host::kNoPointer}) {
-        SCOPED_TRACE(before);
+        SCOPED_TRACE(before.v);
         host::SetDesktopPointer(before);
         Grab({Move({20, 20}), [] { EXPECT_EQ(host::sim::PointerShown(), host::kNoPointer); },
               Key(kVkEsc)});

@@ -4,6 +4,7 @@
 #include "host/help.h"
 #include "host/menu.h"
 #include "host/module.h"
+#include "host/pointer.h"
 #include "host/system.h"
 #include "host/thread.h"
 #include "host/types.h"
@@ -17,8 +18,9 @@
 namespace {
 
 template <class... Kinds> struct KindList {};
-using AllKinds = KindList<host::Hwnd, host::Hps, host::Hbm, host::Hdc, host::Hmenu, host::Hab,
-                          host::Hmq, host::Htid, host::Hmodule, host::Hhelp, host::Hswitch>;
+using AllKinds =
+    KindList<host::Hwnd, host::Hps, host::Hbm, host::Hdc, host::Hmenu, host::Hab, host::Hmq,
+             host::Htid, host::Hmodule, host::Hhelp, host::Hswitch, host::Hptr>;
 
 template <class A, class B> constexpr bool Apart() {
     return !std::is_convertible_v<A, B> && !std::is_constructible_v<B, A> &&
