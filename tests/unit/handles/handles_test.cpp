@@ -47,21 +47,25 @@ template <class... Kinds> constexpr bool NoneTrafficNumbers(KindList<Kinds...>) 
 }
 static_assert(NoneTrafficNumbers(AllKinds{}), "a handle converts to or from a plain number");
 
-TEST(Handle, NoneIsFalseAndHandlesOrderByTheirNumbers) {
+TEST(Handle, NoneIsFalseAndTheHostsOwnAreTrueDistinctAndOrdered) {
     constexpr host::Hps none;
     static_assert(!none && none == host::kNoPs);
-    constexpr host::Hps a{5}, b{7};
+    const host::Hdc dc = host::OpenMemoryDc();
+    const host::Hps a = host::CreateMemoryPs(dc, 1, 1), b = host::CreateMemoryPs(dc, 1, 1);
     EXPECT_TRUE(a && b);
     EXPECT_NE(a, b);
-    EXPECT_LT(a, b);
-    EXPECT_EQ(a, host::Hps{5});
+    EXPECT_NE(a < b, b < a); // a strict order, so handles key the host's tables
+    EXPECT_EQ(host::Hps{a.v}, a);
+    host::DestroyPs(a);
+    host::DestroyPs(b);
+    host::CloseDc(dc);
 }
 
 // A handle in a message goes in as its number and comes out as the same kind.
 TEST(Handle, TravelsInAMessageParameterAndBack) {
-    constexpr host::Hwnd w{0x10042};
-    static_assert(host::ParamHandle<host::Hwnd>(host::HandleParam(w)) == w);
-    EXPECT_EQ(host::HandleParam(w), 0x10042u);
+    static_assert(host::ParamHandle<host::Hwnd>(host::HandleParam(host::kDesktop)) ==
+                  host::kDesktop);
+    EXPECT_EQ(host::HandleParam(host::kDesktop), host::kDesktop.v);
     EXPECT_EQ(host::ParamHandle<host::Hwnd>(0), host::kNoWindow);
 }
 
