@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kClaimName = HOOKLIB_CLAIM;
 
 std::atomic<std::uint16_t> gKeyCode{0};
-std::atomic<host::Hwnd> gWindow{host::kNoWindow};
+std::atomic<std::uintptr_t> gWindow{0};
 std::atomic<std::uint32_t> gPartial{0};
 
 // The message a pointer event gives in selection mode, or 0 for none.
@@ -60,7 +60,7 @@ HOOK_EXPORT void HOTKEYCODE(std::uint16_t key) {
     gKeyCode.store(key);
 }
 
-HOOK_EXPORT void HOTWNDHANDLE(host::Hwnd window) {
+HOOK_EXPORT void HOTWNDHANDLE(std::uintptr_t window) {
     gWindow.store(window);
 }
 
@@ -72,7 +72,7 @@ HOOK_EXPORT void HOTPARTIALSCREEN(std::uint32_t on) {
 // the window that has the focus. In selection mode the pointer, Enter and Esc
 // belong to the selection and reach no other window.
 HOOK_EXPORT std::int32_t HOTINPUTHOOKPROC(const host::InputEvent* event, host::PostFunction post) {
-    const host::Hwnd window = gWindow.load();
+    const host::Hwnd window{gWindow.load()};
     if (event == nullptr || post == nullptr || window == host::kNoWindow) return 0;
 
     if (gPartial.load() == 0) {

@@ -71,12 +71,12 @@ CapturePicture CurrentPicture() {
 void DestroyCaptureBitmap() {
     CaptureBitmapRecord& c = CaptureBitmap;
     if (c.hbmCapture) {
-        host::SelectBitmap(c.hpsMemory, 0);
+        host::SelectBitmap(c.hpsMemory, host::kNoBitmap);
         host::DeleteBitmap(c.hbmCapture);
-        c.hbmCapture = 0;
+        c.hbmCapture = host::kNoBitmap;
     }
     host::DestroyPs(c.hpsMemory);
     c.hpsMemory = host::kNoPs;
     host::CloseDc(c.hdcMemory);
-    c.hdcMemory = 0;
+    c.hdcMemory = host::kNoDc;
 }

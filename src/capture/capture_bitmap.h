@@ -9,9 +9,9 @@ struct CaptureBitmapRecord {
     std::int16_t cyScreen = 0;
     std::int32_t cBitCount = 0; // 1, 4, 8 or 24
     std::uint32_t lColors = 0;  // 2 to the power cBitCount
-    host::Hdc hdcMemory = 0;
+    host::Hdc hdcMemory = host::kNoDc;
     host::Hps hpsMemory = host::kNoPs; // what writers are given
-    host::Hbm hbmCapture = 0;
+    host::Hbm hbmCapture = host::kNoBitmap;
     host::BitmapInfo bmiCapture{};
     // The same block in the older layout, 12-byte header and 3-byte entries,
     // for the edition whose writers are given that one.

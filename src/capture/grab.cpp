@@ -4,7 +4,7 @@
 #include "host/system.h"
 
 std::unique_ptr<SaveJob> MakeSaveJob(const Settings& s, const CaptureRegionRecord& region) {
-    if (CaptureBitmap.hbmCapture == 0) return nullptr;
+    if (!CaptureBitmap.hbmCapture) return nullptr;
     auto job = std::make_unique<SaveJob>();
     job->picture = CurrentPicture();
     job->region = region;
@@ -15,7 +15,7 @@ std::unique_ptr<SaveJob> MakeSaveJob(const Settings& s, const CaptureRegionRecor
 
 GrabResult GrabAndSave(const Settings& s, SaveEvents& events) {
     GrabResult result;
-    if (CaptureBitmap.hbmCapture == 0) {
+    if (!CaptureBitmap.hbmCapture) {
         result.stop = GrabStop::NoPicture;
     } else if (!TakePicture(s)) {
         result.stop = GrabStop::Unreadable;

@@ -12,7 +12,8 @@ inline constexpr std::uint16_t kHookRelease = 2; // give the claim back
 using HotDllVersionFn = std::int16_t (*)();
 using HotKeyInstalledFn = std::uint16_t (*)(std::uint16_t request); // 0: claimed by another
 using HotKeyCodeFn = void (*)(std::uint16_t key);
-using HotWndHandleFn = void (*)(host::Hwnd window);
+// The window travels as its plain number: the library is bound through C.
+using HotWndHandleFn = void (*)(std::uintptr_t window);
 using HotPartialScreenFn = void (*)(std::uint32_t on);
 using HotInputHookProcFn = host::InputHookProc;
 using HotSendMsgHookProcFn = host::SendMsgHookProc; // the earlier edition's seventh

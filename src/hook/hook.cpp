@@ -19,7 +19,7 @@ std::int32_t NoInputHook(const host::InputEvent*, host::PostFunction) {
 void NoSendMsgHook(const host::SentMessage*) {}
 void NoPartialScreen(std::uint32_t) {}
 void NoKeyCode(std::uint16_t) {}
-void NoWndHandle(host::Hwnd) {}
+void NoWndHandle(std::uintptr_t) {}
 std::uint16_t NoKeyInstalled(std::uint16_t) {
     return 0;
 }

@@ -129,16 +129,16 @@ bool SupportedDepth(std::int32_t bits) {
 
 Hbm NewBitmap(Hps ps, std::int64_t width, std::int64_t height, std::int32_t bits,
               std::int32_t planes) {
-    if (!SupportedDepth(bits) || planes != 1 || width <= 0 || height <= 0) return 0;
+    if (!SupportedDepth(bits) || planes != 1 || width <= 0 || height <= 0) return kNoBitmap;
     std::lock_guard lock(store::Mutex());
-    if (!gSpaces.count(ps)) return 0;
+    if (!gSpaces.count(ps)) return kNoBitmap;
     auto bm = std::make_unique<MemoryBitmap>();
     bm->width = static_cast<std::int32_t>(width);
     bm->height = static_cast<std::int32_t>(height);
     bm->bitCount = bits;
     bm->lineBytes = ScanLineBytes(bits, width);
     bm->UseOwnStorage();
-    Hbm handle = ++gNextHandle;
+    const Hbm handle{++gNextHandle};
     gBitmaps.emplace(handle, std::move(bm));
     return handle;
 }
@@ -216,7 +216,7 @@ std::int32_t Query(Hps ps, std::int32_t firstLine, std::int32_t lineCount, std::
 
 Hdc OpenMemoryDc() {
     std::lock_guard lock(store::Mutex());
-    Hdc dc = ++gNextHandle;
+    const Hdc dc{++gNextHandle};
     gDcs.emplace(dc, 0);
     return dc;
 }
@@ -234,7 +234,7 @@ Hps CreateMemoryPs(Hdc dc, std::int32_t cx, std::int32_t cy) {
     auto it = gDcs.find(dc);
     if (it == gDcs.end() || cx <= 0 || cy <= 0) return kNoPs;
     ++it->second;
-    Hps ps = ++gNextHandle;
+    const Hps ps{++gNextHandle};
     MemoryPs space;
     space.dc = dc;
     space.cx = cx;
@@ -254,18 +254,18 @@ bool DestroyPs(Hps ps) {
 }
 
 Hbm CreateBitmap(Hps ps, const BitmapHeader& header) {
-    if (header.length != 64) return 0;
+    if (header.length != 64) return kNoBitmap;
     return NewBitmap(ps, header.width, header.height, header.bitCount, header.planes);
 }
 
 Hbm CreateBitmap(Hps ps, const BitmapHeader12& header) {
-    if (header.length != 12) return 0;
+    if (header.length != 12) return kNoBitmap;
     return NewBitmap(ps, header.width, header.height, header.bitCount, header.planes);
 }
 
 Hbm CreateBitmap(Hps ps, const BitmapInfo& info) {
     const Hbm bm = CreateBitmap(ps, info.header);
-    if (!bm) return 0;
+    if (!bm) return kNoBitmap;
     std::lock_guard lock(store::Mutex());
     std::array<Rgb, 256>& colours = gBitmaps.at(bm)->colours;
     for (std::size_t i = 0; i < colours.size(); ++i)
@@ -309,12 +309,12 @@ bool DeleteBitmap(Hbm bm) {
 Hbm SelectBitmap(Hps ps, Hbm bm) {
     std::lock_guard lock(store::Mutex());
     auto s = gSpaces.find(ps);
-    if (s == gSpaces.end()) return 0;
+    if (s == gSpaces.end()) return kNoBitmap;
     if (bm) {
         auto b = gBitmaps.find(bm);
         if (b == gBitmaps.end() ||
             (b->second->selectedInto != kNoPs && b->second->selectedInto != ps))
-            return 0;
+            return kNoBitmap;
         b->second->selectedInto = ps;
     }
     const Hbm old = s->second.bitmap;

@@ -9,8 +9,10 @@
 
 namespace host {
 
-using Hdc = std::uintptr_t; // a device context; 0 is none
-using Hbm = std::uintptr_t; // a bitmap; 0 is none
+using Hdc = Handle<struct DcTag>;     // a device context
+using Hbm = Handle<struct BitmapTag>; // a bitmap
+inline constexpr Hdc kNoDc{};
+inline constexpr Hbm kNoBitmap{};
 
 // The bitmap-information block with the 64-byte header and 4-byte colour
 // entries. Only length, width, height, planes and bit count carry meaning
@@ -75,14 +77,14 @@ Hps CreateMemoryPs(Hdc dc, std::int32_t cx, std::int32_t cy);
 bool DestroyPs(Hps ps); // dissociates it from its device context too
 
 // A bitmap of the header's width, height and bit count (1, 4, 8 or 24), its
-// pels undefined (zero here). 0 when the header asks for something else.
+// pels undefined (zero here). kNoBitmap when the header asks for something else.
 Hbm CreateBitmap(Hps ps, const BitmapHeader& header);
 Hbm CreateBitmap(Hps ps, const BitmapHeader12& header);
 // The same, keeping the block's colour table with the bitmap (for the clipboard).
 Hbm CreateBitmap(Hps ps, const BitmapInfo& info);
 bool DeleteBitmap(Hbm bm); // refused while selected
-// Selects a bitmap (0 for none) into a memory presentation space; returns the
-// one selected before, or 0.
+// Selects a bitmap (kNoBitmap for none) into a memory presentation space; returns the
+// one selected before, or kNoBitmap.
 Hbm SelectBitmap(Hps ps, Hbm bm);
 
 // Loads colours (0x00RRGGBB) as the logical colour table from index start on:

@@ -67,9 +67,9 @@ struct MemoryBitmap {
 };
 
 struct MemoryPs {
-    Hdc dc = 0;
+    Hdc dc = kNoDc;
     std::int32_t cx = 0, cy = 0;
-    Hbm bitmap = 0;
+    Hbm bitmap = kNoBitmap;
     std::array<Rgb, 256> colours{};
 };
 

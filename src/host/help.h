@@ -31,8 +31,8 @@
 
 namespace host {
 
-using Hhelp = std::uintptr_t;
-inline constexpr Hhelp kNoHelp = 0;
+using Hhelp = Handle<struct HelpTag>;
+inline constexpr Hhelp kNoHelp{};
 
 // Error codes (Msg::HelpError's mp1, HelpInit::returnCode).
 inline constexpr std::uint32_t kHelpErrorNone = 0;

@@ -12,8 +12,8 @@
 
 namespace host {
 
-using Hmenu = std::uintptr_t;
-inline constexpr Hmenu kNoMenu = 0;
+using Hmenu = Handle<struct MenuTag>;
+inline constexpr Hmenu kNoMenu{};
 
 // The id that Msg::InitMenu reports for the window menu.
 inline constexpr std::uint16_t kWindowMenuId = 0x8002;

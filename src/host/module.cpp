@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace host {
@@ -46,6 +48,25 @@ bool OnSearchPath(const std::string& file) {
     return false;
 }
 
+// The loaded modules by handle: the loader's own handle stays here, and a
+// module freed once is not freed again through a stale handle.
+std::mutex gModulesMutex;
+std::map<Hmodule, void*> gModules;
+std::uintptr_t gLastModule = 0;
+
+Hmodule Remember(void* loaded) {
+    std::lock_guard lock(gModulesMutex);
+    const Hmodule module{++gLastModule};
+    gModules.emplace(module, loaded);
+    return module;
+}
+
+void* Loaded(Hmodule module) {
+    std::lock_guard lock(gModulesMutex);
+    auto it = gModules.find(module);
+    return it == gModules.end() ? nullptr : it->second;
+}
+
 } // namespace
 
 std::string ExecutableDirectory() {
@@ -70,8 +91,9 @@ std::string ModuleFileName(const char* name) {
 
 std::string ModulePath(Hmodule module) {
     link_map* map = nullptr;
-    if (module == kNoModule || ::dlinfo(reinterpret_cast<void*>(module), RTLD_DI_LINKMAP, &map) != 0 ||
-        map == nullptr || map->l_name == nullptr)
+    void* loaded = Loaded(module);
+    if (loaded == nullptr || ::dlinfo(loaded, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+        map->l_name == nullptr)
         return "";
     return map->l_name;
 }
@@ -88,7 +110,7 @@ std::uint32_t LoadModule(const char* name, Hmodule* module) {
         if (!FileExists(own)) continue;
         void* handle = ::dlopen(own.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) return kErrorBadFormat;
-        *module = reinterpret_cast<Hmodule>(handle);
+        *module = Remember(handle);
         return kErrorNone;
     }
 
@@ -99,17 +121,26 @@ std::uint32_t LoadModule(const char* name, Hmodule* module) {
         ::dlerror(); // consumed, so a later query does not see it
         return OnSearchPath(file) ? kErrorBadFormat : kErrorFileNotFound;
     }
-    *module = reinterpret_cast<Hmodule>(handle);
+    *module = Remember(handle);
     return kErrorNone;
 }
 
 void* QueryProcAddress(Hmodule module, const char* name) {
-    if (module == kNoModule || name == nullptr) return nullptr;
-    return ::dlsym(reinterpret_cast<void*>(module), name);
+    void* loaded = Loaded(module);
+    if (loaded == nullptr || name == nullptr) return nullptr;
+    return ::dlsym(loaded, name);
 }
 
 void FreeModule(Hmodule module) {
-    if (module != kNoModule) ::dlclose(reinterpret_cast<void*>(module));
+    void* loaded = nullptr;
+    {
+        std::lock_guard lock(gModulesMutex);
+        auto it = gModules.find(module);
+        if (it == gModules.end()) return;
+        loaded = it->second;
+        gModules.erase(it);
+    }
+    ::dlclose(loaded);
 }
 
 } // namespace host

@@ -4,14 +4,16 @@
 // then through the dynamic loader's own search (LD_LIBRARY_PATH, the system
 // directories).
 #pragma once
+#include "host/types.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace host {
 
-using Hmodule = std::uintptr_t;
-inline constexpr Hmodule kNoModule = 0;
+using Hmodule = Handle<struct ModuleTag>;
+inline constexpr Hmodule kNoModule{};
 
 // Error codes of LoadModule.
 inline constexpr std::uint32_t kErrorNone = 0;

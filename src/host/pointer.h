@@ -2,15 +2,17 @@
 // backend installs the service; without it there is always the desktop's own
 // pointer and it cannot be hidden.
 #pragma once
+#include "host/types.h"
+
 #include <cstdint>
 #include <functional>
 
 namespace host {
 
 // A pointer that can be shown on the desktop; kNoPointer shows none.
-using Hptr = std::uintptr_t;
-inline constexpr Hptr kNoPointer = 0;
-inline constexpr Hptr kDesktopPointer = 1; // whatever the windows under it show
+using Hptr = Handle<struct PointerTag>;
+inline constexpr Hptr kNoPointer{};
+inline constexpr Hptr kDesktopPointer{1}; // whatever the windows under it show
 
 struct PointerServices {
     std::function<Hptr()> shown;

@@ -56,7 +56,8 @@ void SetBeepHandler(BeepHandler handler);
 // sound thing:
 // the task-list entry becomes the window's title and class (the window manager's
 // own list shows it); removing it does nothing.
-using Hswitch = std::uintptr_t;
+using Hswitch = Handle<struct SwitchTag>;
+inline constexpr Hswitch kNoSwitch{};
 Hswitch AddTaskListEntry(Hwnd window, const char* title);
 void RemoveTaskListEntry(Hswitch entry);
 // Broadcasting a message to every frame window of the desktop: there is no way

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -26,6 +27,17 @@ struct WaitPump {
     std::function<void()> pump, wake;
 };
 HandlerSlot<std::shared_ptr<const WaitPump>> gPump;
+
+// The started threads by handle, until they are waited for.
+std::mutex gThreadsMutex;
+std::map<Htid, std::unique_ptr<ThreadRec>> gThreads;
+std::uintptr_t gLastThread = 0;
+
+ThreadRec* FindThread(Htid thread) {
+    std::lock_guard lock(gThreadsMutex);
+    auto it = gThreads.find(thread);
+    return it == gThreads.end() ? nullptr : it->second.get();
+}
 
 void* Trampoline(void* p) {
     auto* rec = static_cast<ThreadRec*>(p);
@@ -55,21 +67,29 @@ Htid StartThread(void (*proc)(void*), void* arg, std::size_t stackBytes) {
     const bool started = pthread_attr_setstacksize(&attr, stack) == 0 &&
                          pthread_create(&rec->thread, &attr, Trampoline, rec.get()) == 0;
     pthread_attr_destroy(&attr);
-    return started ? reinterpret_cast<Htid>(rec.release()) : kNoThread;
+    if (!started) return kNoThread;
+    std::lock_guard lock(gThreadsMutex);
+    const Htid handle{++gLastThread};
+    gThreads.emplace(handle, std::move(rec));
+    return handle;
 }
 
 bool ThreadRunning(Htid thread) {
-    return thread != kNoThread && reinterpret_cast<ThreadRec*>(thread)->running.load();
+    const ThreadRec* rec = FindThread(thread);
+    return rec && rec->running.load();
 }
 
 void WaitThread(Htid thread) {
-    if (thread == kNoThread) return;
-    auto* rec = reinterpret_cast<ThreadRec*>(thread);
+    // The record stays in the table while the wait pumps: what the pump runs
+    // may still ask whether the thread runs.
+    ThreadRec* rec = FindThread(thread);
+    if (!rec) return;
     if (const auto pump = gPump.Get(); pump && pump->pump)
         while (rec->running.load())
             pump->pump();
     pthread_join(rec->thread, nullptr);
-    delete rec;
+    std::lock_guard lock(gThreadsMutex);
+    gThreads.erase(thread);
 }
 
 bool LowerThreadPriority() {

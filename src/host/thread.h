@@ -1,14 +1,16 @@
 // Threads of the program's own: started with a stack of a chosen size, waited
 // for, and lowered in priority.
 #pragma once
+#include "host/types.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 
 namespace host {
 
-using Htid = std::uintptr_t;
-inline constexpr Htid kNoThread = 0;
+using Htid = Handle<struct ThreadTag>;
+inline constexpr Htid kNoThread{};
 
 // The least stack a thread is given, whatever is asked: small figures that
 // served other systems do not hold the calls a thread makes here.

@@ -1,18 +1,33 @@
 // Basic types of the platform layer: handles, rectangles, points, colours.
 // Plain C++ only; the backends map them onto the desktop.
 #pragma once
+#include <compare>
 #include <cstdint>
 
 namespace host {
 
-// A window handle. 0 is "no window"; kDesktop stands for the desktop itself.
-using Hwnd = std::uintptr_t;
-inline constexpr Hwnd kNoWindow = 0;
-inline constexpr Hwnd kDesktop = 1;
+// A handle of one kind: a number that only the host gives out and only the
+// host reads. Each kind is a type of its own, so a bitmap cannot be passed
+// where a presentation space is wanted, nor a made-up number for either.
+// Zero is "none" of every kind.
+template <class Tag> struct Handle {
+    std::uintptr_t v = 0;
+
+    constexpr Handle() = default;
+    constexpr explicit Handle(std::uintptr_t value) : v(value) {}
+    constexpr explicit operator bool() const { return v != 0; }
+    friend constexpr bool operator==(Handle, Handle) = default;
+    friend constexpr auto operator<=>(Handle, Handle) = default;
+};
+
+// A window handle. kNoWindow is "no window"; kDesktop stands for the desktop itself.
+using Hwnd = Handle<struct WindowTag>;
+inline constexpr Hwnd kNoWindow{};
+inline constexpr Hwnd kDesktop{1};
 
 // A presentation space: a drawing surface of a window, the screen or a memory bitmap.
-using Hps = std::uintptr_t;
-inline constexpr Hps kNoPs = 0;
+using Hps = Handle<struct PsTag>;
+inline constexpr Hps kNoPs{};
 
 // Coordinates have their origin at the lower-left corner, y upward.
 struct Point {

@@ -16,7 +16,7 @@ struct ScreenPs {
     Rgb colour = kWhite;
 };
 ScreenPs gPs;
-Hps gNextPs = 0x7000'0000;
+std::uintptr_t gNextPs = 0x7000'0000;
 
 ScreenPs* Space(Hps ps) {
     return ps != kNoPs && ps == gPs.handle && gLocked ? &gPs : nullptr;
@@ -48,7 +48,7 @@ bool DesktopUpdatesLocked() {
 Hps GetLockedScreenPs() {
     if (!gLocked) return kNoPs;
     gPs = ScreenPs{};
-    gPs.handle = ++gNextPs;
+    gPs.handle = Hps{++gNextPs};
     return gPs.handle;
 }
 

@@ -42,6 +42,13 @@ template <class T> MsgParam PointerParam(T* p) {
 template <class T> T* ParamPointer(MsgParam p) {
     return reinterpret_cast<T*>(p);
 }
+// A handle that travels in a message, and back.
+template <class Tag> constexpr MsgParam HandleParam(Handle<Tag> h) {
+    return h.v;
+}
+template <class H> constexpr H ParamHandle(MsgParam p) {
+    return H{p};
+}
 
 using WindowProc = MsgResult (*)(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2);
 
@@ -190,10 +197,10 @@ struct FramePos {
 // ---------------------------------------------------------------------------
 // Threads and queues
 
-using Hab = std::uintptr_t; // a thread's registration
-using Hmq = std::uintptr_t; // a thread's message queue
-inline constexpr Hab kNoAnchor = 0;
-inline constexpr Hmq kNoQueue = 0;
+using Hab = Handle<struct AnchorTag>; // a thread's registration
+using Hmq = Handle<struct QueueTag>;  // a thread's message queue
+inline constexpr Hab kNoAnchor{};
+inline constexpr Hmq kNoQueue{};
 
 // Registers the calling thread. The first call (from the main thread) brings the
 // desktop connection up and installs the backend's message boxes and painter;

@@ -281,7 +281,7 @@ host::MsgResult MAINWINDOWPROC(host::Hwnd hwnd, std::uint32_t msg, host::MsgPara
         Command(hwnd, host::LowWord(mp1));
         return 0;
     case host::Msg::InitMenu:
-        InitMenu(hwnd, host::LowWord(mp1), static_cast<host::Hmenu>(mp2));
+        InitMenu(hwnd, host::LowWord(mp1), host::ParamHandle<host::Hmenu>(mp2));
         return 0;
     case host::Msg::HelpError:
         HelpError(static_cast<std::uint32_t>(mp1));

@@ -152,7 +152,7 @@ int StartProgram(int argc, char** argv) {
     host::AddTaskListEntry(hwndMain, szCaption);
     EnablePanel(1, hwndMain);
     HOTKEYCODE(host::kVkPrintScreen);
-    HOTWNDHANDLE(hwndMain);
+    HOTWNDHANDLE(hwndMain.v);
     host::InstallInputHook(HOTINPUTHOOKPROC, hmodHook);
     // The earlier edition's library is given the send-message hook it exports,
     // whether or not it does anything with it: another build of the library may.
@@ -188,7 +188,7 @@ int ShutDown() {
     if (CurrentEdition().hasSendMsgHook) host::ReleaseSendMsgHook(HOTSENDMSGHOOKPROC, hmodHook);
     host::ReleaseInputHook(HOTINPUTHOOKPROC, hmodHook);
     HOTKEYCODE(0);
-    HOTWNDHANDLE(host::kNoWindow);
+    HOTWNDHANDLE(host::kNoWindow.v);
     HOTKEYINSTALLED(kHookRelease);
     host::DestroyWindow(hwndMain);
     hwndMain = host::kNoWindow;

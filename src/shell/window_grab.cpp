@@ -247,7 +247,7 @@ bool TakeFreeNumber(host::Hwnd hwndMain, const std::shared_ptr<host::ChannelRequ
 
 void HandleGrabReady(host::Hwnd hwndMain) {
     const std::shared_ptr<host::ChannelRequest> asker = std::exchange(gAsker, nullptr);
-    if (CaptureBitmap.hbmCapture != 0 && !TakeFreeNumber(hwndMain, asker)) {
+    if (CaptureBitmap.hbmCapture && !TakeFreeNumber(hwndMain, asker)) {
         bReady = 1;
         return;
     }
@@ -295,7 +295,7 @@ void AskForGrab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> reque
 
 void ServeAskedGrabs(host::Hwnd hwndMain) {
     // Nothing once the window has closed and its bitmap is gone.
-    if (gGrabbing || gCount.running || CaptureBitmap.hbmCapture == 0) return;
+    if (gGrabbing || gCount.running || !CaptureBitmap.hbmCapture) return;
     while (bReady == 1 && !gAsker) {
         std::shared_ptr<host::ChannelRequest> next;
         {

@@ -42,7 +42,7 @@ WriteResult SaveClip(const PictureView& view, const ClipOptions&, WriteProgress&
     bool ok = bitmap && host::CopyBits(ps, view.hps, {x0, y0}, w, h);
     const char* why = ok ? nullptr : kWhyNoPicture;
     step(3);
-    host::SelectBitmap(ps, 0);
+    host::SelectBitmap(ps, host::kNoBitmap);
     host::DestroyPs(ps);
     host::CloseDc(dc);
     step(4);

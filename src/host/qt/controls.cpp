@@ -243,7 +243,8 @@ void CreateControls(WindowRec* frame, const DialogTemplate& dialog) {
 }
 
 void Notify(WindowRec* control, std::uint16_t code) {
-    CallProc(control->parent, Msg::Control, MakeParam(control->id, code), control->handle);
+    CallProc(control->parent, Msg::Control, MakeParam(control->id, code),
+             HandleParam(control->handle));
 }
 
 } // namespace host::qt

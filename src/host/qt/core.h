@@ -2,6 +2,7 @@
 // on the GUI thread.
 #pragma once
 #include "host/clipboard.h"
+#include "host/help.h"
 #include "host/menu.h"
 #include "host/templates.h"
 #include "host/window.h"
@@ -56,7 +57,7 @@ struct WindowRec {
     bool pendingMinimise = false;
     QImage overlay;          // what the procedure drew in its last paint
     QImage direct;           // drawn outside a paint: stays until invalidated
-    std::uintptr_t help = 0; // the associated help instance
+    Hhelp help = kNoHelp;    // the associated help instance
     const Picture* icon = nullptr;
 
     // Controls

@@ -32,7 +32,7 @@ struct HelpInstance {
 };
 
 std::map<Hhelp, std::unique_ptr<HelpInstance>> gHelp;
-Hhelp gNextHelp = 0x500;
+std::uintptr_t gNextHelp = 0x500;
 
 HelpInstance* FindHelp(Hhelp h) {
     auto it = gHelp.find(h);
@@ -177,7 +177,7 @@ Hhelp CreateHelpInstance(Hab, HelpInit* init) {
         else
             ReadHelpLibrary(FindHelpLibrary(init->library), help->panels, &error);
         init->returnCode = error;
-        Hhelp h = gNextHelp++;
+        const Hhelp h{gNextHelp++};
         gHelp[h] = std::move(help);
         return h;
     });
@@ -188,7 +188,7 @@ void DestroyHelpInstance(Hhelp h) {
         auto it = gHelp.find(h);
         if (it == gHelp.end()) return;
         if (it->second->window) it->second->window->deleteLater();
-        if (WindowRec* frame = Find(it->second->associated)) frame->help = 0;
+        if (WindowRec* frame = Find(it->second->associated)) frame->help = kNoHelp;
         gHelp.erase(it);
     });
 }

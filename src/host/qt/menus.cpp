@@ -19,16 +19,40 @@ namespace {
 struct MenuInfo {
     Hwnd owner = kNoWindow;
     std::uint16_t id = 0;
+    Hmenu handle = kNoMenu;
 };
+// The menus of the program's frames, and their handles: numbers of our own,
+// so that a handle kept past its menu's end never reaches another menu.
 std::map<const QWidget*, MenuInfo> gMenus;
+std::map<Hmenu, QWidget*> gMenuWidgets;
+std::uintptr_t gLastMenu = 0;
 
 QWidget* MenuWidget(Hmenu menu) {
-    auto* w = reinterpret_cast<QWidget*>(menu);
-    return gMenus.count(w) ? w : nullptr;
+    auto it = gMenuWidgets.find(menu);
+    return it == gMenuWidgets.end() ? nullptr : it->second;
 }
 
-Hmenu Handle(QWidget* menu) {
-    return reinterpret_cast<Hmenu>(menu);
+Hmenu HandleOf(const QWidget* menu) {
+    auto it = gMenus.find(menu);
+    return it == gMenus.end() ? kNoMenu : it->second.handle;
+}
+
+// Registers the menu (a menu registered again keeps its handle); it is
+// forgotten when it is destroyed.
+void Remember(QWidget* menu, Hwnd owner, std::uint16_t id) {
+    MenuInfo& info = gMenus[menu];
+    const bool known = bool(info.handle);
+    info.owner = owner;
+    info.id = id;
+    if (known) return;
+    info.handle = Hmenu{++gLastMenu};
+    gMenuWidgets[info.handle] = menu;
+    QObject::connect(menu, &QObject::destroyed, [menu] {
+        auto it = gMenus.find(menu);
+        if (it == gMenus.end()) return;
+        gMenuWidgets.erase(it->second.handle);
+        gMenus.erase(it);
+    });
 }
 
 std::uint16_t ActionId(const QAction* a) {
@@ -164,8 +188,7 @@ QAction* MakeItem(QWidget* menu, Hwnd owner, std::uint16_t id, const char* text)
 }
 
 void RegisterMenu(QMenu* menu, Hwnd owner, std::uint16_t id) {
-    gMenus[menu] = MenuInfo{owner, id};
-    QObject::connect(menu, &QObject::destroyed, [menu] { gMenus.erase(menu); });
+    Remember(menu, owner, id);
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, owner, id] {
         if (id == kWindowMenuId) {
             WindowRec* frame = Find(owner);
@@ -175,7 +198,7 @@ void RegisterMenu(QMenu* menu, Hwnd owner, std::uint16_t id) {
             if (QAction* a = FindAction(menu, kWindowCmdMaximise)) a->setEnabled(false);
             if (QAction* a = FindAction(menu, kWindowCmdSize)) a->setEnabled(false);
         }
-        CallProc(owner, Msg::InitMenu, id, Handle(menu));
+        CallProc(owner, Msg::InitMenu, id, HandleParam(HandleOf(menu)));
     });
     menu->installEventFilter(new MenuHelpFilter(menu));
 }
@@ -263,26 +286,23 @@ Hmenu LoadMenu(Hwnd frame, const MenuTemplate& menu) {
         if (!rec || rec->kind != RecKind::Frame || !rec->widget) return kNoMenu;
         if (!rec->actionBar) return kNoMenu; // the frame has no room for an action bar
         rec->actionBar->clear();
-        gMenus[rec->actionBar] = MenuInfo{frame, menu.id};
-        QObject::connect(rec->actionBar, &QObject::destroyed,
-                         [bar = rec->actionBar] { gMenus.erase(bar); });
+        Remember(rec->actionBar, frame, menu.id);
         AddItems(rec->actionBar, menu.items, frame);
-        return Handle(rec->actionBar);
+        return HandleOf(rec->actionBar);
     });
 }
 
 Hmenu ActionBar(Hwnd frame) {
     return OnGui([&]() -> Hmenu {
         WindowRec* rec = Find(frame);
-        return rec && rec->actionBar && gMenus.count(rec->actionBar) ? Handle(rec->actionBar)
-                                                                     : kNoMenu;
+        return rec && rec->actionBar ? HandleOf(rec->actionBar) : kNoMenu;
     });
 }
 
 Hmenu WindowMenu(Hwnd frame) {
     return OnGui([&]() -> Hmenu {
         WindowRec* rec = Find(frame);
-        return rec && rec->windowMenu ? Handle(rec->windowMenu) : kNoMenu;
+        return rec && rec->windowMenu ? HandleOf(rec->windowMenu) : kNoMenu;
     });
 }
 
@@ -358,7 +378,7 @@ Hmenu SubmenuAt(Hmenu menu, int position) {
         QWidget* m = MenuWidget(menu);
         if (!m || position < 0 || position >= m->actions().size()) return kNoMenu;
         QMenu* sub = m->actions()[position]->menu();
-        return sub ? Handle(sub) : kNoMenu;
+        return sub ? HandleOf(sub) : kNoMenu;
     });
 }
 

@@ -22,7 +22,7 @@ struct PsRec {
 };
 std::mutex gPsMutex;
 std::map<Hps, PsRec> gSpaces;
-std::atomic<Hps> gNextPs{0x100};
+std::atomic<std::uintptr_t> gNextPs{0x100};
 
 bool Lookup(Hps ps, PsRec* out) {
     std::lock_guard lock(gPsMutex);
@@ -36,7 +36,7 @@ Hps Make(Hwnd window, bool painting) {
     return OnGui([&]() -> Hps {
         WindowRec* rec = FrameOf(Find(window));
         if (!rec || !rec->client) return kNoPs;
-        Hps ps = gNextPs++;
+        const Hps ps{gNextPs++};
         std::lock_guard lock(gPsMutex);
         gSpaces[ps] = PsRec{rec->handle, painting};
         return ps;

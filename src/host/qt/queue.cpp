@@ -25,7 +25,20 @@ struct ThreadQueue {
     std::mutex mutex;
     std::condition_variable ready;
     std::deque<QueuedMsg> messages;
+    Hmq handle = kNoQueue; // while its thread has it created
+    ~ThreadQueue();
 };
+
+// The created queues by handle. A queue leaves the table when it is
+// destroyed or its thread ends, so a handle never outlives its queue.
+std::mutex gQueuesMutex;
+std::map<Hmq, ThreadQueue*> gQueues;
+std::uintptr_t gLastQueue = 0;
+
+ThreadQueue::~ThreadQueue() {
+    std::lock_guard lock(gQueuesMutex);
+    if (handle) gQueues.erase(handle);
+}
 
 ThreadQueue& GuiQueue() {
     static ThreadQueue queue;
@@ -60,7 +73,7 @@ bool Pop(ThreadQueue& q, QueuedMsg* out) {
 int gArgc = 1;
 char* gArgv[4] = {nullptr, nullptr, nullptr, nullptr};
 std::string gProgram, gPlatform, gPlatformOption = "-platform";
-std::atomic<Hab> gNextAnchor{1};
+std::atomic<std::uintptr_t> gNextAnchor{1};
 
 } // namespace
 
@@ -136,7 +149,7 @@ Hab Initialize() {
         started = true;
     });
     // Without a desktop nothing registers: the caller's queue cannot be made.
-    return started ? gNextAnchor++ : kNoAnchor;
+    return started ? Hab{gNextAnchor++} : kNoAnchor;
 }
 
 // A registration holds nothing to give back here; the program ends each
@@ -145,13 +158,23 @@ void Terminate(Hab) {}
 
 Hmq CreateMessageQueue(Hab anchor) {
     if (anchor == kNoAnchor) return kNoQueue;
-    return reinterpret_cast<Hmq>(&OwnQueue());
+    ThreadQueue& q = OwnQueue();
+    std::lock_guard lock(gQueuesMutex);
+    if (!q.handle) {
+        q.handle = Hmq{++gLastQueue};
+        gQueues[q.handle] = &q;
+    }
+    return q.handle;
 }
 
 void DestroyMessageQueue(Hmq queue) {
-    if (queue == kNoQueue) return;
-    ThreadQueue& q = OwnQueue();
-    std::lock_guard lock(q.mutex);
+    std::lock_guard lock(gQueuesMutex); // keeps the queue's thread from ending it meanwhile
+    auto it = gQueues.find(queue);
+    if (it == gQueues.end()) return;
+    ThreadQueue& q = *it->second;
+    gQueues.erase(it);
+    q.handle = kNoQueue;
+    std::lock_guard messages(q.mutex);
     q.messages.clear();
 }
 

@@ -10,7 +10,7 @@ namespace host::qt {
 namespace {
 std::mutex gMutex; // PostMessage asks from other threads whether a window exists
 std::map<Hwnd, std::unique_ptr<WindowRec>> gWindows;
-Hwnd gNext = 0x10000;
+std::uintptr_t gNext = 0x10000;
 } // namespace
 
 WindowRec* Find(Hwnd window) {
@@ -29,7 +29,7 @@ WindowRec* FindByWidget(const QWidget* widget) {
 
 Hwnd Register(WindowRec* rec) {
     std::lock_guard lock(gMutex);
-    rec->handle = gNext++;
+    rec->handle = Hwnd{gNext++};
     gWindows[rec->handle].reset(rec);
     return rec->handle;
 }

@@ -74,9 +74,11 @@ bool SetSystemValue(SystemValue value, std::int32_t setting) {
 Hswitch AddTaskListEntry(Hwnd window, const char* title) {
     // No task list here: the window manager lists top-level windows by their
     // title, so the entry is the window's title.
-    if (!IsWindow(window)) return 0;
+    if (!IsWindow(window)) return kNoSwitch;
     SetWindowText(window, title);
-    return window;
+    // Nothing is ever looked up by the entry: a number of its own will do.
+    static std::atomic<std::uintptr_t> last{0};
+    return Hswitch{++last};
 }
 
 void RemoveTaskListEntry(Hswitch) {}

@@ -184,7 +184,7 @@ TEST_F(GrabAndSave, ClosingWhileASaveRunsStopsItAndWaitsForTheWorker) {
         EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, kMenuGrab, kCmdExit));
         // Close has returned: the worker has ended and the capture bitmap is gone.
         EXPECT_EQ(bReady, 1u);
-        EXPECT_EQ(CaptureBitmap.hbmCapture, 0u);
+        EXPECT_EQ(CaptureBitmap.hbmCapture, host::kNoBitmap);
         host::testing::Pump();
         EXPECT_TRUE(host::testing::Boxes().empty());
         const std::vector<host::sim::Tone> grabTone{{800, 500}};

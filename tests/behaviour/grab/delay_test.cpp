@@ -25,7 +25,7 @@ class Delay : public GrabAndSave {
         if (hmodHook == host::kNoModule)
             HookPrintScreen();
         else
-            HOTWNDHANDLE(hwnd);
+            HOTWNDHANDLE(hwnd.v);
         title = Title(hwnd);
     }
     void PressPrint() {

@@ -179,7 +179,7 @@ class GrabAndSave : public MainWindow {
         if (hmodHook != host::kNoModule) {
             host::ReleaseInputHook(HOTINPUTHOOKPROC, hmodHook);
             HOTKEYCODE(0);
-            HOTWNDHANDLE(host::kNoWindow);
+            HOTWNDHANDLE(host::kNoWindow.v);
             FreeHookLibrary();
         }
         DestroyCaptureBitmap();
@@ -221,7 +221,7 @@ class GrabAndSave : public MainWindow {
         ASSERT_EQ(LoadHookLibrary("GLIMSNAP"), 0u);
         BindHookEntryPoints();
         HOTKEYCODE(host::kVkPrintScreen);
-        HOTWNDHANDLE(hwnd);
+        HOTWNDHANDLE(hwnd.v);
         ASSERT_TRUE(host::InstallInputHook(HOTINPUTHOOKPROC, hmodHook));
     }
 

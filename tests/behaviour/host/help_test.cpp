@@ -38,7 +38,7 @@ class HelpTest : public HostTest {
         init.table = &kTable;
         init.windowTitle = "Test Help Window";
         init.library = library;
-        help_ = CreateHelpInstance(1, &init);
+        help_ = CreateHelpInstance(Initialize(), &init);
         *rc = init.returnCode;
         return help_;
     }

@@ -61,13 +61,33 @@ TEST_F(MenuTest, InitMenuHandleReachesItemsOfThatPulldown) {
     ht::UserOpenPulldown(w, 400);
     auto inits = gRec.Of(Msg::InitMenu);
     ASSERT_EQ(inits.size(), 1u);
-    Hmenu grab = inits[0].mp2;
+    Hmenu grab = ParamHandle<Hmenu>(inits[0].mp2);
     EXPECT_TRUE(EnableMenuItem(grab, 402, false));
     EXPECT_FALSE(IsMenuItemEnabled(bar_, 402));
     EXPECT_FALSE(EnableMenuItem(grab, 511, false)); // not in this pull-down
     EXPECT_EQ(MenuItemCount(grab), 4);
     EXPECT_EQ(MenuItemIdAt(grab, 2), 0); // the separator
     EXPECT_EQ(MenuItemIdAt(grab, 3), 410);
+}
+
+// A menu's handle dies with its window: kept past it, it reaches no menu,
+// not even one that the toolkit made in the same place since.
+TEST_F(MenuTest, AHandleKeptPastItsMenuReachesNoOther) {
+    Hwnd w = OpenWithMenu();
+    const Hmenu gone = bar_;
+    const Hmenu goneSys = WindowMenu(w);
+    DestroyWindow(w);
+    window_ = kNoWindow;
+    ht::Pump();
+    OpenWithMenu();
+    ASSERT_NE(bar_, kNoMenu);
+    EXPECT_NE(bar_, gone);
+    for (Hmenu stale : {gone, goneSys}) {
+        EXPECT_EQ(MenuItemCount(stale), 0);
+        EXPECT_FALSE(EnableMenuItem(stale, 590, true));
+        EXPECT_FALSE(AppendMenuItem(stale, 401, "~Grab"));
+    }
+    EXPECT_FALSE(IsMenuItemEnabled(bar_, 590));
 }
 
 TEST_F(MenuTest, WindowMenuHasTheStandardItemsAndTakesTheProgramsOwn) {
@@ -95,7 +115,7 @@ TEST_F(MenuTest, WindowMenuHasTheStandardItemsAndTakesTheProgramsOwn) {
     auto inits = gRec.Of(Msg::InitMenu);
     ASSERT_EQ(inits.size(), 1u);
     EXPECT_EQ(LowWord(inits[0].mp1), kWindowMenuId);
-    EXPECT_EQ(inits[0].mp2, sys);
+    EXPECT_EQ(ParamHandle<Hmenu>(inits[0].mp2), sys);
     EXPECT_EQ(Commands(), (std::vector<std::uint16_t>{401}));
 
     gRec.seen.clear();

@@ -75,6 +75,39 @@ TEST_F(HostTest, CallsFromTwoThreadsAreServedWhileOneOfThemRunsALoop) {
     EXPECT_EQ(ht::TextOf(window_, kName), "FROM B");
 }
 
+// A queue's handle names it until it is destroyed or its thread ends; a
+// handle kept past that reaches no queue (the sanitizer build sees a stray one).
+TEST_F(HostTest, AQueueHandleLastsAsLongAsItsQueue) {
+    EXPECT_EQ(CreateMessageQueue(kNoAnchor), kNoQueue);
+    Hmq first = kNoQueue, second = kNoQueue;
+    bool same = false, emptied = false;
+    std::thread worker([&] {
+        const Hab hab = Initialize();
+        first = CreateMessageQueue(hab);
+        same = CreateMessageQueue(hab) == first;
+        PostMessage(kNoWindow, kPing, 1, 0);
+        DestroyMessageQueue(first);
+        QueuedMsg m;
+        emptied = !PeekMessage(&m);
+        DestroyMessageQueue(first); // already gone: nothing happens
+        second = CreateMessageQueue(hab);
+        PostMessage(kNoWindow, kPing, 2, 0);
+    });
+    worker.join();
+    EXPECT_NE(first, kNoQueue);
+    EXPECT_TRUE(same);
+    EXPECT_TRUE(emptied);
+    EXPECT_NE(second, kNoQueue);
+    EXPECT_NE(second, first);
+    const Hmq own = CreateMessageQueue(Initialize());
+    PostMessage(kNoWindow, kPing, 3, 0);
+    DestroyMessageQueue(second); // its thread has ended: nothing to reach
+    QueuedMsg m;
+    ASSERT_TRUE(PeekMessage(&m)) << "another thread's stale handle emptied this queue";
+    EXPECT_EQ(m.mp1, 3u);
+    EXPECT_NE(own, second);
+}
+
 TEST_F(HostTest, PostedMessagesArriveInOrderThroughTheLoop) {
     Hwnd w = Open();
     std::thread worker([&] {
@@ -91,7 +124,10 @@ TEST_F(HostTest, PostedMessagesArriveInOrderThroughTheLoop) {
     }
     EXPECT_EQ(order, (std::vector<MsgParam>{1, 2, 3}));
     EXPECT_EQ(gRec.Of(kPing).size(), 3u);
-    EXPECT_FALSE(PostMessage(0xDEAD, kPing, 0, 0));             // no such window
+    const Hwnd gone = LoadDialog(kDesktop, kDesktop, TestProc, kPanel, 0);
+    ASSERT_TRUE(gone);
+    DestroyWindow(gone);
+    EXPECT_FALSE(PostMessage(gone, kPing, 0, 0));               // no such window any more
     EXPECT_TRUE(PostMessage(kDesktop, Msg::Button1Down, 0, 0)); // accepted and dropped
 }
 

@@ -116,6 +116,20 @@ TEST_F(HostTest, PrintScreenSwitchReadsBackWhatWasSet) {
     EXPECT_GT(QuerySystemValue(SystemValue::ScreenHeight), 0);
 }
 
+// The task list is the window manager's: an entry is the window's title.
+TEST_F(HostTest, ATaskListEntryTitlesItsWindowAndNeedsOne) {
+    Hwnd w = Open();
+    const Hswitch entry = AddTaskListEntry(w, "Glimmet Entry");
+    EXPECT_NE(entry, kNoSwitch);
+    char title[32];
+    GetWindowText(w, title, sizeof title);
+    EXPECT_STREQ(title, "Glimmet Entry");
+    const Hswitch other = AddTaskListEntry(w, "Glimmet Entry");
+    EXPECT_NE(other, entry);
+    RemoveTaskListEntry(entry);
+    EXPECT_EQ(AddTaskListEntry(kNoWindow, "nothing"), kNoSwitch);
+}
+
 TEST_F(HostTest, StringsAreCutToTheBuffer) {
     static constexpr StringEntry kEntries[] = {{600, "Glimmet"}};
     constexpr StringTable kStrings{kEntries};

@@ -218,7 +218,7 @@ TEST_F(Selection, EscCancelsAndNothingIsSaved) {
 TEST_F(Selection, ThePointerIsHiddenMeanwhileAndThePointerShownBeforeComesBack) {
     Start();
     for (const host::Hptr before : {host::kDesktopPointer, host::kNoPointer}) {
-        SCOPED_TRACE(before);
+        SCOPED_TRACE(before.v);
         host::SetDesktopPointer(before);
         Grab({Move({20, 20}), [] { EXPECT_EQ(host::sim::PointerShown(), host::kNoPointer); },
               Key(kVkEsc)});
@@ -245,7 +245,7 @@ TEST_F(Selection, ExitDuringASelectionEndsItAndClosesTheProgram) {
     while (!quit && host::PeekMessage(&m))
         quit = m.msg == host::Msg::Quit;
     EXPECT_TRUE(quit) << "the program does not end";
-    EXPECT_EQ(CaptureBitmap.hbmCapture, 0u);
+    EXPECT_EQ(CaptureBitmap.hbmCapture, host::kNoBitmap);
     EXPECT_EQ(OnlyBmp(out), "");
 }
 
@@ -312,7 +312,7 @@ TEST_F(Selection, ABoxMovedPastTheEdgesIsSavedWholeBlackOutsideTheScreen) {
         if (hmodHook == host::kNoModule)
             HookPrintScreen();
         else
-            HOTWNDHANDLE(hwnd);
+            HOTWNDHANDLE(hwnd.v);
         // Moved by (-60, -30): from (10, 10)-(109, 59) to (-50, -20)-(49, 29).
         Grab(Then(Drag({10, 10}, {109, 59}, 1), {Move({50, 30}), Down(2), Move({20, 10}),
                                                  Move({-10, 0}), Up(2), Key(kVkNewline)}));

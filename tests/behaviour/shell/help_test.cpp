@@ -11,7 +11,7 @@ class Help : public MainWindow {
         init.table = &kHelpTable;
         init.windowTitle = "Glimmet Help Window";
         init.library = GLIM_SOURCE_DIR "/src/resources/help/GLIMSNAP.HLP";
-        hwndHelp = host::CreateHelpInstance(1, &init);
+        hwndHelp = host::CreateHelpInstance(host::Initialize(), &init);
         ASSERT_NE(hwndHelp, host::kNoHelp);
         ASSERT_EQ(init.returnCode, 0u);
         Create();

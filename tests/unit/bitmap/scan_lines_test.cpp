@@ -9,9 +9,9 @@ namespace {
 
 // A memory bitmap of a given depth whose pel (x, y) holds Value(x, y).
 struct MemoryBitmap {
-    host::Hdc dc = 0;
-    host::Hps ps = 0;
-    host::Hbm bm = 0;
+    host::Hdc dc;
+    host::Hps ps;
+    host::Hbm bm;
     std::int32_t width, height, bits;
     std::vector<host::Rgb> colours;
 
@@ -42,7 +42,7 @@ struct MemoryBitmap {
         }
     }
     ~MemoryBitmap() {
-        host::SelectBitmap(ps, 0);
+        host::SelectBitmap(ps, host::kNoBitmap);
         host::DeleteBitmap(bm);
         host::DestroyPs(ps);
         host::CloseDc(dc);
@@ -194,14 +194,14 @@ TEST(MemoryBitmapLife, SelectedBitmapCannotBeDeletedAndSpacesHoldTheirContext) {
     host::BitmapHeader header;
     header.width = header.height = 4;
     header.bitCount = 16; // not a depth a bitmap holds
-    EXPECT_EQ(host::CreateBitmap(ps, header), 0u);
+    EXPECT_EQ(host::CreateBitmap(ps, header), host::kNoBitmap);
     header.bitCount = 8;
     const host::Hbm bm = host::CreateBitmap(ps, header);
-    ASSERT_NE(bm, 0u);
-    EXPECT_EQ(host::SelectBitmap(ps, bm), 0u);
+    ASSERT_NE(bm, host::kNoBitmap);
+    EXPECT_EQ(host::SelectBitmap(ps, bm), host::kNoBitmap);
     EXPECT_FALSE(host::DeleteBitmap(bm));
     EXPECT_FALSE(host::CloseDc(dc));
-    EXPECT_EQ(host::SelectBitmap(ps, 0), bm);
+    EXPECT_EQ(host::SelectBitmap(ps, host::kNoBitmap), bm);
     EXPECT_TRUE(host::DeleteBitmap(bm));
     EXPECT_TRUE(host::DestroyPs(ps));
     EXPECT_TRUE(host::CloseDc(dc));

@@ -65,7 +65,7 @@ TEST_F(CaptureBitmapTest, FourBitDisplayFillsSixteenEntriesAndReadsBackUnchanged
     host::sim::InstallDisplay(40, 10, 4, real);
     ChooseCaptureDepth(40, 10, 0);
     CreateCaptureBitmap();
-    ASSERT_NE(CaptureBitmap.hbmCapture, 0u);
+    ASSERT_NE(CaptureBitmap.hbmCapture, host::kNoBitmap);
     const host::BitmapHeader& h = CaptureBitmap.bmiCapture.header;
     EXPECT_EQ(h.length, 64u);
     EXPECT_EQ(h.width, 40u);
@@ -119,7 +119,7 @@ TEST_F(CaptureBitmapTest, DestroyReleasesEveryHandle) {
     const host::Hps ps = CaptureBitmap.hpsMemory;
     const host::Hdc dc = CaptureBitmap.hdcMemory;
     DestroyCaptureBitmap();
-    EXPECT_EQ(CaptureBitmap.hbmCapture, 0u);
+    EXPECT_EQ(CaptureBitmap.hbmCapture, host::kNoBitmap);
     EXPECT_EQ(CaptureBitmap.hpsMemory, host::kNoPs);
     EXPECT_FALSE(host::DestroyPs(ps)); // already gone
     EXPECT_FALSE(host::CloseDc(dc));

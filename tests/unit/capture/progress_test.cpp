@@ -1,4 +1,5 @@
 #include "capture/progress.h"
+#include "host/bitmap.h"
 #include "host/paint.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,11 @@ struct Fill {
 class ProgressTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        host::SetFillRectHandler([this](host::Hps, const host::Rect& r, host::Rgb c) {
+        dc = host::OpenMemoryDc();
+        ps = host::CreateMemoryPs(dc, 200, 50);
+        ASSERT_TRUE(ps);
+        host::SetFillRectHandler([this](host::Hps hps, const host::Rect& r, host::Rgb c) {
+            EXPECT_EQ(hps, ps);
             fills.push_back({r, c});
         });
         // A strip of 200 pels on a window 50 high: BMP (weight 4) then page segment (8), lUnit 16.
@@ -25,7 +30,13 @@ class ProgressTest : public ::testing::Test {
         SaveProgress.rclDone = SaveProgress.rclRemaining;
         SaveProgress.lUnit = 16;
     }
-    void TearDown() override { host::SetFillRectHandler(nullptr); }
+    void TearDown() override {
+        host::SetFillRectHandler(nullptr);
+        host::DestroyPs(ps);
+        host::CloseDc(dc);
+    }
+    host::Hdc dc;
+    host::Hps ps; // the window's space the strip is drawn in
     std::vector<Fill> fills;
 };
 
@@ -33,7 +44,7 @@ TEST_F(ProgressTest, EachRowMovesTheBoundaryAndPaintsWhiteThenRed) {
     SaveProgress.lShare = 64;
     for (int n = 0; n < 4; ++n)
         ShowProgress(n, 4, SaveProgress.rclRemaining, SaveProgress.rclDone, SaveProgress.lShare,
-                     SaveProgress.lDone, 7);
+                     SaveProgress.lDone, ps);
     ASSERT_EQ(fills.size(), 8u);
     EXPECT_EQ(fills[6].colour, host::kWhite);
     EXPECT_EQ(fills[7].colour, host::kRed);
@@ -46,7 +57,7 @@ TEST_F(ProgressTest, EachRowMovesTheBoundaryAndPaintsWhiteThenRed) {
     SaveProgress.lDone = 64;
     SaveProgress.lShare = 128;
     ShowProgress(1, 2, SaveProgress.rclRemaining, SaveProgress.rclDone, SaveProgress.lShare,
-                 SaveProgress.lDone, 7);
+                 SaveProgress.lDone, ps);
     EXPECT_EQ(SaveProgress.rclRemaining.right, 200 - 64 - 64);
 }
 
@@ -56,7 +67,7 @@ TEST_F(ProgressTest, RowsThatLeaveTheBoundaryInPlaceDrawNothing) {
     SaveProgress.lShare = 8;
     for (int n = 0; n < 100; ++n)
         ShowProgress(n, 100, SaveProgress.rclRemaining, SaveProgress.rclDone, SaveProgress.lShare,
-                     SaveProgress.lDone, 7);
+                     SaveProgress.lDone, ps);
     // Row 0 at 200, then the boundary steps to 199 ... 193: eight positions.
     ASSERT_EQ(fills.size(), 2u * 8);
     EXPECT_EQ(fills.back().rect.right, 200 - 7);
@@ -77,7 +88,7 @@ TEST_F(ProgressTest, ScaleFollowsTheWindowAndPaintRepaintsTheStrip) {
     EXPECT_EQ(SaveProgress.rclDone.top, 80);
     EXPECT_EQ(SaveProgress.rclRemaining.bottom, 76);
 
-    PaintProgress(3);
+    PaintProgress(ps);
     ASSERT_EQ(fills.size(), 2u);
     EXPECT_EQ(fills[0].colour, host::kWhite);
     EXPECT_EQ(fills[0].rect.left, 200);
@@ -94,7 +105,7 @@ TEST_F(ProgressTest, AWritersStepDrawsInTheWindowAndAnswersTheStopFlag) {
         fills.push_back({r, c});
     });
     SaveProgress.lShare = 64;
-    StripProgress progress(7);
+    StripProgress progress(ps);
     EXPECT_FALSE(progress.Step(1, 4));
     EXPECT_EQ(SaveProgress.rclRemaining.right, 200 - 16);
     EXPECT_FALSE(progress.Stopping());
@@ -103,7 +114,7 @@ TEST_F(ProgressTest, AWritersStepDrawsInTheWindowAndAnswersTheStopFlag) {
     EXPECT_TRUE(progress.Step(2, 4));
     bStopSaving = 0;
     EXPECT_EQ(SaveProgress.rclDone.left, 200 - 32);
-    EXPECT_EQ(drawnIn, (std::vector<host::Hps>{7, 7, 7, 7}));
+    EXPECT_EQ(drawnIn, (std::vector<host::Hps>{ps, ps, ps, ps}));
 }
 
 TEST_F(ProgressTest, StripNotSetUpIsNotScaled) {
@@ -128,7 +139,7 @@ TEST(ProgressThreads, RowsAndRescalesMeetSafely) {
     std::thread worker([] {
         for (int n = 0; n < 2000; ++n)
             ShowProgress(n % 100, 100, SaveProgress.rclRemaining, SaveProgress.rclDone,
-                         SaveProgress.lShare, SaveProgress.lDone, 1);
+                         SaveProgress.lShare, SaveProgress.lDone, host::kNoPs);
     });
     for (int i = 0; i < 2000; ++i)
         ScaleProgress(100 + i % 2, 4);

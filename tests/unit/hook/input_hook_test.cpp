@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr host::Hwnd kWindow = 0x4242;
+// A window every host has: the library only carries it to the post function.
+constexpr host::Hwnd kWindow = host::kDesktop;
 
 struct Posted {
     host::Hwnd window;
@@ -45,13 +46,13 @@ class InputHook : public ::testing::Test {
         ASSERT_EQ(LoadHookLibrary("GLIMSNAP"), 0u);
         BindHookEntryPoints();
         HOTKEYCODE(host::kVkPrintScreen);
-        HOTWNDHANDLE(kWindow);
+        HOTWNDHANDLE(kWindow.v);
         gPosted.clear();
     }
     void TearDown() override {
         HOTPARTIALSCREEN(0);
         HOTKEYCODE(0);
-        HOTWNDHANDLE(host::kNoWindow);
+        HOTWNDHANDLE(host::kNoWindow.v);
         FreeHookLibrary();
     }
 };
@@ -138,9 +139,9 @@ TEST_F(InputHook, PointerMessagesCarryWhereThePointerWas) {
 
 TEST_F(InputHook, WithoutWindowOrKeyNothingIsPosted) {
     const host::InputEvent press = Key(InputKind::KeyDown, host::kVkPrintScreen);
-    HOTWNDHANDLE(host::kNoWindow);
+    HOTWNDHANDLE(host::kNoWindow.v);
     HOTINPUTHOOKPROC(&press, &Record);
-    HOTWNDHANDLE(kWindow);
+    HOTWNDHANDLE(kWindow.v);
     HOTKEYCODE(0);
     HOTINPUTHOOKPROC(&press, &Record);
     EXPECT_TRUE(gPosted.empty());

@@ -30,6 +30,28 @@ TEST_F(HookLoader, FindsTheLibraryBesideTheProgramAndBindsAllSix) {
     EXPECT_EQ(HOTDLLVERSION(), 209);
 }
 
+// Each load is a handle of its own; a freed handle reaches nothing and frees
+// nothing again, so the library stays loaded for the handle still open.
+TEST_F(HookLoader, AFreedHandleReachesNothingAndFreesNothingAgain) {
+    host::Hmodule first = host::kNoModule, second = host::kNoModule;
+    ASSERT_EQ(host::LoadModule("GLIMSNAP", &first), 0u);
+    ASSERT_EQ(host::LoadModule("GLIMSNAP", &second), 0u);
+    EXPECT_NE(first, second);
+    const std::string path = host::ModulePath(first);
+    EXPECT_FALSE(path.empty());
+    host::FreeModule(first);
+    EXPECT_EQ(host::QueryProcAddress(first, "HOTDLLVERSION"), nullptr);
+    EXPECT_EQ(host::ModulePath(first), "");
+    host::FreeModule(first); // already freed: the library stays for the other
+    EXPECT_EQ(host::ModulePath(second), path);
+    auto version =
+        reinterpret_cast<HotDllVersionFn>(host::QueryProcAddress(second, "HOTDLLVERSION"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version(), 209) << "the library went with the other handle";
+    host::FreeModule(second);
+    EXPECT_EQ(host::QueryProcAddress(host::kNoModule, "HOTDLLVERSION"), nullptr);
+}
+
 TEST_F(HookLoader, AnotherModuleNameGivesThatLibrarysVersion) {
     ASSERT_EQ(LoadHookLibrary("GLIMV210"), 0u);
     BindHookEntryPoints();

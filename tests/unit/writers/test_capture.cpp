@@ -35,7 +35,7 @@ TestCapture::TestCapture(std::int32_t w, std::int32_t h, std::int32_t b, Picture
 }
 
 TestCapture::~TestCapture() {
-    host::SelectBitmap(ps, 0);
+    host::SelectBitmap(ps, host::kNoBitmap);
     host::DeleteBitmap(bm);
     host::DestroyPs(ps);
     host::CloseDc(dc);

@@ -8,9 +8,9 @@
 #include <vector>
 
 struct TestCapture {
-    host::Hdc dc = 0;
+    host::Hdc dc;
     host::Hps ps = host::kNoPs;
-    host::Hbm bm = 0;
+    host::Hbm bm;
     host::BitmapInfo bmi{};
     std::int32_t width = 0, height = 0, bits = 0;
     std::vector<host::Rgb> palette;    // for index depths

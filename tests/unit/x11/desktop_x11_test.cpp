@@ -66,7 +66,7 @@ std::vector<std::uint8_t> Capture(int bitCount, const std::vector<std::uint32_t>
         info.header.bitCount = std::uint16_t(bitCount);
         if (host::QueryScanLines(ps, 0, kHeight, lines.data(), info) != kHeight) lines.clear();
     }
-    host::SelectBitmap(ps, 0);
+    host::SelectBitmap(ps, host::kNoBitmap);
     host::DeleteBitmap(bm);
     host::DestroyPs(ps);
     host::CloseDc(dc);
