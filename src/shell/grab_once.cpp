@@ -59,10 +59,7 @@ int GrabHere() {
     if (s.Partial == kIdPartialScreen)
         return Fail("a partial-screen grab is dragged out in the running program; "
                     "add /FULL or /ACTIVE, or start glimsnap and press Print Screen");
-    if (!host::OpenDesktopWithoutWindows()) {
-        const char* display = std::getenv("DISPLAY");
-        return Fail(std::string("cannot open the X display \"") + (display ? display : "") + "\"");
-    }
+    if (std::string why; !host::OpenDesktopWithoutWindows(&why)) return Fail(why);
     std::int32_t cx = 0, cy = 0;
     host::QueryScreenSize(&cx, &cy);
     ChooseCaptureDepth(static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy), s.b24Bit);

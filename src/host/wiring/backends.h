@@ -10,11 +10,10 @@
 //   hiding the pointer, tones, a lost display      the session's desktop backend, fed by the
 //                                                  window system's event loop
 //
-// The desktop backend is chosen at start from the session (kDesktops): X11,
-// also in a Wayland session through its X server. The window system is told
-// the platform it shows its windows on, so that windows and desktop agree. A
-// Wayland backend joins kDesktops ahead of X11, claiming the sessions that
-// name a Wayland display, with "wayland" for the windows.
+// The desktop backend is chosen at start from the session (kDesktops): Wayland
+// where the session names a Wayland display, else X11. The window system is
+// told the platform it shows its windows on, so that windows and desktop
+// agree.
 //
 // Plain C++: no toolkit or X11 type shows here. Choosing and opening the
 // desktop (open.cpp) are apart from starting it with windows (start.cpp), so
@@ -32,6 +31,7 @@ namespace host::wiring {
 enum class DesktopKind {
     None, // windows only: the window system on a platform without a desktop (offscreen tests)
     X11,
+    Wayland,
 };
 
 struct DesktopBackend {
@@ -40,7 +40,10 @@ struct DesktopBackend {
     const char* sessionName;    // the environment variable a session of it sets
 };
 
+// In the order they are tried; the last one also serves where no session is
+// named (its opening then says why it fails).
 inline constexpr DesktopBackend kDesktops[] = {
+    {DesktopKind::Wayland, "wayland", "WAYLAND_DISPLAY"},
     {DesktopKind::X11, "xcb", "DISPLAY"},
 };
 
@@ -53,7 +56,7 @@ struct DesktopChoice {
 
 // The session's desktop. With windows, a platform that the environment names
 // for them and no desktop backend serves gives windows only; without a session
-// of any desktop, the first one is tried (and its opening tells why it fails).
+// of any desktop, the last one is tried (and its opening tells why it fails).
 DesktopChoice ChooseDesktop(bool windows);
 
 // What the window system lends the desktop backend.

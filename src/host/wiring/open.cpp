@@ -1,10 +1,13 @@
 #include "host/headless.h"
+#include "host/wayland/desktop_wayland.h"
+#include "host/wayland/display_format.h"
 #include "host/wiring/backends.h"
 #include "host/x11/desktop_x11.h"
 #include "host/x11/display_format.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace host::wiring {
 
@@ -18,7 +21,8 @@ DesktopChoice ChooseDesktop(bool windows) {
     for (const DesktopBackend& d : kDesktops)
         if (const char* session = std::getenv(d.sessionName); session && *session)
             return {d.kind, windows ? d.windowPlatform : nullptr};
-    return {kDesktops[0].kind, windows ? kDesktops[0].windowPlatform : nullptr};
+    const DesktopBackend& last = kDesktops[std::size(kDesktops) - 1];
+    return {last.kind, windows ? last.windowPlatform : nullptr};
 }
 
 bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string* why) {
@@ -36,6 +40,13 @@ bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string*
         SetDesktopServices(std::move(services));
         return true;
     }
+    case DesktopKind::Wayland: {
+        std::shared_ptr<const DesktopServices> services = wayland::OpenDesktopServices(why);
+        if (!services) return false;
+        wayland::InstallDisplayFormat();
+        SetDesktopServices(std::move(services));
+        return true;
+    }
     }
     return false;
 }
@@ -44,11 +55,10 @@ bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string*
 
 namespace host {
 
-bool OpenDesktopWithoutWindows() {
+bool OpenDesktopWithoutWindows(std::string* why) {
     const wiring::DesktopChoice desktop = wiring::ChooseDesktop(false);
-    std::string why; // the caller tells it in its own words
     return desktop.kind != wiring::DesktopKind::None &&
-           wiring::OpenDesktop(desktop, wiring::ScreenCopies::One, &why);
+           wiring::OpenDesktop(desktop, wiring::ScreenCopies::One, why);
 }
 
 } // namespace host

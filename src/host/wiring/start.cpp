@@ -100,6 +100,15 @@ void StartX11(const WindowSystem& windows) {
     std::atexit(x11::StopTones);
 }
 
+// On Wayland the compositor keeps the keys of the whole desktop to itself:
+// Print Screen reaches the program through its request channel, bound in the
+// compositor to "glimsnap --grab".
+void StartWayland() {
+    std::atexit(RemoveUnfinishedFiles);
+    SetBeepHandler([](std::uint32_t frequency, std::uint32_t ms) { x11::PlayTone(frequency, ms); });
+    std::atexit(x11::StopTones);
+}
+
 } // namespace
 
 void StartDesktop(const DesktopChoice& desktop, const WindowSystem& windows) {
@@ -111,6 +120,9 @@ void StartDesktop(const DesktopChoice& desktop, const WindowSystem& windows) {
         break;
     case DesktopKind::X11:
         StartX11(windows);
+        break;
+    case DesktopKind::Wayland:
+        StartWayland();
         break;
     }
 }
