@@ -1,6 +1,7 @@
 #include "host/instance.h"
 
 #include "host/error_text.h"
+#include "host/session_key.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -44,6 +45,8 @@ std::string FileNameSafe(std::string_view text) {
 // The display's host and number as parsed: ":61", ":61.0", "unix:61" and
 // ":061" are one display.
 std::string DisplayKey() {
+    // A Wayland session's desktop is its compositor, whatever X server it runs.
+    if (std::string wayland = WaylandSessionKey(); !wayland.empty()) return wayland;
     const char* env = std::getenv("DISPLAY");
     std::string_view display = env && *env ? env : "";
     if (display.empty()) return "none";

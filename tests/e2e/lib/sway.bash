@@ -106,3 +106,34 @@ d = ImageChops.difference(a, b).convert("L").point(lambda v: 255 if v else 0)
 print(sum(1 for v in d.getdata() if v))
 PY
 }
+
+# start_session_program <log name> <option...>: glimsnap with its window, as
+# the session's user; GLIM is its process id once the window is on sway.
+start_session_program() {
+    local name=$1
+    shift
+    (cd "$WORK" && exec setpriv --reuid=$SWAY_USER --regid=$SWAY_USER --clear-groups \
+        env HOME="$WORK/home" XDG_RUNTIME_DIR="$SWAY_RUN" WAYLAND_DISPLAY=wayland-1 \
+        SWAYSOCK="$SWAYSOCK" XDG_CONFIG_HOME="$WORK/config" LSAN_OPTIONS="$LSAN_OPTIONS" \
+        GLIM_BOX_LOG="$GLIM_BOX_LOG" "$BIN/glimsnap" "$@" >"$WORK/$name.log" 2>&1) &
+    GLIM=$!
+    PIDS+=($GLIM)
+    wait_for 20 program_shown || fail "glimsnap $* shows no window on sway"
+    sleep 0.5
+}
+program_shown() { as_user swaymsg -t get_tree | grep -q '"app_id": "glimsnap"'; }
+
+# The rectangle x,y,w,h of the focused window with its decoration, as sway
+# reports it.
+focused_rect() {
+    as_user swaymsg -t get_tree | /usr/bin/python3 -c '
+import json, sys
+def walk(n):
+    if n.get("focused") and n.get("type") in ("con", "floating_con"):
+        r, d = n["rect"], n["deco_rect"]
+        # deco_rect lies above rect, relative to the parent
+        print("%d,%d,%d,%d" % (r["x"], r["y"] - d["height"], r["width"], r["height"] + d["height"]))
+    for c in n.get("nodes", []) + n.get("floating_nodes", []):
+        walk(c)
+walk(json.load(sys.stdin))'
+}

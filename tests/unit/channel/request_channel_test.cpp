@@ -30,6 +30,7 @@ class Channel : public ::testing::Test {
         ASSERT_EQ(::chmod(dir, 0700), 0);
         ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
         ::setenv("DISPLAY", ":78", 1);
+        ::unsetenv("WAYLAND_DISPLAY"); // it would name the session instead
     }
     void TearDown() override {
         host::CloseRequestChannel();
