@@ -1,6 +1,7 @@
 #include "host/wayland/desktop_wayland.h"
 
 #include "host/wayland/connection.h"
+#include "host/wayland/sway_ipc.h"
 
 #include "wlr-screencopy-unstable-v1-client.h"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -285,9 +288,9 @@ class OutputsBuffer final : public ScreenBuffer {
 void FramePelAt(std::int32_t transform, std::int32_t width, std::int32_t height, std::int32_t u,
                 std::int32_t v, std::int32_t* x, std::int32_t* y) {
     switch (transform) {
-    case WL_OUTPUT_TRANSFORM_90: *x = width - 1 - v, *y = u; break;
+    case WL_OUTPUT_TRANSFORM_90: *x = v, *y = height - 1 - u; break;
     case WL_OUTPUT_TRANSFORM_180: *x = width - 1 - u, *y = height - 1 - v; break;
-    case WL_OUTPUT_TRANSFORM_270: *x = v, *y = height - 1 - u; break;
+    case WL_OUTPUT_TRANSFORM_270: *x = width - 1 - v, *y = u; break;
     case WL_OUTPUT_TRANSFORM_FLIPPED: *x = width - 1 - u, *y = v; break;
     case WL_OUTPUT_TRANSFORM_FLIPPED_90: *x = v, *y = u; break;
     case WL_OUTPUT_TRANSFORM_FLIPPED_180: *x = u, *y = height - 1 - v; break;
@@ -322,7 +325,30 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(std::string* why) {
     // The compositor draws the pointer into its frames; no client can read it.
     s->pointerImage = [](PointerImage*) { return false; };
     s->pointerPos = [](Point*) { return false; };
-    s->activeWindowFrame = [](Rect*) { return false; };
+    s->activeWindowFrame = [c](Rect* out) {
+        std::int32_t x0 = 0, y0 = 0, cx = 0, cy = 0;
+        {
+            std::lock_guard lock(c->mutex);
+            c->wl->Layout(&x0, &y0, &cx, &cy);
+        }
+        if (SwayIpcThere()) {
+            LayoutRect f;
+            if (!QuerySwayFocusedFrame(&f)) return false;
+            const std::int32_t left = f.x - x0, top = f.y - y0;
+            *out = Rect{left, cy - (top + f.height), left + f.width, cy - top};
+            return true;
+        }
+        // Wayland tells no client which window has the focus; only some
+        // compositors say it in their own ways.
+        static std::once_flag told;
+        std::call_once(told, [] {
+            std::fprintf(stderr, "%s: this desktop does not tell which window is active; "
+                                 "the full screen is grabbed instead\n",
+                         program_invocation_short_name);
+        });
+        *out = Rect{0, 0, cx, cy};
+        return true;
+    };
     return s;
 }
 

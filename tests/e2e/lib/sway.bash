@@ -6,9 +6,12 @@
 SWAY_USER=65534
 SWAY_EXTRA_CONFIG=""
 
-# as_user <command...>: the command as the session's user, in its session.
-as_user() {
-    setpriv --reuid=$SWAY_USER --regid=$SWAY_USER --clear-groups \
+# as_user <command...>: the command as the session's user, in its session;
+# exec_as_user the same in place of the shell (for a background process whose
+# id is to be the command's).
+as_user() { (exec_as_user "$@"); }
+exec_as_user() {
+    exec setpriv --reuid=$SWAY_USER --regid=$SWAY_USER --clear-groups \
         env HOME="$WORK/home" XDG_RUNTIME_DIR="$SWAY_RUN" WAYLAND_DISPLAY=wayland-1 \
         SWAYSOCK="$SWAYSOCK" XDG_CONFIG_HOME="$WORK/config" LSAN_OPTIONS="$LSAN_OPTIONS" \
         GLIM_BOX_LOG="$GLIM_BOX_LOG" QT_QPA_PLATFORM="${SESSION_QPA:-}" "$@"
@@ -112,10 +115,7 @@ PY
 start_session_program() {
     local name=$1
     shift
-    (cd "$WORK" && exec setpriv --reuid=$SWAY_USER --regid=$SWAY_USER --clear-groups \
-        env HOME="$WORK/home" XDG_RUNTIME_DIR="$SWAY_RUN" WAYLAND_DISPLAY=wayland-1 \
-        SWAYSOCK="$SWAYSOCK" XDG_CONFIG_HOME="$WORK/config" LSAN_OPTIONS="$LSAN_OPTIONS" \
-        GLIM_BOX_LOG="$GLIM_BOX_LOG" "$BIN/glimsnap" "$@" >"$WORK/$name.log" 2>&1) &
+    (cd "$WORK" && SESSION_QPA="" exec_as_user "$BIN/glimsnap" "$@" >"$WORK/$name.log" 2>&1) &
     GLIM=$!
     PIDS+=($GLIM)
     wait_for 20 program_shown || fail "glimsnap $* shows no window on sway"
@@ -136,4 +136,18 @@ def walk(n):
     for c in n.get("nodes", []) + n.get("floating_nodes", []):
         walk(c)
 walk(json.load(sys.stdin))'
+}
+
+WL_CLIENT="$BIN/../tests/wl-test-client"
+
+# show_window <width> <height> <app id>: a still window of the test client,
+# focused; WINDOW is its process id.
+show_window() {
+    (exec_as_user "$WL_CLIENT" window "$1" "$2" "$3" >"$WORK/window-$3.log" 2>&1) &
+    WINDOW=$!
+    PIDS+=($WINDOW)
+    wait_for 10 grep -q shown "$WORK/window-$3.log" || fail "the test window does not show"
+    focused_is() { as_user swaymsg -t get_tree | grep -q "\"app_id\": \"$1\""; }
+    wait_for 10 focused_is "$3" || fail "sway does not show the test window"
+    sleep 0.3
 }
