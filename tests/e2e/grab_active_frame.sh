@@ -48,8 +48,7 @@ active_is() { xprop -root _NET_ACTIVE_WINDOW | grep -q "# $(printf '0x%x' "$1")$
 # --- Under openbox.
 start_display 24
 xsetroot -solid gray40
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=($!)
+start_openbox
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     fail "openbox did not start"
 shots="$WORK/managed"

@@ -48,6 +48,20 @@ xinput2 xinput2 ubuntu:GNOME GNOME: Xfce:,KDE
 unknown core LXQt Xfce:,GNOME:,KDE,Cinnamon:,MATE: -
 CASES
 
+# A window manager as it comes that binds Print Screen itself (openbox runs
+# scrot on it) holds the key too.
+start_display 24
+openbox >"$WORK/openbox.log" 2>&1 &
+PIDS+=($!)
+wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    fail "openbox did not start"
+(cd "$WORK" && exec "$BIN/glimsnap" /NOLOGO "/PATH=$shots" >"$WORK/openbox-glimsnap.log" 2>&1) &
+GLIM=$!
+PIDS+=("$GLIM")
+wait_for 20 box_logged "$advice" || fail "under openbox: no box saying: $advice"
+stop_glimsnap
+stop_display
+
 # Nobody holds the key: no box.
 start_display 24
 start_glimsnap free /NOLOGO /NOMOUSE /NOSOUND "/PATH=$shots"

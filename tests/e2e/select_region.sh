@@ -92,8 +92,7 @@ check() {
     local depth=$1 desktop=${2:-bare} shots="$WORK/shots-$1-${2:-bare}"
     start_display "$depth"
     if [ "$desktop" = composited ]; then
-        openbox >"$WORK/openbox.log" 2>&1 &
-        PIDS+=($!)
+        start_openbox
         xcompmgr >"$WORK/xcompmgr.log" 2>&1 &
         PIDS+=($!)
         local compositor=$!

@@ -60,8 +60,7 @@ start_and_type() {
 
 for i in 1 2 3 4; do start_and_type "without a window manager, start $i"; done
 
-openbox >"$WORK/openbox.log" 2>&1 &
-PIDS+=($!)
+start_openbox
 wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
     fail "openbox did not start"
 for i in 1 2 3 4 5 6 7 8; do start_and_type "under openbox, start $i"; done

@@ -169,9 +169,7 @@ void ClientWidget::contextMenuEvent(QContextMenuEvent* event) {
 
 namespace {
 
-Hwnd CreateDialogWindow(Hwnd parent, Hwnd owner, WindowProc proc, const DialogTemplate& dialog,
-                        bool modal) {
-    (void)parent;
+Hwnd CreateDialogWindow(Hwnd owner, WindowProc proc, const DialogTemplate& dialog, bool modal) {
     auto* rec = new WindowRec;
     rec->kind = RecKind::Frame;
     rec->proc = proc;
@@ -250,9 +248,9 @@ void FocusFirstTabStop(WindowRec* frame) {
     }
 }
 
-Hwnd Create(Hwnd parent, Hwnd owner, WindowProc proc, const DialogTemplate& dialog,
-            MsgParam createParam, bool modal) {
-    Hwnd h = CreateDialogWindow(parent, owner, proc, dialog, modal);
+Hwnd Create(Hwnd owner, WindowProc proc, const DialogTemplate& dialog, MsgParam createParam,
+            bool modal) {
+    Hwnd h = CreateDialogWindow(owner, proc, dialog, modal);
     MsgResult r = CallProc(h, Msg::InitDialog, createParam, 0);
     WindowRec* rec = Find(h);
     if (!rec) return kNoWindow;
@@ -310,17 +308,19 @@ MsgResult DefDialogProc(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam m
     });
 }
 
-Hwnd LoadDialog(Hwnd parent, Hwnd owner, WindowProc proc, const DialogTemplate& dialog,
+// The parent the program names is always the desktop: every dialog is a
+// top-level window, placed and stacked by its owner alone.
+Hwnd LoadDialog(Hwnd, Hwnd owner, WindowProc proc, const DialogTemplate& dialog,
                 MsgParam createParam) {
     if (!qApp) return kNoWindow;
-    return OnGui([&] { return Create(parent, owner, proc, dialog, createParam, false); });
+    return OnGui([&] { return Create(owner, proc, dialog, createParam, false); });
 }
 
-MsgResult ProcessDialog(Hwnd parent, Hwnd owner, WindowProc proc, const DialogTemplate& dialog,
+MsgResult ProcessDialog(Hwnd, Hwnd owner, WindowProc proc, const DialogTemplate& dialog,
                         MsgParam createParam) {
     if (!qApp) return kDialogError;
     return OnGui([&]() -> MsgResult {
-        Hwnd h = Create(parent, owner, proc, dialog, createParam, true);
+        Hwnd h = Create(owner, proc, dialog, createParam, true);
         WindowRec* rec = Find(h);
         if (!rec) return kDialogError;
         if (!rec->dismissed && rec->widget) {

@@ -3,10 +3,15 @@
 #include "host/qt/key_table.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QWindow>
+
+#include <chrono>
+#include <memory>
 
 namespace host::qt {
 namespace {
@@ -52,11 +57,46 @@ bool IsWindowCommand(std::uint16_t id) {
     return id >= kWindowCmdSize && id <= kWindowCmdRestore;
 }
 
+// Whether a pull-down of ours is still up, to the toolkit's knowledge.
+bool AnyMenuShown() {
+    for (const auto& [widget, info] : gMenus) {
+        const auto* menu = qobject_cast<const QMenu*>(widget);
+        if (!menu) continue;
+        if (menu->isVisible()) return true;
+        if (const QWindow* w = menu->windowHandle(); w && w->isExposed()) return true;
+    }
+    return false;
+}
+
+// A command chosen from a pull-down reaches the program once the pull-down is
+// off the screen and what lay under it has been drawn again, so that a grab
+// it starts does not take the closing menu. The menu is hidden before its
+// item fires; a round trip makes sure the server has taken it away and sent
+// the windows beneath their exposures, ours are repainted as those are
+// handled, and a second round trip sees that drawing on the screen. Bounded:
+// a menu that will not go does not hold the command for long.
+void PostWhenMenusAreGone(Hwnd owner, std::uint16_t id) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(250);
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [owner, id, until, weak = std::weak_ptr<std::function<void()>>(step)] {
+        QGuiApplication::sync();
+        if (AnyMenuShown() && Clock::now() < until) {
+            if (auto again = weak.lock()) QTimer::singleShot(1, qApp, [again] { (*again)(); });
+            return;
+        }
+        QGuiApplication::sync();
+        PostMessage(owner, Msg::Command, id, kSourceMenu);
+    };
+    // Out of the menu's own handling of the click, which is still on the stack.
+    QTimer::singleShot(0, qApp, [step] { (*step)(); });
+}
+
 void Choose(Hwnd owner, std::uint16_t id) {
     WindowRec* frame = Find(owner);
     if (!frame) return;
     if (!IsWindowCommand(id)) {
-        PostMessage(owner, Msg::Command, id, kSourceMenu);
+        PostWhenMenusAreGone(owner, id);
         return;
     }
     QWidget* w = frame->widget;

@@ -139,6 +139,8 @@ Hab Initialize() {
     return started ? gNextAnchor++ : kNoAnchor;
 }
 
+// A registration holds nothing to give back here; the program ends each
+// thread's use of the windows with it, as its design says.
 void Terminate(Hab) {}
 
 Hmq CreateMessageQueue(Hab anchor) {

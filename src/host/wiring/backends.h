@@ -6,8 +6,9 @@
 //   the clipboard, waiting for threads             the window system, lent to the host here
 //   screen copies, the display's colour format,
 //   pointer image and position, the active window  the session's desktop backend
-//   keys of the whole display, the update lock,
-//   hiding the pointer, tones, a lost display      the session's desktop backend, fed by the
+//   keys of the whole display and who else takes
+//   Print Screen, the update lock, hiding the
+//   pointer, tones, a lost display                 the session's desktop backend, fed by the
 //                                                  window system's event loop
 //
 // The desktop backend is chosen at start from the session (kDesktops): Wayland

@@ -63,8 +63,8 @@ start_display() {
     private_session
 }
 
-# Private configuration and runtime directories, the box log, and the leak
-# checker's settings; start_display calls it.
+# Private configuration and runtime directories and the box log;
+# start_display calls it.
 private_session() {
     mkdir -p "$WORK/config" "$WORK/run"
     chmod 700 "$WORK/run"
@@ -72,21 +72,22 @@ private_session() {
     export GLIM_BOX_LOG="$WORK/boxes.log"
     unset QT_QPA_PLATFORM
     : >"$GLIM_BOX_LOG"
-    # Under the address sanitizer: what the desktop's own libraries keep until
-    # the end is not ours to report. The checker's own reading of the threads'
-    # dynamic TLS crashes it once a thread of a loaded module has run (as a
-    # save's have), so TLS is left unread; the GLib loop data each Qt thread
-    # keeps only there then looks lost, and is not ours either; nor is what the
-    # dynamic loader keeps of a module it loaded.
-    printf 'leak:%s\n' libdbus-1.so libfontconfig.so libglib-2.0.so _dl_map_object_deps \
-        >"$WORK/lsan.supp"
-    export LSAN_OPTIONS="suppressions=$WORK/lsan.supp:use_tls=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    # A sanitizer build's programs bring their leak checker's settings with
+    # them, so they run here as a developer runs them by hand.
 }
 
 # Ends the display of the last start_display, so that another can follow.
 stop_display() {
     kill "$XVFB" 2>/dev/null || true
     wait "$XVFB" 2>/dev/null || true
+}
+
+# openbox as it comes, less its binding of Print Screen alone, which a user of
+# this program switches off (the program says so at start while it is on).
+start_openbox() {
+    sed '/<keybind key="Print">/,/<\/keybind>/d' /etc/xdg/openbox/rc.xml >"$WORK/openbox-rc.xml"
+    openbox --config-file "$WORK/openbox-rc.xml" >"$WORK/openbox.log" 2>&1 &
+    PIDS+=($!)
 }
 
 # wait_for <seconds> <command...>: until the command succeeds.

@@ -51,8 +51,12 @@ TEST(DisplayFormat, DepthAndColoursAreTheServersOwn) {
                 held.push_back(colour.pixel);
         }
         XSync(other, False);
+        ASSERT_TRUE(host::x11::InstallDisplayFormat()) << c.depth;
         host::DisplayFormat format;
-        ASSERT_TRUE(host::x11::ReadDisplayFormat(&format)) << c.depth;
+        format.bitCount = host::QueryDisplayBitCount();
+        format.realColours.resize(257);
+        format.realColours.resize(
+            std::size_t(host::QueryRealColours(0, 257, format.realColours.data())));
         EXPECT_EQ(format.bitCount, RootDepth(xvfb.Name())) << c.depth;
         EXPECT_EQ(format.bitCount, c.depth);
         ASSERT_EQ(format.realColours.size(), 256u) << c.depth;
@@ -73,17 +77,22 @@ TEST(DisplayFormat, DepthAndColoursAreTheServersOwn) {
             EXPECT_EQ(format.realColours[0xFF], c.depth == 24 ? 0x0000FFu : 0x001CFFu) << c.depth;
             EXPECT_EQ(format.realColours[0x1F], c.depth == 24 ? 0x00001Fu : 0x0000FFu) << c.depth;
         }
+        // Its connection goes while the server is still there.
+        host::SetDisplayFormatHandler(nullptr);
     }
     ::unsetenv("DISPLAY");
 }
 
 TEST(DisplayFormat, NoDisplayLeavesTheFormatAlone) {
     ::setenv("DISPLAY", ":65000", 1);
-    host::DisplayFormat format;
-    format.bitCount = 4;
-    EXPECT_FALSE(host::x11::ReadDisplayFormat(&format));
-    EXPECT_EQ(format.bitCount, 4);
+    host::SetDisplayFormatHandler([] {
+        host::DisplayFormat format;
+        format.bitCount = 4;
+        return format;
+    });
     EXPECT_FALSE(host::x11::InstallDisplayFormat());
+    EXPECT_EQ(host::QueryDisplayBitCount(), 4);
+    host::SetDisplayFormatHandler(nullptr);
     ::unsetenv("DISPLAY");
 }
 
