@@ -5,6 +5,7 @@
 #include "host/thread.h"
 #include "host/unfinished_files.h"
 #include "host/update_lock.h"
+#include "host/wayland/clipboard_wayland.h"
 #include "host/wiring/backends.h"
 #include "host/x11/desktop_x11.h"
 #include "host/x11/lost_display.h"
@@ -12,6 +13,7 @@
 #include "host/x11/screen_lock.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 
 namespace host::wiring {
@@ -103,8 +105,20 @@ void StartX11(const WindowSystem& windows) {
 // On Wayland the compositor keeps the keys of the whole desktop to itself:
 // Print Screen reaches the program through its request channel, bound in the
 // compositor to "glimsnap --grab".
-void StartWayland() {
+std::unique_ptr<wayland::DataControlClipboard> gClipboard;
+std::unique_ptr<FdWatch> gClipboardWatch;
+
+void StartWayland(const WindowSystem& windows) {
     std::atexit(RemoveUnfinishedFiles);
+    // A program reading the clipboard may go before it has read all.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Where the compositor has data control the picture is offered whatever
+    // window has the focus; the toolkit's clipboard needs its own focused.
+    gClipboard = wayland::DataControlClipboard::Open();
+    if (gClipboard) {
+        gClipboardWatch = windows.watch(gClipboard->Fd(), [] { gClipboard->Drain(); });
+        SetClipboardHandler([](const ClipboardPicture& p) { return gClipboard->Offer(p); });
+    }
     SetBeepHandler([](std::uint32_t frequency, std::uint32_t ms) { x11::PlayTone(frequency, ms); });
     std::atexit(x11::StopTones);
 }
@@ -122,7 +136,7 @@ void StartDesktop(const DesktopChoice& desktop, const WindowSystem& windows) {
         StartX11(windows);
         break;
     case DesktopKind::Wayland:
-        StartWayland();
+        StartWayland(windows);
         break;
     }
 }
