@@ -97,8 +97,17 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
         c->compositor_ = Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
     else if (is(wl_shm_interface) && !c->shm_)
         c->shm_ = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-    else if (is(wl_seat_interface) && !c->seat_)
+    else if (is(wl_seat_interface) && !c->seat_) {
         c->seat_ = Bind<wl_seat>(registry, name, &wl_seat_interface, version, kSeatVersion);
+        static const wl_seat_listener listener = {
+            [](void* data, wl_seat*, std::uint32_t capabilities) {
+                auto* self = static_cast<Connection*>(data);
+                self->seatCapabilities_ = capabilities;
+                if (self->seatChanged) self->seatChanged();
+            },
+            [](void*, wl_seat*, const char*) {}};
+        wl_seat_add_listener(c->seat_, &listener, c);
+    }
     else if (is(wl_output_interface))
         c->AddOutput(name, version);
     else if (is(zxdg_output_manager_v1_interface) && !c->xdgOutputs_) {

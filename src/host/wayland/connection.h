@@ -6,6 +6,7 @@
 #include <wayland-client.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,10 @@ class Connection {
     wl_compositor* compositor() const { return compositor_; }
     wl_shm* shm() const { return shm_; }
     wl_seat* seat() const { return seat_; }
+    // What the seat has now (wl_seat's capability bits); seatChanged, when
+    // set, is called each time that changes.
+    std::uint32_t seatCapabilities() const { return seatCapabilities_; }
+    std::function<void()> seatChanged;
     zwlr_screencopy_manager_v1* screencopy() const { return screencopy_; }
     std::uint32_t screencopyVersion() const { return screencopyVersion_; }
     zwlr_layer_shell_v1* layerShell() const { return layerShell_; }
@@ -79,6 +84,7 @@ class Connection {
     wl_compositor* compositor_ = nullptr;
     wl_shm* shm_ = nullptr;
     wl_seat* seat_ = nullptr;
+    std::uint32_t seatCapabilities_ = 0;
     zxdg_output_manager_v1* xdgOutputs_ = nullptr;
     zwlr_screencopy_manager_v1* screencopy_ = nullptr;
     std::uint32_t screencopyVersion_ = 0;

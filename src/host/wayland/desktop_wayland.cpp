@@ -1,12 +1,11 @@
 #include "host/wayland/desktop_wayland.h"
 
 #include "host/wayland/connection.h"
+#include "host/wayland/overlay_lock.h"
+#include "host/wayland/shm_buffer.h"
 #include "host/wayland/sway_ipc.h"
 
 #include "wlr-screencopy-unstable-v1-client.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,56 +36,6 @@ bool Known(std::uint32_t format) {
 bool RedFirst(std::uint32_t format) {
     return format == WL_SHM_FORMAT_XBGR8888 || format == WL_SHM_FORMAT_ABGR8888;
 }
-
-// A wl_shm buffer of one frame's size and form, kept from copy to copy.
-class ShmBuffer {
-  public:
-    ~ShmBuffer() { Drop(); }
-
-    bool Fits(std::uint32_t format, std::int32_t w, std::int32_t h, std::int32_t stride) const {
-        return buffer_ && format == format_ && w == width_ && h == height_ && stride == stride_;
-    }
-
-    bool Make(wl_shm* shm, std::uint32_t format, std::int32_t w, std::int32_t h,
-              std::int32_t stride) {
-        Drop();
-        bytes_ = std::size_t(stride) * std::size_t(h);
-        const int fd = memfd_create("glimmet-screen", MFD_CLOEXEC);
-        if (fd < 0) return false;
-        if (ftruncate(fd, off_t(bytes_)) != 0) {
-            close(fd);
-            return false;
-        }
-        void* map = mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (map == MAP_FAILED) {
-            close(fd);
-            return false;
-        }
-        map_ = static_cast<std::uint8_t*>(map);
-        wl_shm_pool* pool = wl_shm_create_pool(shm, fd, std::int32_t(bytes_));
-        buffer_ = wl_shm_pool_create_buffer(pool, 0, w, h, stride, format);
-        wl_shm_pool_destroy(pool); // the buffer keeps what it needs
-        close(fd);
-        format_ = format, width_ = w, height_ = h, stride_ = stride;
-        return true;
-    }
-
-    wl_buffer* buffer() const { return buffer_; }
-    const std::uint8_t* pels() const { return map_; }
-    std::uint8_t* pels() { return map_; }
-
-  private:
-    void Drop() {
-        if (buffer_) wl_buffer_destroy(buffer_);
-        if (map_) munmap(map_, bytes_);
-        buffer_ = nullptr, map_ = nullptr;
-    }
-    wl_buffer* buffer_ = nullptr;
-    std::uint8_t* map_ = nullptr;
-    std::size_t bytes_ = 0;
-    std::uint32_t format_ = 0;
-    std::int32_t width_ = 0, height_ = 0, stride_ = 0;
-};
 
 // One output's frame on its way: what the compositor offers, then the copy.
 struct Capture {
@@ -324,7 +273,8 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(std::string* why) {
     };
     // The compositor draws the pointer into its frames; no client can read it.
     s->pointerImage = [](PointerImage*) { return false; };
-    s->pointerPos = [](Point*) { return false; };
+    // Known only while the pointer is on a surface of ours.
+    s->pointerPos = [](Point* out) { return OverlayPointerPos(out); };
     s->activeWindowFrame = [c](Rect* out) {
         std::int32_t x0 = 0, y0 = 0, cx = 0, cy = 0;
         {
