@@ -86,6 +86,12 @@ enum class ScreenCopies { Many, One };
 // connects. False when the desktop cannot be reached, `why` then saying so.
 bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string* why);
 
+// Whether the desktop opened is the X server of a Wayland session, seen with
+// no road of its own to the Wayland screen: screen copies are refused there,
+// and kXWaylandAloneText says why.
+bool XWaylandAlone();
+extern const char kXWaylandAloneText[];
+
 // Once the window system is up: lends its services to the host and feeds the
 // desktop's input and the update lock through its event loop.
 void StartDesktop(const DesktopChoice& desktop, const WindowSystem& windows);

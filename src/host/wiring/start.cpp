@@ -15,6 +15,7 @@
 #include "host/x11/screen_lock.h"
 
 #include <atomic>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 
@@ -174,6 +175,13 @@ void StartDesktop(const DesktopChoice& desktop, const WindowSystem& windows) {
         StartWayland(windows);
         break;
     }
+    // Said once in a box at start; each grab then says the screen cannot be read.
+    if (XWaylandAlone())
+        SetDesktopPrintScreenAdvice([] {
+            std::string text = kXWaylandAloneText;
+            text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+            return text + ".";
+        });
 }
 
 } // namespace host::wiring
