@@ -44,6 +44,7 @@ bool ActiveWindow() {
 
 bool TakePicture(const Settings& s) {
     LoadCaptureColours();
+    host::SetPointerInScreenCopies(s.MousePtr);
     if (!host::CopyScreenToBitmap(CaptureBitmap.hpsMemory)) return false;
     if (s.MousePtr) DrawPointer();
     return true;

@@ -134,8 +134,9 @@ class OutputsBuffer final : public ScreenBuffer {
         for (std::size_t i = 0; i < outputs_.size(); ++i) {
             Capture& cap = captures_[i];
             cap.version = wl.screencopyVersion();
-            cap.frame =
-                zwlr_screencopy_manager_v1_capture_output(wl.screencopy(), 0, outputs_[i].output);
+            // The compositor draws the pointer, where it is asked to.
+            cap.frame = zwlr_screencopy_manager_v1_capture_output(
+                wl.screencopy(), PointerInScreenCopies() ? 1 : 0, outputs_[i].output);
             zwlr_screencopy_frame_v1_add_listener(cap.frame, &kFrameListener, &cap);
         }
         const auto all = [this](bool Capture::*flag) {
