@@ -35,7 +35,9 @@ select_up() {
 }
 
 select_up
-pointer move 100 120 wait 200 down 1 move 300 250 wait 200 move 400 350 wait 200 up 1 wait 100
+# Each step waits: the program reads the pointer's place when it takes the
+# step's message, as on X11.
+pointer move 100 120 wait 500 down 1 wait 500 move 300 250 wait 300 move 400 350 wait 500 up 1 wait 300
 sleep 0.5
 # figures_match: the overlay shows the box, the cross-hair and the read-out.
 figures_match() {
@@ -89,7 +91,7 @@ wait_for 5 gone || fail "the overlay stays after Return"
 # Esc: nothing is written, the overlay goes.
 sleep 1
 select_up
-pointer move 50 50 wait 200 down 1 move 200 200 wait 200 up 1
+pointer move 50 50 wait 500 down 1 wait 500 move 200 200 wait 500 up 1
 for try in 1 2 3; do
     keys -k Escape
     wait_for 3 gone && break
@@ -101,7 +103,7 @@ sleep 1
 # The box of the last grab, moved with the right button by 30 and 20 pels.
 sleep 1
 select_up
-pointer move 150 150 wait 200 down 2 move 170 160 wait 200 move 180 170 wait 200 up 2 wait 100
+pointer move 150 150 wait 500 down 2 wait 500 move 170 160 wait 300 move 180 170 wait 500 up 2 wait 300
 bmp="$WORK/out/GLSHOT01.BMP"
 return_until "$bmp" || fail "Return after a move wrote no complete BMP"
 [ "$(picture_size "$bmp")" = 301x231 ] || fail "the moved box is $(picture_size "$bmp")"

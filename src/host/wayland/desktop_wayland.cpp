@@ -2,6 +2,7 @@
 
 #include "host/wayland/connection.h"
 #include "host/wayland/overlay_lock.h"
+#include "host/wayland/portal.h"
 #include "host/wayland/shm_buffer.h"
 #include "host/wayland/sway_ipc.h"
 
@@ -233,6 +234,74 @@ class OutputsBuffer final : public ScreenBuffer {
     bool filled_ = false;
 };
 
+// The screen through the screenshot portal: each Fill asks it for the whole
+// screen and reads the PNG it hands back, brought to the layout's logical
+// size where the portal gives device pels of a scaled screen.
+class PortalBuffer final : public ScreenBuffer {
+  public:
+    explicit PortalBuffer(std::shared_ptr<Shared> c) : c_(std::move(c)) {}
+
+    bool Fill() override {
+        std::int32_t x0 = 0, y0 = 0, w = 0, h = 0;
+        {
+            std::lock_guard lock(c_->mutex);
+            c_->wl->Roundtrip();
+            c_->wl->Layout(&x0, &y0, &w, &h);
+        }
+        filled_ = false;
+        std::string uri, why;
+        RgbPicture png;
+        if (!PortalScreenshot(&uri, &why)) {
+            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+            return false;
+        }
+        if (!ReadPngFile(uri, &png) || w <= 0 || h <= 0) return false;
+        const std::int32_t k = png.width / w;
+        if (k < 1 || png.width != w * k || png.height != h * k) return false;
+        width_ = w, height_ = h;
+        pels_.assign(std::size_t(w) * std::size_t(h), 0);
+        const std::uint32_t n = std::uint32_t(k * k);
+        for (std::int32_t y = 0; y < h; ++y)
+            for (std::int32_t x = 0; x < w; ++x) {
+                std::uint32_t r = 0, g = 0, b = 0;
+                for (std::int32_t v = 0; v < k; ++v)
+                    for (std::int32_t u = 0; u < k; ++u) {
+                        const std::uint32_t p =
+                            png.pels[std::size_t(y * k + v) * std::size_t(png.width) + std::size_t(x * k + u)];
+                        r += p >> 16 & 0xFF, g += p >> 8 & 0xFF, b += p & 0xFF;
+                    }
+                pels_[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
+                    (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
+            }
+        filled_ = true;
+        return true;
+    }
+
+    ScreenPicture Picture() const override {
+        ScreenPicture p;
+        if (!filled_) return p;
+        p.width = width_, p.height = height_;
+        p.bitsPerPel = 32;
+        p.redMask = 0xFF0000, p.greenMask = 0xFF00, p.blueMask = 0xFF;
+        auto* top = reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(pels_.data()));
+        p.bottom = top + std::ptrdiff_t(width_) * 4 * (height_ - 1);
+        p.stride = -std::ptrdiff_t(width_) * 4;
+        return p;
+    }
+
+  private:
+    std::shared_ptr<Shared> c_;
+    std::vector<std::uint32_t> pels_;
+    std::int32_t width_ = 0, height_ = 0;
+    bool filled_ = false;
+};
+
+// Whether an environment switch is on (set, not empty and not "0").
+bool SwitchOn(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::strcmp(v, "0") != 0;
+}
+
 } // namespace
 
 void FramePelAt(std::int32_t transform, std::int32_t width, std::int32_t height, std::int32_t u,
@@ -257,8 +326,12 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(std::string* why) {
         *why = std::string("cannot open the Wayland display \"") + (display ? display : "") + "\"";
         return nullptr;
     }
-    if (!c->wl->screencopy()) {
-        *why = "the Wayland compositor offers no screen copy (wlr-screencopy)";
+    // Without wlr-screencopy (GNOME, KDE) the screenshot portal copies the
+    // screen; GLIM_NO_SCREENCOPY=1 takes that road everywhere.
+    const bool portal = !c->wl->screencopy() || SwitchOn("GLIM_NO_SCREENCOPY");
+    if (portal && !PortalThere()) {
+        *why = "the Wayland compositor offers no screen copy (wlr-screencopy) and the session "
+               "has no screenshot portal";
         return nullptr;
     }
     auto s = std::make_shared<DesktopServices>();
@@ -269,7 +342,8 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(std::string* why) {
         c->wl->Layout(&x, &y, cx, cy);
         return *cx > 0 && *cy > 0;
     };
-    s->openScreenBuffer = [c]() -> std::unique_ptr<ScreenBuffer> {
+    s->openScreenBuffer = [c, portal]() -> std::unique_ptr<ScreenBuffer> {
+        if (portal) return std::make_unique<PortalBuffer>(c);
         return std::make_unique<OutputsBuffer>(c);
     };
     // The compositor draws the pointer into its frames; no client can read it.
