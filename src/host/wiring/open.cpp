@@ -39,8 +39,9 @@ bool OpenXWaylandAlone(ScreenCopies copies, std::string* why) {
 const char kXWaylandAloneText[] =
     "this is a Wayland desktop seen through XWayland, which shows only the windows of X11 "
     "programs: a grab would be black everywhere else, so none is taken. Start the program in "
-    "the Wayland session (WAYLAND_DISPLAY set) of a compositor with wlr-screencopy (sway, "
-    "Hyprland and other wlroots desktops), where Print Screen is bound to \"glimsnap --grab\"";
+    "the Wayland session (WAYLAND_DISPLAY set), whose compositor copies the screen (sway, "
+    "Hyprland and other wlroots desktops) or has the screenshot portal (GNOME, KDE), and bind "
+    "Print Screen there to \"glimsnap --grab\"";
 
 bool XWaylandAlone() {
     return gXWaylandAlone;
