@@ -185,10 +185,6 @@ bool Connection::Roundtrip() {
     return wl_display_roundtrip(display_) >= 0;
 }
 
-bool Connection::DispatchPending() {
-    return wl_display_dispatch_pending(display_) >= 0;
-}
-
 void Connection::Layout(std::int32_t* x, std::int32_t* y, std::int32_t* width,
                         std::int32_t* height) const {
     std::int32_t left = 0, top = 0, right = 0, bottom = 0;

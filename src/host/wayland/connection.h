@@ -58,8 +58,6 @@ class Connection {
     // Sends what is queued and handles every answer to it; false when the
     // connection has failed.
     bool Roundtrip();
-    // Handles the events that have come without waiting for more.
-    bool DispatchPending();
     int Fd() const { return wl_display_get_fd(display_); }
 
     // The bounding box of every output in logical pels (y downward); 0 by 0

@@ -124,7 +124,8 @@ class OutputsBuffer final : public ScreenBuffer {
 
     bool Copy() {
         Connection& wl = *c_->wl;
-        if (!wl.screencopy() || !wl.shm() || !wl.DispatchPending()) return false;
+        // Outputs come and go: the layout as it is now.
+        if (!wl.screencopy() || !wl.shm() || !wl.Roundtrip()) return false;
         outputs_.clear();
         for (const auto& o : wl.outputs())
             if (o->width > 0 && o->height > 0) outputs_.push_back(*o);
@@ -337,7 +338,7 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(std::string* why) {
     auto s = std::make_shared<DesktopServices>();
     s->screenSize = [c](std::int32_t* cx, std::int32_t* cy) {
         std::lock_guard lock(c->mutex);
-        c->wl->DispatchPending();
+        c->wl->Roundtrip();
         std::int32_t x = 0, y = 0;
         c->wl->Layout(&x, &y, cx, cy);
         return *cx > 0 && *cy > 0;

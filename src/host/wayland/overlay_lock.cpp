@@ -75,7 +75,7 @@ struct Surface {
     zwlr_layer_surface_v1* layer = nullptr;
     std::vector<std::unique_ptr<Frame>> frames;
     bool pending = false; // a change waits for a buffer to come back
-    void* state = nullptr;
+    void* state = nullptr; // the lock's, which shows it again then
     std::int32_t width = 0, height = 0; // as configured
     bool configured = false, closed = false;
 };

@@ -21,7 +21,11 @@ bool gXWaylandAlone = false;
 // Wayland window is. The one-shot grab has nothing to do there.
 bool OpenXWaylandAlone(ScreenCopies copies, std::string* why) {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display || !x11::ServerIsXWayland()) return false;
+    if (!display || !*display) return false;
+    // A login that says its session is X11's needs no look at the server.
+    if (const char* type = std::getenv("XDG_SESSION_TYPE"); type && std::strcmp(type, "x11") == 0)
+        return false;
+    if (!x11::ServerIsXWayland()) return false;
     *why = kXWaylandAloneText;
     if (copies == ScreenCopies::One) return false;
     std::shared_ptr<const DesktopServices> x = x11::OpenDesktopServices(x11::ScreenCopies::Many);
