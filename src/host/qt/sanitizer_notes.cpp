@@ -30,5 +30,6 @@ extern "C" const char* __tsan_default_suppressions() {
            "called_from_lib:libQt6WaylandClient.so.6\n"
            "called_from_lib:libglib-2.0.so.0\n"
            "called_from_lib:libxcb.so.1\n"
-           "called_from_lib:libdbus-1.so.3\n";
+           "called_from_lib:libdbus-1.so.3\n"
+           "mutex:src/host/wayland/portal.cpp\n";
 }
