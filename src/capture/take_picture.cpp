@@ -43,6 +43,7 @@ std::optional<CaptureRegionRecord> ActiveWindow() {
 
 bool TakePicture(const Settings& s) {
     LoadCaptureColours();
+    host::SetPointerInScreenCopies(s.MousePtr);
     if (!host::CopyScreenToBitmap(CaptureBitmap.hpsMemory)) return false;
     if (s.MousePtr) DrawPointer();
     return true;

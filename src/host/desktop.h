@@ -70,6 +70,12 @@ struct DesktopServices {
     std::function<bool(Rect* out)> activeWindowFrame;
 };
 
+// Whether the screen copies are to show the pointer, where the desktop draws
+// it into them itself (a Wayland compositor); elsewhere the pointer image is
+// drawn in afterwards and this changes nothing. Off to begin with.
+void SetPointerInScreenCopies(bool shown);
+bool PointerInScreenCopies();
+
 // Installs the services (null: none); callable from any thread.
 void SetDesktopServices(std::shared_ptr<const DesktopServices> services);
 

@@ -1,11 +1,13 @@
 // The desktop for a run that opens no window: the screen, its colour format
 // and the pointer, without the windowing backend (no toolkit is started).
 #pragma once
+#include <string>
 
 namespace host {
 
-// Installs the desktop services and the display format of the display named
-// by DISPLAY. False when it cannot be opened.
-bool OpenDesktopWithoutWindows();
+// Installs the desktop services and the display format of the session's
+// desktop (its Wayland display, else its X display). False when it cannot be
+// opened, *why then saying so.
+bool OpenDesktopWithoutWindows(std::string* why);
 
 } // namespace host

@@ -107,10 +107,7 @@ int GrabHere() {
     if (s.Partial.Is(GrabMode::Partial))
         return Fail("a partial-screen grab is dragged out in the running program; "
                     "add /FULL or /ACTIVE, or start glimsnap and press Print Screen");
-    if (!host::OpenDesktopWithoutWindows()) {
-        const char* display = std::getenv("DISPLAY");
-        return Fail(std::string("cannot open the X display \"") + (display ? display : "") + "\"");
-    }
+    if (std::string why; !host::OpenDesktopWithoutWindows(&why)) return Fail(why);
     // The delay lets a script's user bring up what is to be grabbed.
     if (const std::int32_t tenths = GrabDelayTenths(s))
         std::this_thread::sleep_for(std::chrono::milliseconds(100 * tenths));

@@ -9,8 +9,8 @@
 // sanitizers: fontconfig keeps its caches for the life of the process, D-Bus
 // its connection, GLib the loop data each Qt thread keeps in TLS (which then
 // looks lost), and the dynamic loader what it keeps of a module it loaded.
-// The memory Qt hands between its own threads (its D-Bus and X event threads,
-// glib's wake-ups) is handed over in ways the thread checker cannot see. Our
+// The memory Qt hands between its own threads (its D-Bus, X and Wayland event
+// threads, glib's wake-ups) is handed over in ways the thread checker cannot see. Our
 // own hand-overs go through standard mutexes, which it does see.
 extern "C" const char* __lsan_default_options() {
     return "use_tls=0";
@@ -27,7 +27,9 @@ extern "C" const char* __tsan_default_suppressions() {
            "called_from_lib:libQt6Widgets.so.6\n"
            "called_from_lib:libQt6DBus.so.6\n"
            "called_from_lib:libQt6XcbQpa.so.6\n"
+           "called_from_lib:libQt6WaylandClient.so.6\n"
            "called_from_lib:libglib-2.0.so.0\n"
            "called_from_lib:libxcb.so.1\n"
-           "called_from_lib:libdbus-1.so.3\n";
+           "called_from_lib:libdbus-1.so.3\n"
+           "mutex:src/host/wayland/portal.cpp\n";
 }

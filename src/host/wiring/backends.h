@@ -11,11 +11,10 @@
 //   pointer, tones, a lost display                 the session's desktop backend, fed by the
 //                                                  window system's event loop
 //
-// The desktop backend is chosen at start from the session (kDesktops): X11,
-// also in a Wayland session through its X server. The window system is told
-// the platform it shows its windows on, so that windows and desktop agree. A
-// Wayland backend joins kDesktops ahead of X11, claiming the sessions that
-// name a Wayland display, with "wayland" for the windows.
+// The desktop backend is chosen at start from the session (kDesktops): Wayland
+// where the session names a Wayland display, else X11. The window system is
+// told the platform it shows its windows on, so that windows and desktop
+// agree.
 //
 // Plain C++: no toolkit or X11 type shows here. Choosing and opening the
 // desktop (open.cpp) are apart from starting it with windows (start.cpp), so
@@ -33,6 +32,7 @@ namespace host::wiring {
 enum class DesktopKind {
     None, // windows only: the window system on a platform without a desktop (offscreen tests)
     X11,
+    Wayland,
 };
 
 struct DesktopBackend {
@@ -41,7 +41,10 @@ struct DesktopBackend {
     const char* sessionName;    // the environment variable a session of it sets
 };
 
+// In the order they are tried; the last one also serves where no session is
+// named (its opening then says why it fails).
 inline constexpr DesktopBackend kDesktops[] = {
+    {DesktopKind::Wayland, "wayland", "WAYLAND_DISPLAY"},
     {DesktopKind::X11, "xcb", "DISPLAY"},
 };
 
@@ -54,7 +57,7 @@ struct DesktopChoice {
 
 // The session's desktop. With windows, a platform that the environment names
 // for them and no desktop backend serves gives windows only; without a session
-// of any desktop, the first one is tried (and its opening tells why it fails).
+// of any desktop, the last one is tried (and its opening tells why it fails).
 DesktopChoice ChooseDesktop(bool windows);
 
 // What the window system lends the desktop backend.
@@ -82,6 +85,12 @@ enum class ScreenCopies { Many, One };
 // server whose last client leaves from resetting while the window system
 // connects. False when the desktop cannot be reached, `why` then saying so.
 bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string* why);
+
+// Whether the desktop opened is the X server of a Wayland session, seen with
+// no road of its own to the Wayland screen: screen copies are refused there,
+// and kXWaylandAloneText says why.
+bool XWaylandAlone();
+extern const char kXWaylandAloneText[];
 
 // Once the window system is up: lends its services to the host and feeds the
 // desktop's input and the update lock through its event loop.

@@ -1,12 +1,55 @@
 #include "host/headless.h"
+#include "host/wayland/desktop_wayland.h"
+#include "host/wayland/display_format.h"
 #include "host/wiring/backends.h"
 #include "host/x11/desktop_x11.h"
 #include "host/x11/display_format.h"
+#include "host/x11/xwayland.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace host::wiring {
+namespace {
+
+bool gXWaylandAlone = false;
+
+// The X server of a Wayland session with no road of its own to the screen:
+// its services, less the screen copy, which would be black wherever a
+// Wayland window is. The one-shot grab has nothing to do there.
+bool OpenXWaylandAlone(ScreenCopies copies, std::string* why) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return false;
+    // A login that says its session is X11's needs no look at the server.
+    if (const char* type = std::getenv("XDG_SESSION_TYPE"); type && std::strcmp(type, "x11") == 0)
+        return false;
+    if (!x11::ServerIsXWayland()) return false;
+    *why = kXWaylandAloneText;
+    if (copies == ScreenCopies::One) return false;
+    std::shared_ptr<const DesktopServices> x = x11::OpenDesktopServices(x11::ScreenCopies::Many);
+    if (!x || !x11::InstallDisplayFormat()) return false;
+    auto services = std::make_shared<DesktopServices>(*x);
+    services->openScreenBuffer = [] { return std::unique_ptr<ScreenBuffer>(); };
+    SetDesktopServices(std::move(services));
+    std::fprintf(stderr, "%s\n", why->c_str());
+    gXWaylandAlone = true;
+    return true;
+}
+
+} // namespace
+
+const char kXWaylandAloneText[] =
+    "this is a Wayland desktop seen through XWayland, which shows only the windows of X11 "
+    "programs: a grab would be black everywhere else, so none is taken. Start the program in "
+    "the Wayland session (WAYLAND_DISPLAY set), whose compositor copies the screen (sway, "
+    "Hyprland and other wlroots desktops) or has the screenshot portal (GNOME, KDE), and bind "
+    "Print Screen there to \"glimsnap --grab\"";
+
+bool XWaylandAlone() {
+    return gXWaylandAlone;
+}
 
 DesktopChoice ChooseDesktop(bool windows) {
     const char* asked = windows ? std::getenv("QT_QPA_PLATFORM") : nullptr;
@@ -18,7 +61,8 @@ DesktopChoice ChooseDesktop(bool windows) {
     for (const DesktopBackend& d : kDesktops)
         if (const char* session = std::getenv(d.sessionName); session && *session)
             return {d.kind, windows ? d.windowPlatform : nullptr};
-    return {kDesktops[0].kind, windows ? kDesktops[0].windowPlatform : nullptr};
+    const DesktopBackend& last = kDesktops[std::size(kDesktops) - 1];
+    return {last.kind, windows ? last.windowPlatform : nullptr};
 }
 
 bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string* why) {
@@ -26,6 +70,8 @@ bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string*
     case DesktopKind::None:
         return true;
     case DesktopKind::X11: {
+        if (OpenXWaylandAlone(copies, why)) return true;
+        if (!why->empty()) return false;
         std::shared_ptr<const DesktopServices> services = x11::OpenDesktopServices(
             copies == ScreenCopies::One ? x11::ScreenCopies::One : x11::ScreenCopies::Many);
         if (!services || !x11::InstallDisplayFormat()) {
@@ -33,6 +79,20 @@ bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string*
             *why = std::string("cannot open the X display \"") + (display ? display : "") + "\"";
             return false;
         }
+        SetDesktopServices(std::move(services));
+        return true;
+    }
+    case DesktopKind::Wayland: {
+        std::shared_ptr<const DesktopServices> services = wayland::OpenDesktopServices(why);
+        if (!services) {
+            // Without a road of its own, the session's X server would say
+            // nothing of the rest of the screen.
+            std::string xwayland;
+            if (OpenXWaylandAlone(copies, &xwayland)) return true;
+            if (!xwayland.empty()) *why = xwayland;
+            return false;
+        }
+        wayland::InstallDisplayFormat();
         SetDesktopServices(std::move(services));
         return true;
     }
@@ -44,11 +104,10 @@ bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string*
 
 namespace host {
 
-bool OpenDesktopWithoutWindows() {
+bool OpenDesktopWithoutWindows(std::string* why) {
     const wiring::DesktopChoice desktop = wiring::ChooseDesktop(false);
-    std::string why; // the caller tells it in its own words
     return desktop.kind != wiring::DesktopKind::None &&
-           wiring::OpenDesktop(desktop, wiring::ScreenCopies::One, &why);
+           wiring::OpenDesktop(desktop, wiring::ScreenCopies::One, why);
 }
 
 } // namespace host

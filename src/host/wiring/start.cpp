@@ -5,13 +5,18 @@
 #include "host/thread.h"
 #include "host/unfinished_files.h"
 #include "host/update_lock.h"
+#include "host/wayland/clipboard_wayland.h"
+#include "host/wayland/overlay_lock.h"
 #include "host/wiring/backends.h"
 #include "host/x11/desktop_x11.h"
+#include "host/x11/keys.h"
 #include "host/x11/lost_display.h"
 #include "host/x11/print_screen_advice.h"
 #include "host/x11/screen_lock.h"
 
 #include <atomic>
+#include <cctype>
+#include <csignal>
 #include <cstdlib>
 
 namespace host::wiring {
@@ -100,6 +105,60 @@ void StartX11(const WindowSystem& windows) {
     std::atexit(x11::StopTones);
 }
 
+// On Wayland the compositor keeps the keys of the whole desktop to itself:
+// Print Screen reaches the program through its request channel, bound in the
+// compositor to "glimsnap --grab".
+class WaylandLockedScreen final : public LockedScreen {
+  public:
+    WaylandLockedScreen(std::unique_ptr<wayland::OverlayLock> lock, const WindowSystem& windows)
+        : lock_(std::move(lock)) {
+        watch_ = windows.watch(lock_->Fd(), [this] {
+            lock_->Drain(DeliverPointer, [](std::uint32_t keysym, bool down) {
+                // Wayland's keysyms are the X server's numbers.
+                if (const std::uint16_t vk = x11::VirtualKeyOfKeysym(keysym); vk != kVkNone)
+                    DeliverKey(vk, down);
+            });
+        });
+    }
+    ~WaylandLockedScreen() override {
+        watch_.reset();
+        lock_.reset();
+    }
+    void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) override {
+        lock_->Fill(rects, colour, mix);
+    }
+    void Text(Point at, const std::string& text, Rgb colour, Mix mix) override {
+        lock_->Text(at, text, colour, mix);
+    }
+
+  private:
+    std::unique_ptr<wayland::OverlayLock> lock_;
+    std::unique_ptr<FdWatch> watch_;
+};
+
+std::unique_ptr<wayland::DataControlClipboard> gClipboard;
+std::unique_ptr<FdWatch> gClipboardWatch;
+
+void StartWayland(const WindowSystem& windows) {
+    std::atexit(RemoveUnfinishedFiles);
+    // A program reading the clipboard may go before it has read all.
+    std::signal(SIGPIPE, SIG_IGN);
+    // Where the compositor has data control the picture is offered whatever
+    // window has the focus; the toolkit's clipboard needs its own focused.
+    gClipboard = wayland::DataControlClipboard::Open();
+    if (gClipboard) {
+        gClipboardWatch = windows.watch(gClipboard->Fd(), [] { gClipboard->Drain(); });
+        SetClipboardHandler([](const ClipboardPicture& p) { return gClipboard->Offer(p); });
+    }
+    SetUpdateLockService([windows]() -> std::unique_ptr<LockedScreen> {
+        std::unique_ptr<wayland::OverlayLock> lock = wayland::OverlayLock::Take();
+        if (!lock) return nullptr;
+        return std::make_unique<WaylandLockedScreen>(std::move(lock), windows);
+    });
+    SetBeepHandler([](std::uint32_t frequency, std::uint32_t ms) { x11::PlayTone(frequency, ms); });
+    std::atexit(x11::StopTones);
+}
+
 } // namespace
 
 void StartDesktop(const DesktopChoice& desktop, const WindowSystem& windows) {
@@ -112,7 +171,17 @@ void StartDesktop(const DesktopChoice& desktop, const WindowSystem& windows) {
     case DesktopKind::X11:
         StartX11(windows);
         break;
+    case DesktopKind::Wayland:
+        StartWayland(windows);
+        break;
     }
+    // Said once in a box at start; each grab then says the screen cannot be read.
+    if (XWaylandAlone())
+        SetDesktopPrintScreenAdvice([] {
+            std::string text = kXWaylandAloneText;
+            text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+            return text + ".";
+        });
 }
 
 } // namespace host::wiring

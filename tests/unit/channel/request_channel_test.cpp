@@ -34,6 +34,7 @@ struct Asked {
 class Channel : public OnDisplay {
   protected:
     void SetUp() override {
+        ::unsetenv("WAYLAND_DISPLAY"); // it would name the session instead
         OnDisplay::SetUp();
         ASSERT_TRUE(host::ClaimInstance(kName));
     }

@@ -1,0 +1,18 @@
+// The clipboard's picture in the forms the Wayland backend offers it in:
+// files as other programs read them, each holding every pel exactly.
+#pragma once
+#include "host/clipboard.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace host::wayland {
+
+// A BMP file: the picture's own lines under a Windows header (8 bits with
+// its colour table, or 24 bits).
+std::vector<std::uint8_t> EncodeBmp(const ClipboardPicture& picture);
+
+// A binary PPM file (P6), top row first.
+std::vector<std::uint8_t> EncodePpm(const ClipboardPicture& picture);
+
+} // namespace host::wayland

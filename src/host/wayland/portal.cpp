@@ -1,0 +1,238 @@
+#include "host/wayland/portal.h"
+
+#include <dbus/dbus.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+namespace host::wayland {
+namespace {
+
+constexpr char kPortal[] = "org.freedesktop.portal.Desktop";
+constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
+constexpr char kScreenshot[] = "org.freedesktop.portal.Screenshot";
+constexpr char kRequest[] = "org.freedesktop.portal.Request";
+// A portal that asks nobody answers within a fraction of a second; one that
+// asks the user is given time.
+constexpr auto kAnswerTime = std::chrono::seconds(30);
+
+struct BusDeleter {
+    void operator()(DBusConnection* c) const { dbus_connection_unref(c); }
+};
+struct MessageDeleter {
+    void operator()(DBusMessage* m) const { dbus_message_unref(m); }
+};
+using Bus = std::unique_ptr<DBusConnection, BusDeleter>;
+using Message = std::unique_ptr<DBusMessage, MessageDeleter>;
+
+// A private connection of our own: the toolkit may share the session bus.
+Bus OpenBus(std::string* why) {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* c = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    if (!c) {
+        if (why) *why = std::string("no session bus: ") + (error.message ? error.message : "");
+        dbus_error_free(&error);
+        return nullptr;
+    }
+    dbus_connection_set_exit_on_disconnect(c, FALSE);
+    return Bus(c);
+}
+
+void Close(Bus& bus) {
+    if (bus) dbus_connection_close(bus.get());
+}
+
+// The string "uri" of a results dictionary (a{sv}).
+bool UriOf(DBusMessageIter* dict, std::string* uri) {
+    if (dbus_message_iter_get_arg_type(dict) != DBUS_TYPE_ARRAY) return false;
+    DBusMessageIter entries;
+    dbus_message_iter_recurse(dict, &entries);
+    while (dbus_message_iter_get_arg_type(&entries) == DBUS_TYPE_DICT_ENTRY) {
+        DBusMessageIter entry, value;
+        dbus_message_iter_recurse(&entries, &entry);
+        const char* key = nullptr;
+        if (dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_STRING) {
+            dbus_message_iter_get_basic(&entry, &key);
+            dbus_message_iter_next(&entry);
+            if (dbus_message_iter_get_arg_type(&entry) == DBUS_TYPE_VARIANT && key &&
+                std::strcmp(key, "uri") == 0) {
+                dbus_message_iter_recurse(&entry, &value);
+                if (dbus_message_iter_get_arg_type(&value) == DBUS_TYPE_STRING) {
+                    const char* text = nullptr;
+                    dbus_message_iter_get_basic(&value, &text);
+                    *uri = text ? text : "";
+                    return !uri->empty();
+                }
+            }
+        }
+        dbus_message_iter_next(&entries);
+    }
+    return false;
+}
+
+void AppendOption(DBusMessageIter* dict, const char* key, int type, const void* value) {
+    DBusMessageIter entry, variant;
+    const char signature[2] = {char(type), 0};
+    dbus_message_iter_open_container(dict, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+    dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, signature, &variant);
+    dbus_message_iter_append_basic(&variant, type, value);
+    dbus_message_iter_close_container(&entry, &variant);
+    dbus_message_iter_close_container(dict, &entry);
+}
+
+} // namespace
+
+bool PortalThere() {
+    Bus bus = OpenBus(nullptr);
+    if (!bus) return false;
+    DBusError error;
+    dbus_error_init(&error);
+    bool there = dbus_bus_name_has_owner(bus.get(), kPortal, &error);
+    dbus_error_free(&error);
+    if (!there) {
+        // Started by the bus on the first call.
+        Message call(dbus_message_new_method_call("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "ListActivatableNames"));
+        Message reply(call ? dbus_connection_send_with_reply_and_block(bus.get(), call.get(), 2000,
+                                                                       &error)
+                           : nullptr);
+        dbus_error_free(&error);
+        DBusMessageIter it, names;
+        if (reply && dbus_message_iter_init(reply.get(), &it) &&
+            dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_ARRAY) {
+            dbus_message_iter_recurse(&it, &names);
+            for (; !there && dbus_message_iter_get_arg_type(&names) == DBUS_TYPE_STRING;
+                 dbus_message_iter_next(&names)) {
+                const char* name = nullptr;
+                dbus_message_iter_get_basic(&names, &name);
+                there = name && std::strcmp(name, kPortal) == 0;
+            }
+        }
+    }
+    Close(bus);
+    return there;
+}
+
+bool PortalScreenshot(std::string* uri, std::string* why) {
+    Bus bus = OpenBus(why);
+    if (!bus) return false;
+    // The request's object path follows from our name and the token, so that
+    // its answer is listened for before the call can bring it.
+    std::string sender = dbus_bus_get_unique_name(bus.get());
+    sender.erase(0, 1);
+    for (char& c : sender)
+        if (c == '.') c = '_';
+    static unsigned counter = 0;
+    const std::string token =
+        "glimmet" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    const std::string path = std::string(kPortalPath) + "/request/" + sender + "/" + token;
+    const std::string rule = "type='signal',interface='" + std::string(kRequest) +
+                             "',member='Response',path='" + path + "'";
+    DBusError error;
+    dbus_error_init(&error);
+    dbus_bus_add_match(bus.get(), rule.c_str(), &error);
+    if (dbus_error_is_set(&error)) {
+        *why = std::string("the portal's answer cannot be listened for: ") + error.message;
+        dbus_error_free(&error);
+        Close(bus);
+        return false;
+    }
+
+    Message call(dbus_message_new_method_call(kPortal, kPortalPath, kScreenshot, "Screenshot"));
+    const char* parent = "";
+    DBusMessageIter args, options;
+    dbus_message_iter_init_append(call.get(), &args);
+    dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &parent);
+    dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &options);
+    const char* tokenText = token.c_str();
+    const dbus_bool_t no = FALSE;
+    AppendOption(&options, "handle_token", DBUS_TYPE_STRING, &tokenText);
+    AppendOption(&options, "interactive", DBUS_TYPE_BOOLEAN, &no);
+    AppendOption(&options, "modal", DBUS_TYPE_BOOLEAN, &no);
+    dbus_message_iter_close_container(&args, &options);
+    Message reply(
+        dbus_connection_send_with_reply_and_block(bus.get(), call.get(), 30000, &error));
+    if (!reply) {
+        *why = std::string("the screenshot portal refused: ") + (error.message ? error.message : "");
+        dbus_error_free(&error);
+        Close(bus);
+        return false;
+    }
+
+    const auto until = std::chrono::steady_clock::now() + kAnswerTime;
+    bool answered = false, ok = false;
+    while (!answered && std::chrono::steady_clock::now() < until &&
+           dbus_connection_read_write(bus.get(), 200)) {
+        while (DBusMessage* raw = dbus_connection_pop_message(bus.get())) {
+            Message m(raw);
+            if (!dbus_message_is_signal(m.get(), kRequest, "Response") ||
+                path != dbus_message_get_path(m.get()))
+                continue;
+            answered = true;
+            DBusMessageIter it;
+            dbus_uint32_t response = 2;
+            if (dbus_message_iter_init(m.get(), &it) &&
+                dbus_message_iter_get_arg_type(&it) == DBUS_TYPE_UINT32) {
+                dbus_message_iter_get_basic(&it, &response);
+                dbus_message_iter_next(&it);
+            }
+            // 0: done; 1: the user cancelled; 2: it failed.
+            if (response == 0 && UriOf(&it, uri))
+                ok = true;
+            else
+                *why = response == 1 ? "the screenshot was cancelled"
+                                     : "the screenshot portal could not take the screen";
+            break;
+        }
+    }
+    if (!answered) *why = "the screenshot portal did not answer";
+    Close(bus);
+    return ok;
+}
+
+bool ReadPngFile(const std::string& uri, RgbPicture* out) {
+    constexpr char kFile[] = "file://";
+    if (uri.rfind(kFile, 0) != 0) return false;
+    // Percent escapes, as a URI may hold them.
+    const auto hex = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    std::string path;
+    for (std::size_t i = sizeof kFile - 1; i < uri.size(); ++i) {
+        if (uri[i] == '%' && i + 2 < uri.size() && hex(uri[i + 1]) >= 0 && hex(uri[i + 2]) >= 0) {
+            path += char(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
+            i += 2;
+        } else {
+            path += uri[i];
+        }
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    // Blue, green, red and alpha bytes: a little-endian 0xAARRGGBB.
+    image.format = PNG_FORMAT_BGRA;
+    if (image.width == 0 || image.height == 0 || image.width > 32767 || image.height > 32767) {
+        png_image_free(&image);
+        return false;
+    }
+    out->width = std::int32_t(image.width), out->height = std::int32_t(image.height);
+    out->pels.assign(std::size_t(image.width) * image.height, 0);
+    if (!png_image_finish_read(&image, nullptr, out->pels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    for (std::uint32_t& p : out->pels)
+        p &= 0xFFFFFF;
+    return true;
+}
+
+} // namespace host::wayland

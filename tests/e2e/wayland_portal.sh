@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The screenshot portal's road, on headless sway through xdg-desktop-portal
+# and its wlr backend (with PipeWire, a session bus of the session's user and
+# the GTK access backend, as a desktop has them): with the screen copy told
+# to go through the portal, `glimsnap --grab /BMP` writes the screen equal
+# pel for pel to grim's picture, and so does Print through the binding with
+# the program running.
+. "$(dirname "$0")/lib/common.bash"
+. "$(dirname "$0")/lib/sway.bash"
+
+for t in pipewire dbus-daemon /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-wlr; do
+    command -v $t >/dev/null || fail "$t is not installed"
+done
+# The wlr backend writes every screenshot to /tmp/out.png: a file of this
+# script's own in a mount namespace of its own, so that no other run or user
+# meets it.
+if [ -z "${GLIM_PORTAL_NS:-}" ]; then
+    GLIM_PORTAL_NS=1 exec unshare --mount --propagation private bash "$0" "$@"
+fi
+: >"$WORK/out.png"
+chown $SWAY_USER:$SWAY_USER "$WORK/out.png"
+[ -e /tmp/out.png ] || : >/tmp/out.png
+mount --bind "$WORK/out.png" /tmp/out.png
+MOUNTS+=(/tmp/out.png)
+
+start_sway 800x600 "env GLIM_NO_SCREENCOPY=1 $BIN/glimsnap --grab"
+pattern_background
+as_user dbus-daemon --session --address="unix:path=$SWAY_RUN/bus" --nofork --nopidfile \
+    >"$WORK/bus.log" 2>&1 &
+PIDS+=($!)
+wait_for 10 test -S "$SWAY_RUN/bus" || fail "the session bus did not start"
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$SWAY_RUN/bus"
+on_bus() {
+    as_user env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" XDG_CURRENT_DESKTOP=sway:gnome \
+        GLIM_NO_SCREENCOPY=1 "$@"
+}
+(exec_as_user env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" pipewire >"$WORK/pipewire.log" 2>&1) &
+PIDS+=($!)
+on_bus dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_RUNTIME_DIR HOME ||
+    fail "the bus takes no environment"
+as_user swaymsg "exec dbus-update-activation-environment WAYLAND_DISPLAY" >/dev/null
+
+as_user mkdir -p "$WORK/out/once" "$WORK/out/bound"
+reference "$WORK/screen.ppm"
+on_bus "$BIN/glimsnap" --grab /BMP /NOMOUSE "/PATH=$WORK/out/once" >"$WORK/once.log" 2>&1 ||
+    fail "--grab through the portal: $(cat "$WORK/once.log")"
+[ -s "$WORK/out.png" ] || fail "the portal was not asked"
+differ=$(same_pels "$WORK/out/once/GLSHOT00.BMP" "$WORK/screen.ppm") || fail "$differ"
+[ "$differ" = 0 ] || fail "--grab through the portal differs from grim's picture in $differ pels"
+
+# The running copy, asked through the binding.
+(cd "$WORK" && exec_as_user env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" \
+    GLIM_NO_SCREENCOPY=1 "$BIN/glimsnap" /NOLOGO /NOSOUND /NOMOUSE /BMP "/PATH=$WORK/out/bound" \
+    >"$WORK/program.log" 2>&1) &
+GLIM=$!
+PIDS+=($GLIM)
+wait_for 20 program_shown || fail "glimsnap shows no window on sway"
+as_user swaymsg '[app_id=glimsnap] move container to workspace 2' >/dev/null
+sleep 0.5
+reference "$WORK/screen2.ppm"
+: >"$WORK/out.png"
+bmp="$WORK/out/bound/GLSHOT00.BMP"
+for try in 1 2 3; do
+    as_user wtype -k Shift_L -k Print
+    wait_for 8 bmp_complete "$bmp" && break
+done
+bmp_complete "$bmp" || fail "Print through the binding wrote no BMP by the portal"
+[ -s "$WORK/out.png" ] || fail "the running copy did not ask the portal"
+differ=$(same_pels "$bmp" "$WORK/screen2.ppm") || fail "$differ"
+[ "$differ" = 0 ] || fail "Print through the portal differs from grim's picture in $differ pels"
+kill "$GLIM"
+wait "$GLIM" 2>/dev/null || true
+stop_sway
+echo "ok"
