@@ -2,6 +2,7 @@
 
 #include "host/bitmap_store.h"
 #include "host/x11/connection.h"
+#include "host/x11/monitors.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -399,6 +400,10 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
         return true;
     };
     return s;
+    s->monitors = [c](std::vector<Monitor>* out) {
+        std::lock_guard lock(c->mutex);
+        return ReadMonitors(*c->x, out);
+    };
 }
 
 } // namespace host::x11
