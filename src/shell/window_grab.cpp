@@ -166,8 +166,9 @@ void Grab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
     // Cancelled, or nothing of an active window on the screen: no save.
     if (!region) {
         bReady = 1;
-        return Refuse(asker, partial ? "the selection was cancelled; nothing was grabbed"
-                                     : "no active window is on the screen; nothing was grabbed");
+        if (partial) return Refuse(asker, "the selection was cancelled; nothing was grabbed");
+        if (s.Partial.Is(GrabMode::Monitor)) return Refuse(asker, NoMonitorText(s));
+        return Refuse(asker, "no active window is on the screen; nothing was grabbed");
     }
     CaptureRegion = *region;
     gAsker = std::move(asker);
