@@ -161,6 +161,8 @@ void Grab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
     host::PostMessage(host::kDesktop, host::Msg::Button1Up, outside, 0);
 
     const bool partial = s.Partial.Is(GrabMode::Partial);
+    if (partial && !bRegionGrabbed)
+        if (const std::optional<CaptureRegionRecord> monitor = MonitorRegion("")) CaptureRegion = *monitor;
     const std::optional<CaptureRegionRecord> region =
         partial ? SelectRegion(hwndMain) : CutRegion(s);
     // Cancelled, or nothing of an active window on the screen: no save.
@@ -171,6 +173,7 @@ void Grab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
         return Refuse(asker, "no active window is on the screen; nothing was grabbed");
     }
     CaptureRegion = *region;
+    bRegionGrabbed = true;
     gAsker = std::move(asker);
     host::PostMessage(hwndMain, GrabReady, 0, 0);
 }
