@@ -161,11 +161,14 @@ void Grab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
     host::PostMessage(host::kDesktop, host::Msg::Button1Up, outside, 0);
 
     const bool partial = s.Partial.Is(GrabMode::Partial);
-    if (partial && !bRegionGrabbed)
-        if (const std::optional<CaptureRegionRecord> monitor = MonitorRegion("")) CaptureRegion = *monitor;
+    // The first selection since the start offers the monitor the user is on.
+    if (partial && !bRegionGrabbed) {
+        if (const std::optional<CaptureRegionRecord> monitor = MonitorRegion(""))
+            CaptureRegion = *monitor;
+    }
     const std::optional<CaptureRegionRecord> region =
         partial ? SelectRegion(hwndMain) : CutRegion(s);
-    // Cancelled, or nothing of an active window on the screen: no save.
+    // Cancelled, nothing of an active window on the screen or no such monitor: no save.
     if (!region) {
         bReady = 1;
         if (partial) return Refuse(asker, "the selection was cancelled; nothing was grabbed");

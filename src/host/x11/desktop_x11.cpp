@@ -399,11 +399,11 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
         *out = frame;
         return true;
     };
-    return s;
     s->monitors = [c](std::vector<Monitor>* out) {
         std::lock_guard lock(c->mutex);
         return ReadMonitors(*c->x, out);
     };
+    return s;
 }
 
 } // namespace host::x11
