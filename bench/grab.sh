@@ -7,6 +7,8 @@
 #   against whole processes writing the same screen: maim (BMP),
 #   ImageMagick's import (BMP), scrot (PNG);
 #   glimsnap --grab /BMP as a whole process, against the same three;
+#   glimsnap --grab --monitor=2 /BMP of the right half, split off as a monitor
+#   of its own, against maim -g (BMP) and scrot -M (PNG) of that monitor;
 #   the screen copy alone (glim_bench_grab): host::CopyScreenToBitmap against
 #   one bare XShmGetImage of the root.
 # usage: bench/grab.sh [build dir] [N]   (configured with -DGLIM_BENCH=ON)
@@ -20,7 +22,7 @@ n=${2:-21}
 for f in bin/glimsnap bench/glim_bench_grab bench/glim_grab_keystamp; do
     [ -x "$build/$f" ] || { echo "no $build/$f: build with -DGLIM_BENCH=ON" >&2; exit 2; }
 done
-for t in Xvfb xdpyinfo xdotool inotifywait maim import scrot display convert; do
+for t in Xvfb xdpyinfo xdotool xrandr inotifywait maim import scrot display convert; do
     command -v $t >/dev/null || { echo "$t is missing" >&2; exit 2; }
 done
 . "$(dirname "$0")/lib.sh"
@@ -36,6 +38,16 @@ once_ms=$(whole_process "glimsnap --grab" "$work/once/GLSHOT00.BMP" \
 maim_ms=$(whole_process maim "$work/theirs/maim.bmp" maim -f bmp {})
 import_ms=$(whole_process import "$work/theirs/import.bmp" import -window root {})
 scrot_ms=$(whole_process scrot "$work/theirs/scrot.png" scrot {})
+# One monitor of two: the right half, the second monitor (scrot counts from 0).
+xrandr --setmonitor LEFT 960/254x1080/286+0+0 screen >/dev/null
+xrandr --setmonitor RIGHT 960/254x1080/286+960+0 none >/dev/null
+mkdir -p "$work/monitor"
+monitor_ms=$(whole_process "glimsnap --grab --monitor" "$work/monitor/GLSHOT00.BMP" \
+    "$build/bin/glimsnap" --grab --monitor=2 /BMP "/PATH=$work/monitor")
+maim_g_ms=$(whole_process "maim -g" "$work/theirs/maim-g.bmp" maim -f bmp -g 960x1080+960+0 {})
+scrot_m_ms=$(whole_process "scrot -M" "$work/theirs/scrot-m.png" scrot -M 1 {})
+xrandr --delmonitor RIGHT >/dev/null
+xrandr --delmonitor LEFT >/dev/null
 
 "$build/bin/glimsnap" /NOLOGO /NOMOUSE /NOSOUND "/PATH=$work/out" >"$work/glimsnap.log" 2>&1 &
 glim=$!
@@ -96,6 +108,10 @@ row "glimsnap --grab /BMP" "$once_ms" "" ""
 for t in "maim -f bmp:$maim_ms" "import -window root (BMP):$import_ms" "scrot (PNG):$scrot_ms"; do
     row "${t%:*}" "${t##*:}" "$(ratio "${t##*:}" "$once_ms")" "$(verdict "${t##*:}" "$once_ms" "at least" 3)"
 done
+row "glimsnap --grab --monitor=2 /BMP (960 x 1080)" "$monitor_ms" "" ""
+for t in "maim -f bmp -g 960x1080+960+0:$maim_g_ms" "scrot -M 1 (PNG):$scrot_m_ms"; do
+    row "${t%:*}" "${t##*:}" "$(ratio "${t##*:}" "$monitor_ms")" "$(verdict "${t##*:}" "$monitor_ms" "at least" 3)"
+done
 
 # For bench/report.sh: what<TAB>ours<TAB>peer<TAB>peer's figure, in ms.
 if [ -n "${GLIM_BENCH_ROWS:-}" ]; then
@@ -107,6 +123,10 @@ if [ -n "${GLIM_BENCH_ROWS:-}" ]; then
         done
         for t in "maim -f bmp:$maim_ms" "import -window root:$import_ms" "scrot:$scrot_ms"; do
             printf 'glimsnap --grab /BMP, whole process\t%s\t%s\t%s\n' "$once_ms" "${t%:*}" "${t##*:}"
+        done
+        for t in "maim -g:$maim_g_ms" "scrot -M:$scrot_m_ms"; do
+            printf 'glimsnap --grab of one monitor, whole process\t%s\t%s\t%s\n' "$monitor_ms" \
+                "${t%:*}" "${t##*:}"
         done
     } >>"$GLIM_BENCH_ROWS"
 fi

@@ -13,6 +13,10 @@ std::unique_ptr<SaveJob> MakeSaveJob(const Settings& s, const CaptureRegionRecor
     return job;
 }
 
+std::string NoMonitorText(const Settings& s) {
+    return std::string("no monitor \"") + s.szMonitor + "\" is on the screen; nothing was grabbed";
+}
+
 GrabResult GrabAndSave(const Settings& s, SaveEvents& events) {
     GrabResult result;
     if (!CaptureBitmap.hbmCapture) {
@@ -27,7 +31,8 @@ GrabResult GrabAndSave(const Settings& s, SaveEvents& events) {
         result.save = RunSave(*job, events, host::kNoAnchor, SavePace::Caller);
         events.Ended(result.save);
     } else {
-        result.stop = GrabStop::NoActiveWindow;
+        result.stop =
+            s.Partial.Is(GrabMode::Monitor) ? GrabStop::NoMonitor : GrabStop::NoActiveWindow;
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include "capture/take_picture.h"
 
 #include <memory>
+#include <string>
 
 // The job of saving `region` of the picture taken, with the settings and the
 // file names as they stand now; none when the capture bitmap is gone (the
@@ -20,6 +21,7 @@ enum class GrabStop {
     NoPicture,      // no capture bitmap to copy the screen into
     Unreadable,     // the screen could not be read
     NoActiveWindow, // nothing of an active window is on the screen
+    NoMonitor,      // the monitor chosen is not on the screen
 };
 
 struct GrabResult {
@@ -27,6 +29,10 @@ struct GrabResult {
     SaveOutcome save;
 };
 
-// Every step at once on this thread, for a full-screen or active-window grab;
+// What a grab of a monitor that is not there tells (the monitor named).
+std::string NoMonitorText(const Settings& s);
+
+// Every step at once on this thread, for a full-screen, active-window or
+// monitor grab;
 // the region becomes the last grab's and the save tells `events`.
 GrabResult GrabAndSave(const Settings& s, SaveEvents& events);

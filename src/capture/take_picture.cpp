@@ -6,6 +6,8 @@
 #include "resources/ids.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -22,11 +24,9 @@ CaptureRegionRecord WholeScreen() {
     return {0, 0, cx - 1, cy - 1, cx, cy};
 }
 
-// The active window's frame clipped to the screen; none when no pel of it is
-// on the screen (or there is no active window).
-std::optional<CaptureRegionRecord> ActiveWindow() {
-    host::Rect frame;
-    if (!host::QueryActiveWindowFrame(&frame)) return std::nullopt;
+// A rectangle (right and top exclusive) clipped to the screen; none when no
+// pel of it is on the screen.
+std::optional<CaptureRegionRecord> OnScreen(const host::Rect& frame) {
     const std::int32_t left = std::max(frame.left, 0), bottom = std::max(frame.bottom, 0);
     const std::int32_t right = std::min<std::int32_t>(frame.right, CaptureBitmap.cxScreen);
     const std::int32_t top = std::min<std::int32_t>(frame.top, CaptureBitmap.cyScreen);
@@ -39,7 +39,77 @@ std::optional<CaptureRegionRecord> ActiveWindow() {
                                static_cast<std::int16_t>(top - bottom)};
 }
 
+// The active window's frame clipped to the screen; none when no pel of it is
+// on the screen (or there is no active window).
+std::optional<CaptureRegionRecord> ActiveWindow() {
+    host::Rect frame;
+    if (!host::QueryActiveWindowFrame(&frame)) return std::nullopt;
+    return OnScreen(frame);
+}
+
+bool SameName(const std::string& a, const char* b) {
+    if (a.size() != std::strlen(b)) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A number from 1 that is all digits; 0 for anything else.
+std::size_t MonitorNumber(const char* which) {
+    std::size_t n = 0;
+    for (const char* c = which; *c; ++c) {
+        if (*c < '0' || *c > '9' || n > 1000) return 0;
+        n = n * 10 + std::size_t(*c - '0');
+    }
+    return n;
+}
+
+// How far v lies outside low..high (high exclusive); 0 inside.
+std::int64_t Outside(std::int32_t v, std::int32_t low, std::int32_t high) {
+    if (v < low) return std::int64_t(low) - v;
+    if (v >= high) return std::int64_t(v) - high + 1;
+    return 0;
+}
+
 } // namespace
+
+std::size_t NearestMonitor(const std::vector<host::Monitor>& monitors, host::Point at) {
+    std::size_t best = 0;
+    std::int64_t bestDistance = -1;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const host::Rect& r = monitors[i].area;
+        const std::int64_t dx = Outside(at.x, r.left, r.right), dy = Outside(at.y, r.bottom, r.top);
+        const std::int64_t distance = dx * dx + dy * dy;
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+std::vector<host::Monitor> ScreenMonitors() {
+    std::vector<host::Monitor> monitors;
+    if (host::QueryMonitors(&monitors)) return monitors;
+    // A desktop that cannot tell its monitors apart shows the screen on one.
+    return {host::Monitor{{0, 0, CaptureBitmap.cxScreen, CaptureBitmap.cyScreen}, {}}};
+}
+
+std::optional<CaptureRegionRecord> MonitorRegion(const char* which) {
+    const std::vector<host::Monitor> monitors = ScreenMonitors();
+    if (*which == '\0') {
+        host::Point at;
+        host::QueryDesktopPointerPos(&at);
+        return OnScreen(monitors[NearestMonitor(monitors, at)].area);
+    }
+    const std::size_t number = MonitorNumber(which);
+    if (number >= 1 && number <= monitors.size()) return OnScreen(monitors[number - 1].area);
+    for (const host::Monitor& m : monitors)
+        if (!m.name.empty() && SameName(m.name, which)) return OnScreen(m.area);
+    return std::nullopt;
+}
 
 bool TakePicture(const Settings& s) {
     LoadCaptureColours();
@@ -50,6 +120,7 @@ bool TakePicture(const Settings& s) {
 }
 
 std::optional<CaptureRegionRecord> CutRegion(const Settings& s) {
-    if (!s.Partial.Is(GrabMode::ActiveWindow)) return WholeScreen();
-    return ActiveWindow();
+    if (s.Partial.Is(GrabMode::ActiveWindow)) return ActiveWindow();
+    if (s.Partial.Is(GrabMode::Monitor)) return MonitorRegion(s.szMonitor);
+    return WholeScreen();
 }

@@ -1,7 +1,8 @@
-// Dialog 256 of this edition: the main edition's panel without "Invert" and
-// "PNG file", its
-// controls renumbered, everything above the rule under the page-segment row
-// moved down into the room "Invert" leaves, the dialog that much lower.
+// Dialog 256 of this edition: the main edition's panel without "Invert",
+// "PNG file" and "monitor under the pointer", its controls renumbered,
+// everything above the monitor row moved down into its room and everything
+// above the rule under the page-segment row into the room "Invert" leaves, the
+// dialog that much lower.
 #include "edition16/ids16.h"
 #include "edition16/resources16.h"
 #include "resources/resources.h"
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr std::int16_t kInvertRoom = 12;
+constexpr std::int16_t kMonitorRoom = 10;
+constexpr std::int16_t kMonitorRow = 132;
 // The rule under the page-segment row; it and everything below stay.
 constexpr std::int16_t kRuleUnderPseg = 80;
 // "BMP file" spans its row, which has no "PNG file" here.
@@ -19,9 +22,10 @@ constexpr std::int16_t kBmpWidth = 150;
 std::vector<host::ControlTemplate> Controls() {
     std::vector<host::ControlTemplate> out;
     for (host::ControlTemplate c : kMainDialog.controls) {
-        if (c.id == kIdPsegInvert || c.id == kIdSavePng) continue;
+        if (c.id == kIdPsegInvert || c.id == kIdSavePng || c.id == kIdMonitorGrab) continue;
         if (c.id == kIdSaveBmp) c.cx = kBmpWidth; // nothing beside it here
         c.id = Id16(c.id);
+        if (c.y > kMonitorRow) c.y = static_cast<std::int16_t>(c.y - kMonitorRoom);
         if (c.y > kRuleUnderPseg) c.y = static_cast<std::int16_t>(c.y - kInvertRoom);
         out.push_back(c);
     }
@@ -34,7 +38,7 @@ const std::vector<host::ControlTemplate> kControls = Controls();
 host::DialogTemplate Dialog() {
     host::DialogTemplate d = kMainDialog;
     d.title = "Glimmet 1.30";
-    d.cy = static_cast<std::int16_t>(kMainDialog.cy - kInvertRoom);
+    d.cy = static_cast<std::int16_t>(kMainDialog.cy - kMonitorRoom - kInvertRoom);
     d.controls = kControls;
     return d;
 }

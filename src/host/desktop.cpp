@@ -56,6 +56,15 @@ bool QueryActiveWindowFrame(Rect* out) {
     return Ask(&DesktopServices::activeWindowFrame, out);
 }
 
+bool QueryMonitors(std::vector<Monitor>* out) {
+    out->clear();
+    if (!Ask(&DesktopServices::monitors, out)) out->clear();
+    std::erase_if(*out, [](const Monitor& m) {
+        return m.area.right <= m.area.left || m.area.top <= m.area.bottom;
+    });
+    return !out->empty();
+}
+
 std::string DesktopPrintScreenAdvice() {
     const std::function<std::string()> advice = gPrintScreenAdvice.Get();
     return advice ? advice() : std::string();

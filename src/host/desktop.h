@@ -56,6 +56,13 @@ struct PointerImage {
     std::vector<std::uint32_t> argb;
 };
 
+// One monitor of the screen: its rectangle (right and top exclusive) and the
+// name the desktop gives it (an output's name such as "HDMI-1"; may be empty).
+struct Monitor {
+    Rect area;
+    std::string name;
+};
+
 struct DesktopServices {
     // The whole screen's size in device pels.
     std::function<bool(std::int32_t* cx, std::int32_t* cy)> screenSize;
@@ -68,6 +75,9 @@ struct DesktopServices {
     // The frame rectangle of the window the user works in (right and top
     // exclusive, not clipped to the screen); false when there is none.
     std::function<bool(Rect* out)> activeWindowFrame;
+    // The monitors the screen is shown on, in the desktop's own order; false
+    // when the desktop cannot tell them apart.
+    std::function<bool(std::vector<Monitor>* out)> monitors;
 };
 
 // Whether the screen copies are to show the pointer, where the desktop draws
@@ -86,6 +96,8 @@ std::unique_ptr<ScreenBuffer> OpenScreenBuffer();
 bool QueryPointerImage(PointerImage* out);
 bool QueryDesktopPointerPos(Point* out);
 bool QueryActiveWindowFrame(Rect* out);
+// The monitors, none empty; false (and none) when the desktop reports none.
+bool QueryMonitors(std::vector<Monitor>* out);
 
 // Where another program of the desktop takes Print Screen as well (the
 // desktop's own screenshot tool, which the host cannot switch off), a text

@@ -32,15 +32,18 @@ struct Edition {
     const char* priorityLowWord; // "LOW" / "IDLE"
 
     // Capabilities
-    bool hasCmdFile;     // after-save command, "/CMDFILE"
-    bool hasLogo;        // start-up logo, "/LOGO", "/NOLOGO"
-    bool has24Bit;       // "/24BIT"
-    bool hasPsegInvert;  // "Invert", "/PSEGINVERT"
-    bool hasPng = false; // the PNG output, "/PNG", "/NOPNG"
-    bool hasDelay = false; // a delay before the grab, "/DELAY=", "-d"
+    bool hasCmdFile;         // after-save command, "/CMDFILE"
+    bool hasLogo;            // start-up logo, "/LOGO", "/NOLOGO"
+    bool has24Bit;           // "/24BIT"
+    bool hasPsegInvert;      // "Invert", "/PSEGINVERT"
+    bool hasPng = false;     // the PNG output, "/PNG", "/NOPNG"
+    bool hasDelay = false;   // a delay before the grab, "/DELAY=", "-d"
+    bool hasMonitor = false; // a grab of one monitor, "/MONITOR="
 
     // Windowing: the panel controls whose ids differ between the editions
     // (0: the edition has no such control)
+    // The grab mode "monitor under the pointer": its radio button and stored id
+    std::uint16_t idMonitorGrab = 0;
     std::uint16_t idSaveClip = 0, idSaveBmp = 0, idSavePng = 0, idSavePseg = 0;
     std::uint16_t idPsegScale = 0, idPsegScaleBar = 0, idPsegInvert = 0;
     std::uint16_t idSavePs = 0, idPsScale = 0, idPsScaleBar = 0, idPsFit = 0;

@@ -41,6 +41,7 @@ const host::HelpItem kItems[] = {
     {kIdFullScreen, kIdFullScreen},
     {kIdPartialScreen, kIdFullScreen},
     {kIdActiveWindow, kIdFullScreen},
+    {kIdMonitorGrab, kIdFullScreen},
     {kIdSaveBmp, kIdSaveBmp},
     {kIdSavePng, kIdSavePng},
     {kIdSavePseg, kIdSavePseg},

@@ -28,7 +28,8 @@ inline constexpr std::uint16_t kIdActiveWindow = 267;
 
 // Panel controls of the main edition
 inline constexpr std::uint16_t kIdSaveBmp = 270;
-inline constexpr std::uint16_t kIdSavePng = 284; // the main edition only
+inline constexpr std::uint16_t kIdSavePng = 284;     // the main edition only
+inline constexpr std::uint16_t kIdMonitorGrab = 285; // the main edition only; also its stored id
 inline constexpr std::uint16_t kIdSavePseg = 280;
 inline constexpr std::uint16_t kIdPsegScale = 281;
 inline constexpr std::uint16_t kIdPsegScaleBar = 282;

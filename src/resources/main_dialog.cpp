@@ -36,18 +36,21 @@ constexpr ControlTemplate Rule(std::int16_t x, std::int16_t y, std::int16_t cx) 
 }
 
 const ControlTemplate kControls[] = {
-    Static("Path:", 4, 174, 32, 8),
-    Entry(kIdPath, ".", 42, 174, 152, host::kAutoScroll),
-    Static("Name:", 4, 158, 32, 8),
-    Entry(kIdName, "GRAB0000", 42, 158, 56, host::kAutoScroll),
-    Static("Nbr:", 112, 158, 20, 8),
-    Check(kIdNbrFiles, "", 136, 157, 8, kTabGroup),
-    Entry(kIdFileNbr, "0000", 150, 158, 28, host::kRightAligned),
-    Bar(kIdFileNbrBar, 180, 156),
-    Static("Grab:", 4, 144, 31, 8),
-    Radio(kIdFullScreen, "full screen", 42, 142, 68),
-    Radio(kIdPartialScreen, "partial screen", 112, 142, 86),
-    Radio(kIdActiveWindow, "active window", 42, 132, 72),
+    // Everything above the monitor row is a row higher than in the earlier
+    // edition's panel, which has no such row.
+    Static("Path:", 4, 184, 32, 8),
+    Entry(kIdPath, ".", 42, 184, 152, host::kAutoScroll),
+    Static("Name:", 4, 168, 32, 8),
+    Entry(kIdName, "GRAB0000", 42, 168, 56, host::kAutoScroll),
+    Static("Nbr:", 112, 168, 20, 8),
+    Check(kIdNbrFiles, "", 136, 167, 8, kTabGroup),
+    Entry(kIdFileNbr, "0000", 150, 168, 28, host::kRightAligned),
+    Bar(kIdFileNbrBar, 180, 166),
+    Static("Grab:", 4, 154, 31, 8),
+    Radio(kIdFullScreen, "full screen", 42, 152, 68),
+    Radio(kIdPartialScreen, "partial screen", 112, 152, 86),
+    Radio(kIdActiveWindow, "active window", 42, 142, 72),
+    Radio(kIdMonitorGrab, "monitor under the pointer", 42, 132, 150),
     Rule(42, 128, 150),
     Static("Formats:", 4, 118, 32, 8),
     Check(kIdSaveClip, "Clipboard", 42, 118, 150),
@@ -88,7 +91,7 @@ const host::DialogTemplate kMainDialog = {
     .x = 4,
     .y = 4,
     .cx = 200,
-    .cy = 200,
+    .cy = 210,
     .frameStyle = host::kFrameTitleBar | host::kFrameWindowMenu | host::kFrameMinimiseButton |
                   host::kFrameDialogBorder | host::kFrameActionBar | host::kFrameScreenRelative,
     .controls = kControls,

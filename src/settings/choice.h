@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <optional>
 
-enum class GrabMode { FullScreen, Partial, ActiveWindow };
+// Monitor: one monitor of the screen, which Settings::szMonitor names.
+enum class GrabMode { FullScreen, Partial, ActiveWindow, Monitor };
 enum class Priority { Low, Normal };
 
 // The profile is shared with the other edition and may be damaged, so a choice

@@ -19,10 +19,12 @@ template <typename E, std::size_t N> using IdTable = std::array<ValueId<E>, N>;
 
 // Each choice's values with their ids in the running edition; the argument
 // only selects the table.
-inline IdTable<GrabMode, 3> IdsOf(GrabMode) {
+// A value whose id is 0 is not the edition's: no id stands for it.
+inline IdTable<GrabMode, 4> IdsOf(GrabMode) {
     return {{{GrabMode::FullScreen, kIdFullScreen},
              {GrabMode::Partial, kIdPartialScreen},
-             {GrabMode::ActiveWindow, kIdActiveWindow}}};
+             {GrabMode::ActiveWindow, kIdActiveWindow},
+             {GrabMode::Monitor, CurrentEdition().idMonitorGrab}}};
 }
 inline IdTable<DitherSize, 3> IdsOf(DitherSize) {
     return {{{DitherSize::Four, kCmdDither4x4},
@@ -62,7 +64,7 @@ template <typename E> std::uint16_t IdOf(E value) {
 
 template <typename E> bool IsChoiceId(std::int32_t number) {
     for (const ValueId<E>& row : IdsOf(E{}))
-        if (row.id == number) return true;
+        if (row.id != 0 && row.id == number) return true;
     return false;
 }
 
@@ -70,7 +72,7 @@ template <typename E> bool IsChoiceId(std::int32_t number) {
 // number itself as a foreign one.
 template <typename E> Choice<E> ChoiceOfId(std::int32_t number) {
     for (const ValueId<E>& row : IdsOf(E{}))
-        if (row.id == number) return row.value;
+        if (row.id != 0 && row.id == number) return row.value;
     return Choice<E>::Foreign(number);
 }
 

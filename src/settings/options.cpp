@@ -153,6 +153,19 @@ Refusal SetDelay(const char* arg) {
     return {};
 }
 
+// "pointer", a number from 1, or a monitor's name; whether that monitor is
+// there is known only when the grab is taken.
+Refusal SetMonitor(const char* arg) {
+    const char* value = ValueOf(arg);
+    if (!value || *value == '\0') return kNoValue;
+    Settings& s = CaptureSettings;
+    const char* given = StartsWith(value, "POINTER") && value[7] == '\0' ? "" : value;
+    if (!TakeWhole(s.szMonitor, kMonitorSize, given))
+        return "the monitor's name is longer than " + std::to_string(kMonitorSize - 1) + " bytes";
+    s.Partial = GrabMode::Monitor;
+    return {};
+}
+
 Refusal SetCmdFile(const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return kNoValue;
@@ -195,6 +208,10 @@ constexpr Option kOptions[] = {
     {"/FILE=", 6, [](const char* a) { return SetFileName(a + 6); }, nullptr,
      "/FILE=name      base name of the output files (8 characters; digits set the number)"},
     {"/NONBR", 6, Set<&Settings::bNbrFiles, kOff>, nullptr, "/NONBR          no file numbering"},
+    // Before /MOUSE, which "/MO" stands for.
+    {"/MONITOR", 4, SetMonitor, &Edition::hasMonitor,
+     "/MONITOR=m      grab one monitor: POINTER (the one under the pointer), its\n"
+     "                  number from 1, or its name (such as HDMI-1)"},
     {"/MOUSE", 3, Set<&Settings::MousePtr, kOn>, nullptr,
      "/MOUSE          capture the mouse pointer"},
     {"/NOMOUSE", 5, Set<&Settings::MousePtr, kOff>, nullptr,
@@ -215,7 +232,8 @@ constexpr Option kOptions[] = {
      "/NOCLIPBOARD    no clipboard output"},
     {"/BMP", 4, Set<&Settings::bSaveBMP, kOn>, nullptr, "/BMP            write a BMP file"},
     {"/NOBMP", 6, Set<&Settings::bSaveBMP, kOff>, nullptr, "/NOBMP          no BMP file"},
-    {"/PNG", 4, Set<&Settings::bSavePNG, kOn>, &Edition::hasPng, "/PNG            write a PNG file"},
+    {"/PNG", 4, Set<&Settings::bSavePNG, kOn>, &Edition::hasPng,
+     "/PNG            write a PNG file"},
     {"/NOPNG", 6, Set<&Settings::bSavePNG, kOff>, &Edition::hasPng, "/NOPNG          no PNG file"},
     {"/NOPSEGVELT", 7, Set<&Settings::bSavePSEG, kOff>, nullptr,
      "/NOPSEGVELT     no page-segment file"},

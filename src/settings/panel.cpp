@@ -31,7 +31,7 @@ template <typename E> void ShowChoice(host::Hwnd hwnd, const Choice<E>& choice) 
         return;
     }
     for (const ValueId<E>& row : IdsOf(E{}))
-        host::SetCheck(hwnd, row.id, false);
+        if (row.id != 0) host::SetCheck(hwnd, row.id, false);
 }
 
 } // namespace
@@ -111,6 +111,7 @@ void EnablePanel(std::uint32_t e, host::Hwnd hwnd) {
         {kIdFullScreen, on},
         {kIdPartialScreen, on},
         {kIdActiveWindow, on},
+        {ed.idMonitorGrab, on},
         {ed.idSavePseg, on},
         {ed.idPsegScale, pseg},
         {ed.idPsegInvert, pseg},

@@ -87,6 +87,9 @@ host::MsgResult PanelControl(host::Hwnd hwnd, host::MsgParam mp1, host::MsgParam
         if (changed) FileNbrChanged(hwnd);
     } else if (IsChoiceId<GrabMode>(id)) {
         s.Partial = ChoiceOfId<GrabMode>(id);
+        // The panel's monitor is the one under the pointer: a monitor named
+        // on the command line lasts until another mode is chosen.
+        if (!s.Partial.Is(GrabMode::Monitor)) s.szMonitor[0] = '\0';
     } else if (const FlagBox* box = FlagBoxOf(id)) {
         Toggle(s.*box->flag);
     } else if (id == ed.idSavePseg) {

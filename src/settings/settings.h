@@ -12,6 +12,7 @@
 inline constexpr int kOutPathSize = 256;
 inline constexpr int kOutNameSize = 9;
 inline constexpr int kCmdFileSize = 568;
+inline constexpr int kMonitorSize = 64;
 // The running file number goes from 0 to kLastFileNbr; with numbering on it
 // is the name's last two characters, from kNameDigitsAt.
 inline constexpr std::int16_t kLastFileNbr = 99;
@@ -53,7 +54,10 @@ struct Settings {
     std::int32_t lLogoTime = -1; // 0 no logo, >0 milliseconds, <0 until closed
     std::uint32_t bStartMin = 0;
     char szCmdFile[kCmdFileSize] = ""; // run after each complete save; empty: none
-    std::uint32_t bStdout = 0; // the one file output goes to standard output, not to a file
+    std::uint32_t bStdout = 0;         // the one file output goes to standard output, not to a file
+    // The monitor a monitor grab takes: empty for the one under the pointer, a
+    // number from 1 in the desktop's order, or the monitor's name.
+    char szMonitor[kMonitorSize] = "";
 };
 
 extern Settings CaptureSettings;

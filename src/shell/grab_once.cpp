@@ -141,6 +141,9 @@ int GrabHere() {
     case GrabStop::NoActiveWindow:
         status = Fail("no active window is on the screen; nothing was grabbed");
         break;
+    case GrabStop::NoMonitor:
+        status = Fail(NoMonitorText(files));
+        break;
     case GrabStop::None:
         status = result.save.complete ? 0 : 1;
         break;

@@ -161,15 +161,22 @@ void Grab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
     host::PostMessage(host::kDesktop, host::Msg::Button1Up, outside, 0);
 
     const bool partial = s.Partial.Is(GrabMode::Partial);
+    // The first selection since the start offers the monitor the user is on.
+    if (partial && !bRegionGrabbed) {
+        if (const std::optional<CaptureRegionRecord> monitor = MonitorRegion(""))
+            CaptureRegion = *monitor;
+    }
     const std::optional<CaptureRegionRecord> region =
         partial ? SelectRegion(hwndMain) : CutRegion(s);
-    // Cancelled, or nothing of an active window on the screen: no save.
+    // Cancelled, nothing of an active window on the screen or no such monitor: no save.
     if (!region) {
         bReady = 1;
-        return Refuse(asker, partial ? "the selection was cancelled; nothing was grabbed"
-                                     : "no active window is on the screen; nothing was grabbed");
+        if (partial) return Refuse(asker, "the selection was cancelled; nothing was grabbed");
+        if (s.Partial.Is(GrabMode::Monitor)) return Refuse(asker, NoMonitorText(s));
+        return Refuse(asker, "no active window is on the screen; nothing was grabbed");
     }
     CaptureRegion = *region;
+    bRegionGrabbed = true;
     gAsker = std::move(asker);
     host::PostMessage(hwndMain, GrabReady, 0, 0);
 }

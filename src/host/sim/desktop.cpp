@@ -12,6 +12,7 @@ std::mutex gMutex;
 std::optional<PointerImage> gPointer;
 Point gAt;
 std::optional<Rect> gActive;
+std::optional<std::vector<Monitor>> gMonitors;
 
 bool ScreenSize(std::int32_t* cx, std::int32_t* cy) {
     *cx = Display().width;
@@ -37,6 +38,12 @@ bool ActiveFrame(Rect* out) {
     return gActive.has_value();
 }
 
+bool Monitors(std::vector<Monitor>* out) {
+    std::lock_guard lock(gMutex);
+    if (gMonitors) *out = *gMonitors;
+    return gMonitors.has_value();
+}
+
 } // namespace
 
 void InstallDesktop(TrueColourPels form) {
@@ -47,6 +54,7 @@ void InstallDesktop(TrueColourPels form) {
     services->pointerImage = Pointer;
     services->pointerPos = Position;
     services->activeWindowFrame = ActiveFrame;
+    services->monitors = Monitors;
     SetDesktopServices(std::move(services));
 }
 
@@ -56,6 +64,7 @@ void RemoveDesktop() {
     gPointer.reset();
     gAt = {};
     gActive.reset();
+    gMonitors.reset();
 }
 
 void SetPointerImage(std::optional<PointerImage> image) {
@@ -76,6 +85,11 @@ Point PointerPos() {
 void SetActiveWindow(std::optional<Rect> frame) {
     std::lock_guard lock(gMutex);
     gActive = frame;
+}
+
+void SetMonitors(std::optional<std::vector<Monitor>> monitors) {
+    std::lock_guard lock(gMutex);
+    gMonitors = std::move(monitors);
 }
 
 PointerPicture MakePointer(std::int32_t width, std::int32_t height, std::int32_t hotX,

@@ -10,9 +10,11 @@
 namespace host::sim {
 
 // Installs the services over Display() (install the display first); the
-// pointer starts at 0, 0 with no image, and no window is active.
+// pointer starts at 0, 0 with no image, no window is active and no monitors
+// are reported.
 void InstallDesktop(TrueColourPels form = TrueColourPels::Four);
-// Removes the services and forgets the pointer and the active window.
+// Removes the services and forgets the pointer, the active window and the
+// monitors.
 void RemoveDesktop();
 
 // The pointer's image (none: the desktop cannot report one) and position.
@@ -23,6 +25,10 @@ Point PointerPos();
 // The active window's frame, right and top exclusive, not clipped (none: no
 // window is active).
 void SetActiveWindow(std::optional<Rect> frame);
+
+// The monitors the desktop reports, in its order (none: it cannot tell them
+// apart, as at the start).
+void SetMonitors(std::optional<std::vector<Monitor>> monitors);
 
 // A square pointer image of one colour (0xAARRGGBB, premultiplied) with its
 // hot spot; pels can be changed afterwards through At.

@@ -2,6 +2,7 @@
 
 #include "host/bitmap_store.h"
 #include "host/x11/connection.h"
+#include "host/x11/monitors.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -397,6 +398,10 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
         if (!found || trap.Failed()) return false;
         *out = frame;
         return true;
+    };
+    s->monitors = [c](std::vector<Monitor>* out) {
+        std::lock_guard lock(c->mutex);
+        return ReadMonitors(*c->x, out);
     };
     return s;
 }

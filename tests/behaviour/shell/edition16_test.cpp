@@ -133,10 +133,12 @@ const host::ControlTemplate* Control(const host::DialogTemplate& d, std::uint16_
 TEST(GlimmetResources, PanelIsTheMainOneRenumberedWithoutInvertAndMovedDown) {
     EXPECT_STREQ(kMainDialog16.title, "Glimmet 1.30");
     EXPECT_EQ(kMainDialog16.cy, 188);
-    EXPECT_EQ(kMainDialog16.controls.size(), kMainDialog.controls.size() - 2);
+    EXPECT_EQ(kMainDialog16.controls.size(), kMainDialog.controls.size() - 3);
     for (const host::ControlTemplate& c : kMainDialog16.controls) {
         EXPECT_STRNE(c.text, "Invert");
         EXPECT_STRNE(c.text, "PNG file");
+        EXPECT_STRNE(c.text, "monitor under the pointer");
+        EXPECT_NE(c.id, kIdMonitorGrab);
     }
     // Without "PNG file" beside it, "BMP file" spans its row as it always has.
     EXPECT_EQ(Control(kMainDialog16, 268)->cx, 150);
@@ -152,7 +154,12 @@ TEST(GlimmetResources, PanelIsTheMainOneRenumberedWithoutInvertAndMovedDown) {
     }
     // The page-segment row sits where "Invert" was; from its rule down nothing moves.
     EXPECT_EQ(Control(kMainDialog16, 269)->y, Control(kMainDialog, kIdPsegInvert)->y);
-    EXPECT_EQ(Control(kMainDialog16, kIdPath)->y, Control(kMainDialog, kIdPath)->y - 12);
+    // Above the rule under the grab modes, the rows stand where they always have.
+    EXPECT_EQ(Control(kMainDialog16, kIdPath)->y, 162);
+    EXPECT_EQ(Control(kMainDialog16, kIdName)->y, 146);
+    EXPECT_EQ(Control(kMainDialog16, kIdFullScreen)->y, 130);
+    EXPECT_EQ(Control(kMainDialog16, kIdPartialScreen)->y, 130);
+    EXPECT_EQ(Control(kMainDialog16, kIdActiveWindow)->y, 120);
     EXPECT_EQ(Control(kMainDialog16, 268)->y, Control(kMainDialog, kIdSaveBmp)->y - 12);
     EXPECT_EQ(Control(kMainDialog16, 273)->y, Control(kMainDialog, kIdSavePs)->y);
     EXPECT_EQ(Control(kMainDialog16, 291)->y, Control(kMainDialog, kIdMousePtr)->y);

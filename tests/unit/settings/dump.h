@@ -27,6 +27,7 @@ inline std::string Dump(const Settings& s) {
         << "\nszOutName=" << s.szOutName << "\nbNbrFiles=" << s.bNbrFiles
         << "\nsFileNbr=" << s.sFileNbr << "\nbPsegInvert=" << s.bPsegInvert
         << "\nb24Bit=" << s.b24Bit << "\nlLogoTime=" << s.lLogoTime << "\nbStartMin=" << s.bStartMin
-        << "\nszCmdFile=" << s.szCmdFile << "\niDelay=" << s.iDelay << "\nbStdout=" << s.bStdout << "\n";
+        << "\nszCmdFile=" << s.szCmdFile << "\niDelay=" << s.iDelay << "\nbStdout=" << s.bStdout
+        << "\nszMonitor=" << s.szMonitor << "\n";
     return out.str();
 }

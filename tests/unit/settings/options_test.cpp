@@ -62,6 +62,11 @@ void Check(const Edition& edition, std::initializer_list<Row> rows) {
 
 void Nothing(Settings&) {}
 
+void MonitorNamed(Settings& s, const char* which) {
+    s.Partial = GrabMode::Monitor;
+    std::strcpy(s.szMonitor, which);
+}
+
 TEST(ParseOptions, EveryRowByItsFullText) {
     Check(kGlimsnapEdition,
           {
@@ -426,6 +431,37 @@ TEST(ParseOptions, DelayInSecondsAsTenths) {
     }
 }
 
+// A monitor by "pointer", number or name makes the grab a monitor grab; "/MO"
+// is still /MOUSE. The earlier edition has no monitor grab.
+TEST(ParseOptions, MonitorByPointerNumberOrName) {
+    Check(kGlimsnapEdition,
+          {
+              {{"--monitor=pointer"}, [](Settings& s) { s.Partial = GrabMode::Monitor; }},
+              {{"/MONITOR=Pointer"}, [](Settings& s) { s.Partial = GrabMode::Monitor; }},
+              {{"/MON=2"}, [](Settings& s) { MonitorNamed(s, "2"); }},
+              {{"-monitor=HDMI-1"}, [](Settings& s) { MonitorNamed(s, "HDMI-1"); }},
+              {{"/MONITOR=pointers"}, [](Settings& s) { MonitorNamed(s, "pointers"); }},
+              {{"/MONITOR=2", "/MONITOR=pointer"},
+               [](Settings& s) { s.Partial = GrabMode::Monitor; }},
+              {{"/MONITOR=2", "/ACTIVE"},
+               [](Settings& s) {
+                   MonitorNamed(s, "2");
+                   s.Partial = GrabMode::ActiveWindow;
+               }},
+              // "/MO" stays /MOUSE.
+              {{"/NOMOUSE", "/MO"}, Nothing},
+          });
+    Check(kGlimmetEdition, {{{"/NOMOUSE", "/MONITOR=2"}, Nothing}});
+    for (const std::string& arg : {std::string("/MONITOR"), std::string("--monitor="),
+                                   "/MONITOR=" + std::string(kMonitorSize, 'x')}) {
+        CaptureSettings = Baseline();
+        std::string told;
+        EXPECT_FALSE(Parse({arg}, &told)) << arg;
+        EXPECT_NE(told.find("option refused"), std::string::npos) << told;
+        EXPECT_FALSE(CaptureSettings.Partial.Is(GrabMode::Monitor)) << arg;
+    }
+}
+
 // For a one-shot grab an unknown argument fails the parse and is named once,
 // in the form it was typed; known options beside it are still applied.
 TEST(ParseOptions, UnknownOptionsRefusedForScripts) {
@@ -557,7 +593,8 @@ TEST(AnswerInfoOption, UsageListsEveryOptionOfTheEdition) {
                             "/PSPS",       "/PSEPS",      "/PSLANDSCAPE", "/PSPORTRAIT", "/PSCOLOR",
                             "/PSBW",       "/PSBOTH",     "/PSSCALE=",    "/PS ",        "/NOPS ",
                             "/DSIZE=",     "/DMATRIX=",   "/PRIORITY="};
-    const char* newer[] = {"/PSEGINVERT", "/CMDFILE=", "/LOGO", "/NOLOGO", "/24BIT", "/DELAY="};
+    const char* newer[] = {"/PSEGINVERT", "/CMDFILE=", "/LOGO", "/NOLOGO", "/24BIT", "/DELAY=",
+                           "/MONITOR="};
     bool answered = false;
     const std::string snap = Answer(kGlimsnapEdition, {"--help"}, &answered);
     EXPECT_TRUE(answered);

@@ -369,6 +369,33 @@ TEST_F(SettingsTest, EachChoiceIsStoredAsItsEditionsId) {
     }
 }
 
+// The monitor grab is the main edition's own id; the earlier edition keeps it as
+// a foreign number, and no edition takes a number of none of its ids (0) for it.
+TEST_F(SettingsTest, MonitorGrabIsTheMainEditionsOwnId) {
+    const struct {
+        const Edition* edition;
+        const char* line;
+        Choice<GrabMode> read;
+    } rows[] = {
+        {&kGlimsnapEdition, "Partial=285\n", GrabMode::Monitor},
+        {&kGlimmetEdition, "Partial=285\n", Choice<GrabMode>::Foreign(285)},
+        {&kGlimsnapEdition, "Partial=0\n", Choice<GrabMode>::Foreign(0)},
+        {&kGlimmetEdition, "Partial=0\n", Choice<GrabMode>::Foreign(0)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.edition->moduleName) + " " + row.line);
+        SelectEdition(*row.edition);
+        WriteProfile(std::string("[GLIMMET]\n") + row.line);
+        CaptureSettings = Settings{};
+        LoadSettings();
+        EXPECT_EQ(CaptureSettings.Partial, row.read);
+        std::filesystem::remove(ProfilePath());
+        SaveSettings();
+        EXPECT_NE(ReadProfile().find(std::string("\n") + row.line), std::string::npos);
+    }
+    SelectEdition(kGlimsnapEdition);
+}
+
 // A text a profile line cannot hold is told, and nothing is written: the old
 // profile stays whole rather than silently lacking the key.
 TEST_F(SettingsTest, SaveTellsATextTheProfileCannotHoldAndKeepsTheOldOne) {
