@@ -26,7 +26,7 @@ grab_to() {
 reference "$WORK/screen.ppm"
 grab_to "$WORK/out/GLSHOT00.BMP"
 types=$(as_user wl-paste --list-types) || fail "nothing on the clipboard"
-for form in bmp ppm; do
+for form in png bmp ppm; do
     grep -qx "image/$form" <<<"$types" || fail "the clipboard offers no image/$form: $types"
     as_user wl-paste -t "image/$form" >"$WORK/clip.$form" || fail "wl-paste -t image/$form failed"
     differ=$(same_pels "$WORK/clip.$form" "$WORK/screen.ppm") || fail "image/$form: $differ"

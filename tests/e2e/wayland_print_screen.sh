@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # On a headless sway whose Print key runs `glimsnap --grab`: the running copy
-# takes the request and writes the BMP, equal pel for pel to grim's picture
+# takes the request and writes the BMP and the PNG, equal pel for pel to grim's picture
 # of the screen; the window shows on the screen; a
 # --grab without a running copy grabs by itself.
 . "$(dirname "$0")/lib/common.bash"
@@ -9,7 +9,7 @@
 start_sway 1280x800 "$BIN/glimsnap --grab"
 pattern_background
 reference "$WORK/background.ppm"
-start_session_program program /NOLOGO /NOSOUND /NOMOUSE /BMP "/PATH=$WORK/out"
+start_session_program program /NOLOGO /NOSOUND /NOMOUSE /BMP /PNG "/PATH=$WORK/out"
 
 # The window is on the screen: where sway puts it, grim sees other pels than
 # the background, and the same background elsewhere.
@@ -48,7 +48,10 @@ bmp_complete "$bmp" || fail "Print through the binding wrote no complete BMP"
 sleep 0.5
 differ=$(same_pels "$bmp" "$WORK/before.ppm") || fail "$differ"
 [ "$differ" = 0 ] || fail "the BMP differs from grim's picture in $differ pels"
-[ "$(ls "$WORK/out")" = GLSHOT00.BMP ] || fail "files: $(ls "$WORK/out")"
+wait_for 8 test -f "$WORK/out/GLSHOT00.PNG" || fail "no PNG beside the BMP"
+differ=$(same_pels "$WORK/out/GLSHOT00.PNG" "$WORK/before.ppm") || fail "$differ"
+[ "$differ" = 0 ] || fail "the PNG differs from grim's picture in $differ pels"
+[ "$(ls "$WORK/out")" = "$(printf 'GLSHOT00.BMP\nGLSHOT00.PNG')" ] || fail "files: $(ls "$WORK/out")"
 [ -s "$GLIM_BOX_LOG" ] && fail "$(cat "$GLIM_BOX_LOG")"
 
 # The copy that ran ends; --grab then grabs by itself and names the file.

@@ -1,7 +1,9 @@
 #include "host/wayland/clipboard_forms.h"
 
 #include "host/bitmap.h"
+#include "png/png_encoder.h"
 
+#include <cstring>
 #include <string>
 
 namespace host::wayland {
@@ -77,6 +79,59 @@ std::vector<std::uint8_t> EncodePpm(const ClipboardPicture& p) {
         }
     }
     return out;
+}
+
+namespace {
+
+// The picture's lines, top row first, as the encoder reads them.
+class Lines final : public png::RowSource {
+  public:
+    Lines(const ClipboardPicture& p, std::size_t stride, std::size_t bytes)
+        : p_(p), stride_(stride), bytes_(bytes) {}
+    bool Prepare(unsigned) override { return true; }
+    bool Row(unsigned, std::uint32_t y, std::uint8_t* out) override {
+        std::memcpy(out, p_.lines.data() + std::size_t(p_.height - 1 - std::int32_t(y)) * stride_,
+                    bytes_);
+        return true;
+    }
+
+  private:
+    const ClipboardPicture& p_;
+    const std::size_t stride_, bytes_;
+};
+
+class Memory final : public png::ByteSink {
+  public:
+    bool Write(const void* data, std::size_t n) override {
+        const auto* b = static_cast<const std::uint8_t*>(data);
+        bytes.insert(bytes.end(), b, b + n);
+        return true;
+    }
+    std::vector<std::uint8_t> bytes;
+};
+
+} // namespace
+
+std::vector<std::uint8_t> EncodePng(const ClipboardPicture& p) {
+    const int bits = Bits(p);
+    if (p.width <= 0 || p.height <= 0) return {};
+    png::Format f;
+    f.width = std::uint32_t(p.width);
+    f.height = std::uint32_t(p.height);
+    std::vector<std::uint32_t> palette(p.colours.begin(), p.colours.end());
+    if (bits == 24) {
+        f.pels = png::Pels::Bgr;
+    } else {
+        f.pels = png::Pels::Indexed;
+        f.bitDepth = 8;
+        if (palette.empty() || palette.size() > 256) return {};
+        f.palette = palette.data();
+        f.paletteSize = int(palette.size());
+    }
+    Lines lines(p, ScanLineBytes(bits, p.width), png::RowBytes(f));
+    Memory out;
+    if (png::Encode(f, lines, out) != png::Status::Done) return {};
+    return std::move(out.bytes);
 }
 
 } // namespace host::wayland

@@ -15,4 +15,8 @@ std::vector<std::uint8_t> EncodeBmp(const ClipboardPicture& picture);
 // A binary PPM file (P6), top row first.
 std::vector<std::uint8_t> EncodePpm(const ClipboardPicture& picture);
 
+// A PNG file: RGB at 24 bits, indexed with the picture's colours below.
+// Empty when it cannot be made.
+std::vector<std::uint8_t> EncodePng(const ClipboardPicture& picture);
+
 } // namespace host::wayland

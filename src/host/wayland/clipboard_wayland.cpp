@@ -22,11 +22,11 @@ namespace host::wayland {
 namespace {
 
 // The forms offered, each encoded when first asked for.
-enum class Form { Bmp, Ppm };
+enum class Form { Png, Bmp, Ppm };
 constexpr struct {
     const char* mime;
     Form form;
-} kForms[] = {{"image/bmp", Form::Bmp}, {"image/ppm", Form::Ppm}};
+} kForms[] = {{"image/png", Form::Png}, {"image/bmp", Form::Bmp}, {"image/ppm", Form::Ppm}};
 
 // A reader that stops reading must not hold a writer up for good.
 constexpr int kStallMs = 10000;
@@ -41,7 +41,9 @@ struct Offered {
         std::lock_guard lock(mutex);
         if (!encoded[form])
             encoded[form] = std::make_shared<const std::vector<std::uint8_t>>(
-                kForms[form].form == Form::Bmp ? EncodeBmp(picture) : EncodePpm(picture));
+                kForms[form].form == Form::Png   ? EncodePng(picture)
+                : kForms[form].form == Form::Bmp ? EncodeBmp(picture)
+                                                 : EncodePpm(picture));
         return encoded[form];
     }
 };
