@@ -13,13 +13,13 @@ std::unique_ptr<SaveJob> MakeSaveJob(const Settings& s, const CaptureRegionRecor
     return job;
 }
 
-GrabResult GrabAndSave(const Settings& s, SaveEvents& events) {
+GrabResult GrabAndSave(const Settings& s, SaveEvents& events, const ChooseRegion& choose) {
     GrabResult result;
     if (CaptureBitmap.hbmCapture == 0) {
         result.stop = GrabStop::NoPicture;
     } else if (!TakePicture(s)) {
         result.stop = GrabStop::Unreadable;
-    } else if (const std::optional<CaptureRegionRecord> region = CutRegion(s)) {
+    } else if (const std::optional<CaptureRegionRecord> region = choose(s)) {
         CaptureRegion = *region;
         const std::unique_ptr<SaveJob> job = MakeSaveJob(s, *region);
         bStopSaving = 0;
@@ -27,7 +27,7 @@ GrabResult GrabAndSave(const Settings& s, SaveEvents& events) {
         result.save = RunSave(*job, events, host::kNoAnchor, SavePace::Caller);
         events.Ended(result.save);
     } else {
-        result.stop = GrabStop::NoActiveWindow;
+        result.stop = GrabStop::NoRegion;
     }
     return result;
 }

@@ -7,7 +7,9 @@
 #include "capture/save_job.h"
 #include "capture/take_picture.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 // The job of saving `region` of the picture taken, with the settings and the
 // file names as they stand now; none when the capture bitmap is gone (the
@@ -19,7 +21,7 @@ enum class GrabStop {
     None,           // it was saved (the save's outcome tells how well)
     NoPicture,      // no capture bitmap to copy the screen into
     Unreadable,     // the screen could not be read
-    NoActiveWindow, // nothing of an active window is on the screen
+    NoRegion,       // nothing to save: no active window on the screen, or none chosen
 };
 
 struct GrabResult {
@@ -27,6 +29,10 @@ struct GrabResult {
     SaveOutcome save;
 };
 
-// Every step at once on this thread, for a full-screen or active-window grab;
-// the region becomes the last grab's and the save tells `events`.
-GrabResult GrabAndSave(const Settings& s, SaveEvents& events);
+// How the region is had once the picture is taken; none saves nothing.
+using ChooseRegion = std::function<std::optional<CaptureRegionRecord>(const Settings&)>;
+
+// Every step at once on this thread, the region by `choose` (by default the
+// full screen or the active window); the region becomes the last grab's and
+// the save tells `events`.
+GrabResult GrabAndSave(const Settings& s, SaveEvents& events, const ChooseRegion& choose = CutRegion);

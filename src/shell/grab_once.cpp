@@ -2,6 +2,7 @@
 
 #include "capture/capture_bitmap.h"
 #include "capture/grab.h"
+#include "capture/select.h"
 #include "host/desktop.h"
 #include "host/error_text.h"
 #include "host/headless.h"
@@ -12,12 +13,15 @@
 #include "settings/settings.h"
 #include "shell/printed_name.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,7 +74,17 @@ class Console final : public SaveEvents {
 
 // The one-shot's own words, which are no options of the table.
 struct OwnWords {
-    bool toStdout = false; // "--stdout", or "-" as the file name
+    bool toStdout = false;                  // "--stdout", or "-" as the file name
+    std::optional<GrabMode> mode;           // "--select", "--window": the last one counts
+};
+
+struct ModeWord {
+    const char* word;
+    GrabMode mode;
+};
+constexpr ModeWord kModeWords[] = {
+    {"--select", GrabMode::Partial},
+    {"--window", GrabMode::ActiveWindow},
 };
 
 // The options without the one-shot's own words, which *own gets.
@@ -81,6 +95,12 @@ std::vector<char*> OptionsOnly(int argc, char** argv, OwnWords* own) {
         if (i > 0 && std::strcmp(arg, kGrabOption) == 0) continue;
         if (i > 0 && (std::strcmp(arg, "--stdout") == 0 || std::strcmp(arg, "-") == 0)) {
             own->toStdout = true;
+            continue;
+        }
+        const auto word = std::find_if(std::begin(kModeWords), std::end(kModeWords),
+                                       [&](const ModeWord& w) { return std::strcmp(arg, w.word) == 0; });
+        if (i > 0 && word != std::end(kModeWords)) {
+            own->mode = word->mode;
             continue;
         }
         args.push_back(argv[i]);
@@ -103,10 +123,6 @@ void ClearFileOutputs(Settings& s) {
 int GrabHere() {
     const Settings& s = CaptureSettings;
     if (!AnyFileOutput(s)) return Fail("no file output is selected (/BMP, /PNG, /PSEGVELT or /PS)");
-    // The selection needs the program's window and its input hook.
-    if (s.Partial.Is(GrabMode::Partial))
-        return Fail("a partial-screen grab is dragged out in the running program; "
-                    "add /FULL or /ACTIVE, or start glimsnap and press Print Screen");
     if (!host::OpenDesktopWithoutWindows()) {
         const char* display = std::getenv("DISPLAY");
         return Fail(std::string("cannot open the X display \"") + (display ? display : "") + "\"");
@@ -132,7 +148,12 @@ int GrabHere() {
     }
     NameList names;
     Console console(names);
-    const GrabResult result = GrabAndSave(files, console);
+    const bool partial = s.Partial.Is(GrabMode::Partial);
+    bool locked = true;
+    const GrabResult result =
+        partial ? GrabAndSave(files, console,
+                              [&locked](const Settings&) { return SelectRegionAlone(&locked); })
+                : GrabAndSave(files, console);
     int status = 0;
     switch (result.stop) {
     case GrabStop::NoPicture:
@@ -141,8 +162,11 @@ int GrabHere() {
     case GrabStop::Unreadable:
         status = Fail("the screen could not be read; nothing was grabbed");
         break;
-    case GrabStop::NoActiveWindow:
-        status = Fail("no active window is on the screen; nothing was grabbed");
+    case GrabStop::NoRegion:
+        status = Fail(!partial ? "no active window is on the screen; nothing was grabbed"
+                      : locked ? "the selection was cancelled; nothing was grabbed"
+                               : "the screen could not be frozen for the selection (another "
+                                 "program holds the pointer or keyboard); nothing was grabbed");
         break;
     case GrabStop::None:
         status = result.save.complete ? 0 : 1;
@@ -172,6 +196,9 @@ int GrabOnce(int argc, char** argv) {
     // A refused value would put the files elsewhere than asked, and an option
     // mistyped in a script would go unnoticed: no grab here, nor by a running copy.
     if (count > 1 && !ParseOptions(count, args.data(), stderr, Unknown::Refused)) return 2;
+    if (own.mode) CaptureSettings.Partial = *own.mode;
+    // A running copy grabs in its own mode; the selection is dragged out here.
+    if (CaptureSettings.Partial.Is(GrabMode::Partial)) return GrabHere();
     if (own.toStdout) {
         Settings& s = CaptureSettings;
         if (FileOutputs(s) > 1) {
