@@ -27,6 +27,12 @@ CaptureRegionRecord WholeScreen() {
 std::optional<CaptureRegionRecord> ActiveWindow() {
     host::Rect frame;
     if (!host::QueryActiveWindowFrame(&frame)) return std::nullopt;
+    return FrameOnScreen(frame);
+}
+
+} // namespace
+
+std::optional<CaptureRegionRecord> FrameOnScreen(const host::Rect& frame) {
     const std::int32_t left = std::max(frame.left, 0), bottom = std::max(frame.bottom, 0);
     const std::int32_t right = std::min<std::int32_t>(frame.right, CaptureBitmap.cxScreen);
     const std::int32_t top = std::min<std::int32_t>(frame.top, CaptureBitmap.cyScreen);
@@ -38,8 +44,6 @@ std::optional<CaptureRegionRecord> ActiveWindow() {
                                static_cast<std::int16_t>(right - left),
                                static_cast<std::int16_t>(top - bottom)};
 }
-
-} // namespace
 
 bool TakePicture(const Settings& s) {
     LoadCaptureColours();

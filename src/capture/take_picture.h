@@ -3,6 +3,7 @@
 // a full-screen or active-window grab.
 #pragma once
 #include "capture/capture_bitmap.h"
+#include "host/types.h"
 #include "settings/settings.h"
 
 #include <optional>
@@ -16,3 +17,7 @@ bool TakePicture(const Settings& s);
 // to the screen; none when no pel of an active window is on the screen (or
 // there is none).
 std::optional<CaptureRegionRecord> CutRegion(const Settings& s);
+
+// A window's frame clipped to the screen; none when no pel of it is on the
+// screen.
+std::optional<CaptureRegionRecord> FrameOnScreen(const host::Rect& frame);

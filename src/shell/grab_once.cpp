@@ -7,6 +7,7 @@
 #include "host/error_text.h"
 #include "host/headless.h"
 #include "host/request_channel.h"
+#include "host/window_pick.h"
 #include "resources/edition.h"
 #include "resources/ids.h"
 #include "settings/options.h"
@@ -76,6 +77,7 @@ class Console final : public SaveEvents {
 struct OwnWords {
     bool toStdout = false;                  // "--stdout", or "-" as the file name
     std::optional<GrabMode> mode;           // "--select", "--window": the last one counts
+    bool pick = false;                      // "--pick", when it came last of them
 };
 
 struct ModeWord {
@@ -101,6 +103,11 @@ std::vector<char*> OptionsOnly(int argc, char** argv, OwnWords* own) {
                                        [&](const ModeWord& w) { return std::strcmp(arg, w.word) == 0; });
         if (i > 0 && word != std::end(kModeWords)) {
             own->mode = word->mode;
+            own->pick = false;
+            continue;
+        }
+        if (i > 0 && std::strcmp(arg, "--pick") == 0) {
+            own->pick = true;
             continue;
         }
         args.push_back(argv[i]);
@@ -120,7 +127,21 @@ void ClearFileOutputs(Settings& s) {
     s.bSaveBMP = s.bSavePNG = s.bSavePSEG = s.bSavePS = 0;
 }
 
-int GrabHere() {
+// The window the user clicks, into *frame; the status to end with otherwise.
+std::optional<int> PickWindow(host::Rect* frame) {
+    switch (host::PickWindowFrame(frame)) {
+    case host::PickResult::Picked:
+        return std::nullopt;
+    case host::PickResult::Cancelled:
+        return Fail("the pick was cancelled; nothing was grabbed");
+    case host::PickResult::Unavailable:
+        break;
+    }
+    return Fail("no window could be picked (another program holds the pointer); "
+                "nothing was grabbed");
+}
+
+int GrabHere(bool pick) {
     const Settings& s = CaptureSettings;
     if (!AnyFileOutput(s)) return Fail("no file output is selected (/BMP, /PNG, /PSEGVELT or /PS)");
     if (!host::OpenDesktopWithoutWindows()) {
@@ -130,6 +151,9 @@ int GrabHere() {
     // The delay lets a script's user bring up what is to be grabbed.
     if (const std::int32_t tenths = GrabDelayTenths(s))
         std::this_thread::sleep_for(std::chrono::milliseconds(100 * tenths));
+    host::Rect frame;
+    if (pick)
+        if (const std::optional<int> status = PickWindow(&frame)) return *status;
     std::int32_t cx = 0, cy = 0;
     host::QueryScreenSize(&cx, &cy);
     ChooseCaptureDepth(static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy), s.b24Bit);
@@ -148,12 +172,14 @@ int GrabHere() {
     }
     NameList names;
     Console console(names);
-    const bool partial = s.Partial.Is(GrabMode::Partial);
+    const bool partial = !pick && s.Partial.Is(GrabMode::Partial);
     bool locked = true;
-    const GrabResult result =
-        partial ? GrabAndSave(files, console,
-                              [&locked](const Settings&) { return SelectRegionAlone(&locked); })
-                : GrabAndSave(files, console);
+    ChooseRegion choose = CutRegion;
+    if (pick)
+        choose = [&frame](const Settings&) { return FrameOnScreen(frame); };
+    else if (partial)
+        choose = [&locked](const Settings&) { return SelectRegionAlone(&locked); };
+    const GrabResult result = GrabAndSave(files, console, choose);
     int status = 0;
     switch (result.stop) {
     case GrabStop::NoPicture:
@@ -163,8 +189,9 @@ int GrabHere() {
         status = Fail("the screen could not be read; nothing was grabbed");
         break;
     case GrabStop::NoRegion:
-        status = Fail(!partial ? "no active window is on the screen; nothing was grabbed"
-                      : locked ? "the selection was cancelled; nothing was grabbed"
+        status = Fail(pick       ? "nothing of the window picked is on the screen; nothing was grabbed"
+                      : !partial ? "no active window is on the screen; nothing was grabbed"
+                      : locked   ? "the selection was cancelled; nothing was grabbed"
                                : "the screen could not be frozen for the selection (another "
                                  "program holds the pointer or keyboard); nothing was grabbed");
         break;
@@ -197,8 +224,8 @@ int GrabOnce(int argc, char** argv) {
     // mistyped in a script would go unnoticed: no grab here, nor by a running copy.
     if (count > 1 && !ParseOptions(count, args.data(), stderr, Unknown::Refused)) return 2;
     if (own.mode) CaptureSettings.Partial = *own.mode;
-    // A running copy grabs in its own mode; the selection is dragged out here.
-    if (CaptureSettings.Partial.Is(GrabMode::Partial)) return GrabHere();
+    // A running copy grabs in its own mode; a selection or a pick is made here.
+    if (own.pick || CaptureSettings.Partial.Is(GrabMode::Partial)) return GrabHere(own.pick);
     if (own.toStdout) {
         Settings& s = CaptureSettings;
         if (FileOutputs(s) > 1) {
@@ -210,7 +237,7 @@ int GrabOnce(int argc, char** argv) {
         // A reader that stops early must make the status 1, not end the process.
         std::signal(SIGPIPE, SIG_IGN);
         // A running copy cannot write to this process's standard output.
-        return GrabHere();
+        return GrabHere(own.pick);
     }
     NameList names;
     std::string problem;
@@ -228,5 +255,5 @@ int GrabOnce(int argc, char** argv) {
     case host::RequestResult::NoListener:
         break;
     }
-    return GrabHere();
+    return GrabHere(own.pick);
 }

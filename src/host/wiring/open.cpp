@@ -4,6 +4,7 @@
 #include "host/wiring/x11_lock.h"
 #include "host/x11/desktop_x11.h"
 #include "host/x11/display_format.h"
+#include "host/x11/pick_window.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,7 @@ bool OpenDesktopWithoutWindows() {
         },
         PostLoneMessage));
     SetPointerServices(wiring::X11PointerServices());
+    SetWindowPickService(x11::PickTopLevelFrame);
     return true;
 }
 
