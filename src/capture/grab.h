@@ -18,10 +18,10 @@ std::unique_ptr<SaveJob> MakeSaveJob(const Settings& s, const CaptureRegionRecor
 
 // Why a grab saved nothing.
 enum class GrabStop {
-    None,           // it was saved (the save's outcome tells how well)
-    NoPicture,      // no capture bitmap to copy the screen into
-    Unreadable,     // the screen could not be read
-    NoRegion,       // nothing to save: no active window on the screen, or none chosen
+    None,       // it was saved (the save's outcome tells how well)
+    NoPicture,  // no capture bitmap to copy the screen into
+    Unreadable, // the screen could not be read
+    NoRegion,   // nothing to save: no active window on the screen, or none chosen
 };
 
 struct GrabResult {
@@ -35,4 +35,5 @@ using ChooseRegion = std::function<std::optional<CaptureRegionRecord>(const Sett
 // Every step at once on this thread, the region by `choose` (by default the
 // full screen or the active window); the region becomes the last grab's and
 // the save tells `events`.
-GrabResult GrabAndSave(const Settings& s, SaveEvents& events, const ChooseRegion& choose = CutRegion);
+GrabResult GrabAndSave(const Settings& s, SaveEvents& events,
+                       const ChooseRegion& choose = CutRegion);

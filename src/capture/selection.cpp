@@ -24,8 +24,7 @@ host::Point PointerPos() {
 class Selection {
   public:
     Selection(const SelectionInput& input, host::Hps hps)
-        : input_(input), hps_(hps), cx_(CaptureBitmap.cxScreen), cy_(CaptureBitmap.cyScreen) {
-    }
+        : input_(input), hps_(hps), cx_(CaptureBitmap.cxScreen), cy_(CaptureBitmap.cyScreen) {}
 
     void Start() {
         s_.ptlCross = PointerPos();

@@ -25,4 +25,5 @@ struct SelectionInput {
 // grab's region: the box the user takes, or none (cancelled, a box of no
 // area, no update lock to be had, or ended by the input); *locked, when
 // given, tells whether the lock was had.
-std::optional<CaptureRegionRecord> RunSelection(const SelectionInput& input, bool* locked = nullptr);
+std::optional<CaptureRegionRecord> RunSelection(const SelectionInput& input,
+                                                bool* locked = nullptr);

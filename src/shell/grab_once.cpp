@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,9 +75,9 @@ class Console final : public SaveEvents {
 
 // The one-shot's own words, which are no options of the table.
 struct OwnWords {
-    bool toStdout = false;                  // "--stdout", or "-" as the file name
-    std::optional<GrabMode> mode;           // "--select", "--window": the last one counts
-    bool pick = false;                      // "--pick", when it came last of them
+    bool toStdout = false;        // "--stdout", or "-" as the file name
+    std::optional<GrabMode> mode; // "--select", "--window": the last one counts
+    bool pick = false;            // "--pick", when it came last of them
 };
 
 struct ModeWord {
@@ -99,8 +99,9 @@ std::vector<char*> OptionsOnly(int argc, char** argv, OwnWords* own) {
             own->toStdout = true;
             continue;
         }
-        const auto word = std::find_if(std::begin(kModeWords), std::end(kModeWords),
-                                       [&](const ModeWord& w) { return std::strcmp(arg, w.word) == 0; });
+        const auto word =
+            std::find_if(std::begin(kModeWords), std::end(kModeWords),
+                         [&](const ModeWord& w) { return std::strcmp(arg, w.word) == 0; });
         if (i > 0 && word != std::end(kModeWords)) {
             own->mode = word->mode;
             own->pick = false;
@@ -189,11 +190,11 @@ int GrabHere(bool pick) {
         status = Fail("the screen could not be read; nothing was grabbed");
         break;
     case GrabStop::NoRegion:
-        status = Fail(pick       ? "nothing of the window picked is on the screen; nothing was grabbed"
+        status = Fail(pick ? "nothing of the window picked is on the screen; nothing was grabbed"
                       : !partial ? "no active window is on the screen; nothing was grabbed"
                       : locked   ? "the selection was cancelled; nothing was grabbed"
-                               : "the screen could not be frozen for the selection (another "
-                                 "program holds the pointer or keyboard); nothing was grabbed");
+                                 : "the screen could not be frozen for the selection (another "
+                                   "program holds the pointer or keyboard); nothing was grabbed");
         break;
     case GrabStop::None:
         status = result.save.complete ? 0 : 1;
@@ -224,8 +225,6 @@ int GrabOnce(int argc, char** argv) {
     // mistyped in a script would go unnoticed: no grab here, nor by a running copy.
     if (count > 1 && !ParseOptions(count, args.data(), stderr, Unknown::Refused)) return 2;
     if (own.mode) CaptureSettings.Partial = *own.mode;
-    // A running copy grabs in its own mode; a selection or a pick is made here.
-    if (own.pick || CaptureSettings.Partial.Is(GrabMode::Partial)) return GrabHere(own.pick);
     if (own.toStdout) {
         Settings& s = CaptureSettings;
         if (FileOutputs(s) > 1) {
@@ -239,6 +238,8 @@ int GrabOnce(int argc, char** argv) {
         // A running copy cannot write to this process's standard output.
         return GrabHere(own.pick);
     }
+    // A running copy grabs in its own mode; a selection or a pick is made here.
+    if (own.pick || CaptureSettings.Partial.Is(GrabMode::Partial)) return GrabHere(own.pick);
     NameList names;
     std::string problem;
     switch (host::SendRequest(

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # glimsnap --grab --select: the screen freezes as in the running program's
 # partial mode, a drag with the left button and Return save exactly that
-# rectangle of what xwd read before, and the one-shot prints the file; Esc
+# rectangle of what xwd read before, and the one-shot prints the file (or
+# with "-" writes it to standard output); Esc
 # ends with status 1, no file and the screen as it was. At 24 and 8 bits.
 . "$(dirname "$0")/lib/common.bash"
 
@@ -56,6 +57,18 @@ check() {
     [ "$differ" = 0 ] || fail "$depth bits: the BMP differs from the screen in $differ pels"
     overlay_up && fail "$depth bits: the frozen screen stays"
     xsetroot -solid navy
+
+    # To standard output: the same rectangle, as the BMP the options name, and no file.
+    dir="$WORK/stdout-$depth"
+    select_once "$dir" -
+    xdotool mousemove 210 160 mousedown 1 mousemove 260 185 mousemove 309 209 mouseup 1
+    xdotool key Return
+    status=0
+    wait "$grabber" || status=$?
+    [ "$status" = 0 ] || fail "$depth bits: - gave status $status: $(cat "$dir.err")"
+    [ -z "$(ls -A "$dir")" ] || fail "$depth bits: - wrote $(ls -A "$dir")"
+    differ=$(differing_pels "bmp:$dir.out" "$WORK/want.png") || fail "$depth bits: -: $differ"
+    [ "$differ" = 0 ] || fail "$depth bits: the BMP on standard output differs in $differ pels"
 
     # Esc: status 1, nothing written, the screen as before.
     dir="$WORK/esc-$depth"

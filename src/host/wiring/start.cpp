@@ -19,7 +19,6 @@ namespace {
 
 PostFunction gPost = nullptr;
 
-
 // Keys of the whole display. While the update lock holds the keyboard, the
 // same keys come through its grab and the watcher keeps quiet.
 std::unique_ptr<x11::KeyWatcher> gKeys;
