@@ -4,6 +4,7 @@
 // its hook procedure runs on whatever thread the host delivers input on.
 #include "hook/entry_points.h"
 #include "hook/messages.h"
+#include "hook/selection_input.h"
 #include "host/instance.h"
 
 #include <atomic>
@@ -22,23 +23,6 @@ constexpr const char* kClaimName = HOOKLIB_CLAIM;
 std::atomic<std::uint16_t> gKeyCode{0};
 std::atomic<std::uintptr_t> gWindow{0};
 std::atomic<std::uint32_t> gPartial{0};
-
-// The message a pointer event gives in selection mode, or 0 for none.
-std::uint32_t SelectionMessage(const host::InputEvent& event) {
-    using host::InputKind;
-    if (event.kind == InputKind::PointerMove) return SelectionPointerMoved;
-    if (event.button == 1) {
-        if (event.kind == InputKind::ButtonDown) return SelectionButton1Down;
-        if (event.kind == InputKind::ButtonUp) return SelectionButton1Up;
-        if (event.kind == InputKind::ButtonDouble) return SelectionButton1Double;
-    }
-    if (event.button == 2) {
-        if (event.kind == InputKind::ButtonDown) return SelectionButton2Down;
-        if (event.kind == InputKind::ButtonUp) return SelectionButton2Up;
-        if (event.kind == InputKind::ButtonDouble) return SelectionButton2Double;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -82,24 +66,7 @@ HOOK_EXPORT std::int32_t HOTINPUTHOOKPROC(const host::InputEvent* event, host::P
         return 0;
     }
 
-    if (event->kind == host::InputKind::KeyDown || event->kind == host::InputKind::KeyUp) {
-        const bool down = event->kind == host::InputKind::KeyDown;
-        if (event->key == host::kVkNewline || event->key == host::kVkEnter) {
-            if (down) post(window, SelectionAccept, 0, 0);
-            return 1;
-        }
-        if (event->key == host::kVkEsc) {
-            if (down) post(window, SelectionCancel, 0, 0);
-            return 1;
-        }
-        return 0;
-    }
-    const std::uint32_t message = SelectionMessage(*event);
-    if (message == 0) return 0;
-    // Where the pointer was when it moved or was pressed: by the time the
-    // message is handled it may be far on, and a drag would start there.
-    post(window, message, PointParam(event->position), 0);
-    return 1;
+    return PostSelectionInput(*event, post, window);
 }
 
 // The earlier edition's program installs this beside the input hook. Nothing

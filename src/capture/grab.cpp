@@ -17,13 +17,13 @@ std::string NoMonitorText(const Settings& s) {
     return std::string("no monitor \"") + s.szMonitor + "\" is on the screen; nothing was grabbed";
 }
 
-GrabResult GrabAndSave(const Settings& s, SaveEvents& events) {
+GrabResult GrabAndSave(const Settings& s, SaveEvents& events, const ChooseRegion& choose) {
     GrabResult result;
     if (!CaptureBitmap.hbmCapture) {
         result.stop = GrabStop::NoPicture;
     } else if (!TakePicture(s)) {
         result.stop = GrabStop::Unreadable;
-    } else if (const std::optional<CaptureRegionRecord> region = CutRegion(s)) {
+    } else if (const std::optional<CaptureRegionRecord> region = choose(s)) {
         CaptureRegion = *region;
         const std::unique_ptr<SaveJob> job = MakeSaveJob(s, *region);
         bStopSaving = 0;
@@ -31,8 +31,7 @@ GrabResult GrabAndSave(const Settings& s, SaveEvents& events) {
         result.save = RunSave(*job, events, host::kNoAnchor, SavePace::Caller);
         events.Ended(result.save);
     } else {
-        result.stop =
-            s.Partial.Is(GrabMode::Monitor) ? GrabStop::NoMonitor : GrabStop::NoActiveWindow;
+        result.stop = s.Partial.Is(GrabMode::Monitor) ? GrabStop::NoMonitor : GrabStop::NoRegion;
     }
     return result;
 }

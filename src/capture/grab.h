@@ -7,7 +7,9 @@
 #include "capture/save_job.h"
 #include "capture/take_picture.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The job of saving `region` of the picture taken, with the settings and the
@@ -17,11 +19,11 @@ std::unique_ptr<SaveJob> MakeSaveJob(const Settings& s, const CaptureRegionRecor
 
 // Why a grab saved nothing.
 enum class GrabStop {
-    None,           // it was saved (the save's outcome tells how well)
-    NoPicture,      // no capture bitmap to copy the screen into
-    Unreadable,     // the screen could not be read
-    NoActiveWindow, // nothing of an active window is on the screen
-    NoMonitor,      // the monitor chosen is not on the screen
+    None,       // it was saved (the save's outcome tells how well)
+    NoPicture,  // no capture bitmap to copy the screen into
+    Unreadable, // the screen could not be read
+    NoRegion,   // nothing to save: no active window on the screen, or none chosen
+    NoMonitor,  // the monitor chosen is not on the screen
 };
 
 struct GrabResult {
@@ -32,7 +34,11 @@ struct GrabResult {
 // What a grab of a monitor that is not there tells (the monitor named).
 std::string NoMonitorText(const Settings& s);
 
-// Every step at once on this thread, for a full-screen, active-window or
-// monitor grab;
-// the region becomes the last grab's and the save tells `events`.
-GrabResult GrabAndSave(const Settings& s, SaveEvents& events);
+// How the region is had once the picture is taken; none saves nothing.
+using ChooseRegion = std::function<std::optional<CaptureRegionRecord>(const Settings&)>;
+
+// Every step at once on this thread, the region by `choose` (by default the
+// full screen, the active window or a monitor); the region becomes the last
+// grab's and the save tells `events`.
+GrabResult GrabAndSave(const Settings& s, SaveEvents& events,
+                       const ChooseRegion& choose = CutRegion);

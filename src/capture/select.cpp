@@ -1,183 +1,29 @@
-// The selection runs a loop of its own on the main thread: the screen stands
-// still under the update lock, the hook library turns the pointer and Enter
-// and Esc into selection messages, and every change of a figure is made by
-// drawing the old one again (which removes it) and then the new one.
+// The window program's selection: its messages come through the main
+// thread's queue, turned from input by the hot-key library's partial mode.
 #include "capture/select.h"
 
-#include "capture/capture_bitmap.h"
-#include "capture/select_figures.h"
+#include "capture/selection.h"
 #include "hook/hook.h"
-#include "hook/messages.h"
-#include "host/desktop.h"
-#include "host/pointer.h"
-#include "host/update_lock.h"
-
-#include <algorithm>
-
-namespace {
-
-host::Point PointerPos() {
-    host::Point p;
-    host::QueryDesktopPointerPos(&p);
-    return p;
-}
-
-void PartialMode(std::uint32_t on) {
-    if (HOTPARTIALSCREEN) HOTPARTIALSCREEN(on);
-}
-
-class Selection {
-  public:
-    Selection(host::Hwnd hwndMain, host::Hps hps)
-        : hwndMain_(hwndMain), hps_(hps), cx_(CaptureBitmap.cxScreen), cy_(CaptureBitmap.cyScreen) {
-    }
-
-    void Start() {
-        s_.ptlCross = PointerPos();
-        s_.ptlLast = s_.ptlCross;
-        host::SetDesktopPointer(host::kNoPointer);
-        s_.ptlCorner1 = {CaptureRegion.xLeft, CaptureRegion.yBottom};
-        s_.ptlCorner2 = {CaptureRegion.xRight, CaptureRegion.yTop};
-        SizeReadout(s_.ptlCorner1, s_.ptlCorner2, false, s_.szSize);
-        s_.bDrawing = s_.bMoving = 0;
-        s_.bFirstPress = 1;
-        Box();
-        Cross();
-    }
-
-    // The box the user took, or none: cancelled, a box of no area, or the
-    // program asked to end.
-    std::optional<CaptureRegionRecord> Run() {
-        host::QueuedMsg m;
-        for (;;) {
-            if (!host::GetMessage(&m)) {
-                host::PostQuitMessage();
-                return std::nullopt;
-            }
-            switch (m.msg) {
-            case SelectionPointerMoved:
-                Moved(ParamPoint(m.mp1));
-                break;
-            case SelectionButton1Down:
-                Button1Down(ParamPoint(m.mp1));
-                break;
-            case SelectionButton1Up:
-                s_.bDrawing = 0;
-                break;
-            case SelectionButton2Down:
-                Button2Down(ParamPoint(m.mp1));
-                break;
-            case SelectionButton2Up:
-                s_.bMoving = 0;
-                break;
-            case SelectionButton1Double:
-            case SelectionButton2Double:
-            case GrabRequest:
-                break;
-            case SelectionAccept:
-                return Accept();
-            case SelectionCancel:
-                return std::nullopt;
-            case host::Msg::Close:
-                host::PostMessage(hwndMain_, host::Msg::Close, 0, 0);
-                return std::nullopt;
-            default:
-                host::DispatchMessage(m);
-                break;
-            }
-        }
-    }
-
-    // Leaves the screen as it was under the figures.
-    void Erase() {
-        Cross();
-        Box();
-    }
-
-  private:
-    void Box() { DrawSelectionBox(hps_, s_); }
-    void Cross() { DrawCrossHair(hps_, s_, cx_, cy_); }
-
-    // `at`: where the pointer was when the input came, not where it is now.
-    void Moved(host::Point at) {
-        host::SetDesktopPointer(host::kNoPointer);
-        Cross();
-        s_.ptlCross = at;
-        if (s_.bDrawing) {
-            Box();
-            s_.ptlCorner2 = s_.ptlCross;
-            SizeReadout(s_.ptlCorner1, s_.ptlCorner2, true, s_.szSize);
-            Box();
-        } else if (s_.bMoving) {
-            Box();
-            const std::int32_t dx = s_.ptlCross.x - s_.ptlLast.x, dy = s_.ptlCross.y - s_.ptlLast.y;
-            s_.ptlCorner1 = {s_.ptlCorner1.x + dx, s_.ptlCorner1.y + dy};
-            s_.ptlCorner2 = {s_.ptlCorner2.x + dx, s_.ptlCorner2.y + dy};
-            Box();
-            s_.ptlLast = s_.ptlCross;
-        }
-        Cross();
-    }
-
-    void Button1Down(host::Point at) {
-        // The first press is the grab's own click outside the screen.
-        if (s_.bFirstPress) {
-            s_.bFirstPress = 0;
-            return;
-        }
-        if (s_.bMoving) return;
-        Cross();
-        Box();
-        s_.bDrawing = 1;
-        s_.ptlCorner1 = at;
-        s_.ptlCorner2 = s_.ptlCorner1;
-        SizeReadout(s_.ptlCorner1, s_.ptlCorner2, true, s_.szSize);
-        Box();
-        Cross();
-    }
-
-    void Button2Down(host::Point at) {
-        if (s_.bDrawing) return;
-        s_.ptlLast = at;
-        if (InsideBox(s_, s_.ptlLast)) s_.bMoving = 1;
-    }
-
-    std::optional<CaptureRegionRecord> Accept() const {
-        const host::Point a = s_.ptlCorner1, b = s_.ptlCorner2;
-        if (a.x == b.x || a.y == b.y) return std::nullopt;
-        CaptureRegionRecord r;
-        r.xLeft = std::min(a.x, b.x);
-        r.xRight = std::max(a.x, b.x);
-        r.yBottom = std::min(a.y, b.y);
-        r.yTop = std::max(a.y, b.y);
-        r.cxRegion = static_cast<std::int16_t>(r.xRight - r.xLeft + 1);
-        r.cyRegion = static_cast<std::int16_t>(r.yTop - r.yBottom + 1);
-        return r;
-    }
-
-    host::Hwnd hwndMain_;
-    host::Hps hps_;
-    std::int32_t cx_, cy_;
-    SelectionState s_;
-};
-
-} // namespace
 
 std::optional<CaptureRegionRecord> SelectRegion(host::Hwnd hwndMain) {
-    if (!host::LockDesktopUpdates()) return std::nullopt;
-    PartialMode(1);
-    const host::Hptr saved = host::QueryDesktopPointer();
-    const host::Hps hps = host::GetLockedScreenPs();
-    host::SetMix(hps, host::Mix::Xor);
-
-    Selection selection(hwndMain, hps);
-    selection.Start();
-    const std::optional<CaptureRegionRecord> region = selection.Run();
-
-    PartialMode(0);
-    selection.Erase();
-    host::ReleaseLockedScreenPs(hps);
-    host::SetDesktopPointer(saved);
-    host::UnlockDesktopUpdates();
-    return region;
+    SelectionInput input;
+    input.route = [](bool on) {
+        if (HOTPARTIALSCREEN) HOTPARTIALSCREEN(on ? 1 : 0);
+    };
+    input.next = [](host::QueuedMsg* m) {
+        if (host::GetMessage(m)) return true;
+        host::PostQuitMessage();
+        return false;
+    };
+    input.other = [hwndMain](const host::QueuedMsg& m) {
+        // A close ends the selection and is passed on.
+        if (m.msg == host::Msg::Close) {
+            host::PostMessage(hwndMain, host::Msg::Close, 0, 0);
+            return false;
+        }
+        host::DispatchMessage(m);
+        return true;
+    };
+    input.ownClickFirst = true;
+    return RunSelection(input);
 }

@@ -24,9 +24,11 @@ CaptureRegionRecord WholeScreen() {
     return {0, 0, cx - 1, cy - 1, cx, cy};
 }
 
+} // namespace
+
 // A rectangle (right and top exclusive) clipped to the screen; none when no
 // pel of it is on the screen.
-std::optional<CaptureRegionRecord> OnScreen(const host::Rect& frame) {
+std::optional<CaptureRegionRecord> FrameOnScreen(const host::Rect& frame) {
     const std::int32_t left = std::max(frame.left, 0), bottom = std::max(frame.bottom, 0);
     const std::int32_t right = std::min<std::int32_t>(frame.right, CaptureBitmap.cxScreen);
     const std::int32_t top = std::min<std::int32_t>(frame.top, CaptureBitmap.cyScreen);
@@ -39,12 +41,14 @@ std::optional<CaptureRegionRecord> OnScreen(const host::Rect& frame) {
                                static_cast<std::int16_t>(top - bottom)};
 }
 
+namespace {
+
 // The active window's frame clipped to the screen; none when no pel of it is
 // on the screen (or there is no active window).
 std::optional<CaptureRegionRecord> ActiveWindow() {
     host::Rect frame;
     if (!host::QueryActiveWindowFrame(&frame)) return std::nullopt;
-    return OnScreen(frame);
+    return FrameOnScreen(frame);
 }
 
 bool SameName(const std::string& a, const char* b) {
@@ -102,12 +106,12 @@ std::optional<CaptureRegionRecord> MonitorRegion(const char* which) {
     if (*which == '\0') {
         host::Point at;
         host::QueryDesktopPointerPos(&at);
-        return OnScreen(monitors[NearestMonitor(monitors, at)].area);
+        return FrameOnScreen(monitors[NearestMonitor(monitors, at)].area);
     }
     const std::size_t number = MonitorNumber(which);
-    if (number >= 1 && number <= monitors.size()) return OnScreen(monitors[number - 1].area);
+    if (number >= 1 && number <= monitors.size()) return FrameOnScreen(monitors[number - 1].area);
     for (const host::Monitor& m : monitors)
-        if (!m.name.empty() && SameName(m.name, which)) return OnScreen(m.area);
+        if (!m.name.empty() && SameName(m.name, which)) return FrameOnScreen(m.area);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "capture/capture_bitmap.h"
 #include "host/desktop.h"
+#include "host/types.h"
 #include "settings/settings.h"
 
 #include <cstddef>
@@ -19,6 +20,10 @@ bool TakePicture(const Settings& s);
 // monitor grab that monitor, clipped to the screen; none when no pel of an
 // active window is on the screen (or there is none), or no such monitor is.
 std::optional<CaptureRegionRecord> CutRegion(const Settings& s);
+
+// A window's frame (right and top exclusive) clipped to the screen; none when
+// no pel of it is on the screen.
+std::optional<CaptureRegionRecord> FrameOnScreen(const host::Rect& frame);
 
 // The screen's monitors as the desktop reports them; where it reports none,
 // the whole screen as one (of CaptureBitmap's size).

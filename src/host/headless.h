@@ -1,5 +1,6 @@
-// The desktop for a run that opens no window: the screen, its colour format
-// and the pointer, without the windowing backend (no toolkit is started).
+// The desktop for a run that opens no window: the screen, its colour format,
+// the pointer and the update lock, without the windowing backend (no toolkit
+// is started). The lock's input waits in the lone queue (lone_queue.h).
 #pragma once
 #include <string>
 

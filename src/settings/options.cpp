@@ -314,6 +314,9 @@ void PrintUsage(std::FILE* out) {
     if (&e == &kGlimsnapEdition)
         std::fprintf(out, "  --grab          one grab of the file outputs, without a window; the\n"
                           "                  names of the files written are printed\n"
+                          "  --select        with --grab: drag out the rectangle to take (/PART)\n"
+                          "  --window        with --grab: the active window (/ACTIVE)\n"
+                          "  --pick          with --grab: the window clicked, with its frame\n"
                           "  --stdout, -     with --grab: one picture to standard output, PNG\n"
                           "                  unless /BMP, /PSEGVELT or /PS is given\n");
     std::fprintf(out, "\nSettings are kept in %s/%s.\n", host::ProfileDirectory().c_str(),

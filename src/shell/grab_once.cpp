@@ -2,22 +2,27 @@
 
 #include "capture/capture_bitmap.h"
 #include "capture/grab.h"
+#include "capture/select.h"
 #include "host/desktop.h"
 #include "host/error_text.h"
 #include "host/headless.h"
 #include "host/request_channel.h"
+#include "host/window_pick.h"
 #include "resources/edition.h"
 #include "resources/ids.h"
 #include "settings/options.h"
 #include "settings/settings.h"
 #include "shell/printed_name.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,7 +75,18 @@ class Console final : public SaveEvents {
 
 // The one-shot's own words, which are no options of the table.
 struct OwnWords {
-    bool toStdout = false; // "--stdout", or "-" as the file name
+    bool toStdout = false;        // "--stdout", or "-" as the file name
+    std::optional<GrabMode> mode; // "--select", "--window": the last one counts
+    bool pick = false;            // "--pick", when it came last of them
+};
+
+struct ModeWord {
+    const char* word;
+    GrabMode mode;
+};
+constexpr ModeWord kModeWords[] = {
+    {"--select", GrabMode::Partial},
+    {"--window", GrabMode::ActiveWindow},
 };
 
 // The options without the one-shot's own words, which *own gets.
@@ -81,6 +97,18 @@ std::vector<char*> OptionsOnly(int argc, char** argv, OwnWords* own) {
         if (i > 0 && std::strcmp(arg, kGrabOption) == 0) continue;
         if (i > 0 && (std::strcmp(arg, "--stdout") == 0 || std::strcmp(arg, "-") == 0)) {
             own->toStdout = true;
+            continue;
+        }
+        const auto word =
+            std::find_if(std::begin(kModeWords), std::end(kModeWords),
+                         [&](const ModeWord& w) { return std::strcmp(arg, w.word) == 0; });
+        if (i > 0 && word != std::end(kModeWords)) {
+            own->mode = word->mode;
+            own->pick = false;
+            continue;
+        }
+        if (i > 0 && std::strcmp(arg, "--pick") == 0) {
+            own->pick = true;
             continue;
         }
         args.push_back(argv[i]);
@@ -100,17 +128,30 @@ void ClearFileOutputs(Settings& s) {
     s.bSaveBMP = s.bSavePNG = s.bSavePSEG = s.bSavePS = 0;
 }
 
-int GrabHere() {
+// The window the user clicks, into *frame; the status to end with otherwise.
+std::optional<int> PickWindow(host::Rect* frame) {
+    switch (host::PickWindowFrame(frame)) {
+    case host::PickResult::Picked:
+        return std::nullopt;
+    case host::PickResult::Cancelled:
+        return Fail("the pick was cancelled; nothing was grabbed");
+    case host::PickResult::Unavailable:
+        break;
+    }
+    return Fail("no window could be picked (another program holds the pointer); "
+                "nothing was grabbed");
+}
+
+int GrabHere(bool pick) {
     const Settings& s = CaptureSettings;
     if (!AnyFileOutput(s)) return Fail("no file output is selected (/BMP, /PNG, /PSEGVELT or /PS)");
-    // The selection needs the program's window and its input hook.
-    if (s.Partial.Is(GrabMode::Partial))
-        return Fail("a partial-screen grab is dragged out in the running program; "
-                    "add /FULL or /ACTIVE, or start glimsnap and press Print Screen");
     if (std::string why; !host::OpenDesktopWithoutWindows(&why)) return Fail(why);
     // The delay lets a script's user bring up what is to be grabbed.
     if (const std::int32_t tenths = GrabDelayTenths(s))
         std::this_thread::sleep_for(std::chrono::milliseconds(100 * tenths));
+    host::Rect frame;
+    if (pick)
+        if (const std::optional<int> status = PickWindow(&frame)) return *status;
     std::int32_t cx = 0, cy = 0;
     host::QueryScreenSize(&cx, &cy);
     ChooseCaptureDepth(static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy), s.b24Bit);
@@ -129,7 +170,14 @@ int GrabHere() {
     }
     NameList names;
     Console console(names);
-    const GrabResult result = GrabAndSave(files, console);
+    const bool partial = !pick && s.Partial.Is(GrabMode::Partial);
+    bool locked = true;
+    ChooseRegion choose = CutRegion;
+    if (pick)
+        choose = [&frame](const Settings&) { return FrameOnScreen(frame); };
+    else if (partial)
+        choose = [&locked](const Settings&) { return SelectRegionAlone(&locked); };
+    const GrabResult result = GrabAndSave(files, console, choose);
     int status = 0;
     switch (result.stop) {
     case GrabStop::NoPicture:
@@ -138,8 +186,12 @@ int GrabHere() {
     case GrabStop::Unreadable:
         status = Fail("the screen could not be read; nothing was grabbed");
         break;
-    case GrabStop::NoActiveWindow:
-        status = Fail("no active window is on the screen; nothing was grabbed");
+    case GrabStop::NoRegion:
+        status = Fail(pick ? "nothing of the window picked is on the screen; nothing was grabbed"
+                      : !partial ? "no active window is on the screen; nothing was grabbed"
+                      : locked   ? "the selection was cancelled; nothing was grabbed"
+                                 : "the screen could not be frozen for the selection (another "
+                                   "program holds the pointer or keyboard); nothing was grabbed");
         break;
     case GrabStop::NoMonitor:
         status = Fail(NoMonitorText(files));
@@ -172,6 +224,7 @@ int GrabOnce(int argc, char** argv) {
     // A refused value would put the files elsewhere than asked, and an option
     // mistyped in a script would go unnoticed: no grab here, nor by a running copy.
     if (count > 1 && !ParseOptions(count, args.data(), stderr, Unknown::Refused)) return 2;
+    if (own.mode) CaptureSettings.Partial = *own.mode;
     if (own.toStdout) {
         Settings& s = CaptureSettings;
         if (FileOutputs(s) > 1) {
@@ -183,8 +236,10 @@ int GrabOnce(int argc, char** argv) {
         // A reader that stops early must make the status 1, not end the process.
         std::signal(SIGPIPE, SIG_IGN);
         // A running copy cannot write to this process's standard output.
-        return GrabHere();
+        return GrabHere(own.pick);
     }
+    // A running copy grabs in its own mode; a selection or a pick is made here.
+    if (own.pick || CaptureSettings.Partial.Is(GrabMode::Partial)) return GrabHere(own.pick);
     NameList names;
     std::string problem;
     switch (host::SendRequest(
@@ -201,5 +256,5 @@ int GrabOnce(int argc, char** argv) {
     case host::RequestResult::NoListener:
         break;
     }
-    return GrabHere();
+    return GrabHere(own.pick);
 }

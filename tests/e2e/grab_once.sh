@@ -79,10 +79,9 @@ done <<EOF
 full disk|$DISPLAY|/BMP|Glimmet SaveBMP ERROR: Saving Terminated; probably not enough disk space!
 full disk, later output|$DISPLAY|/NOBMP,/PS,/PSEGVELT|Glimmet SavePSEG ERROR: Saving Terminated
 no file output|$DISPLAY|/NOBMP,/CLIPBOARD|no file output is selected
-partial screen|$DISPLAY|/BMP,/PART|partial-screen grab
 no display|:$((${DISPLAY#:} + 3000))|/BMP|cannot open the X display
 EOF
-[ "$cases" = 5 ] || fail "only $cases of the 5 failures were tried"
+[ "$cases" = 4 ] || fail "only $cases of the 4 failures were tried"
 
 # A refused option value ends --grab with 2 before anything is grabbed: the
 # option is named on standard error and no file is written anywhere.

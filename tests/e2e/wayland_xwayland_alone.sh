@@ -38,9 +38,10 @@ cannot_read() { box_logged "The screen could not be read; nothing was grabbed!";
 req=
 for try in 1 2 3 4 5 6; do
     sleep 1
-    as_user wtype -k Shift_L -k Return
+    # A key may not get through a busy compositor: then the next try's does.
+    as_user wtype -k Shift_L -k Return || true
     if [ -z "$req" ] || ended "$req"; then
-        [ -n "$req" ] && wait "$req" 2>/dev/null
+        [ -z "$req" ] || wait "$req" 2>/dev/null || true
         x_only "$BIN/glimsnap" --grab >"$WORK/request.log" 2>&1 &
         req=$!
         PIDS+=($req)
@@ -48,8 +49,8 @@ for try in 1 2 3 4 5 6; do
     wait_for 3 cannot_read && break
 done
 cannot_read || fail "no box says the screen cannot be read: $(cat "$GLIM_BOX_LOG"; cat "$WORK/request.log")"
-as_user wtype -k Shift_L -k Return
-wait_for 20 ended "$req" || fail "the request did not end once the box was answered"
+answered() { as_user wtype -k Shift_L -k Return || true; sleep 0.5; ended "$req"; }
+wait_for 20 answered || fail "the request did not end once the box was answered"
 status=0
 wait "$req" 2>/dev/null || status=$?
 [ "$status" = 1 ] || fail "the request ended with $status: $(cat "$WORK/request.log")"

@@ -110,8 +110,11 @@ void PostWhenMenusAreGone(Hwnd owner, std::uint16_t id) {
             if (auto again = weak.lock()) QTimer::singleShot(1, qApp, [again] { (*again)(); });
             return;
         }
-        // After the exposures that came with the round trip.
+        // After the exposures that came with the round trip: they are
+        // handled (asking our windows to repaint), the repaints drawn, and a
+        // last round trip sees the drawing on the screen.
         QTimer::singleShot(0, qApp, [owner, id] {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
             QGuiApplication::sync();
             PostMessage(owner, Msg::Command, id, kSourceMenu);

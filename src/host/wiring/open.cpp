@@ -1,9 +1,12 @@
 #include "host/headless.h"
+#include "host/lone_queue.h"
 #include "host/wayland/desktop_wayland.h"
 #include "host/wayland/display_format.h"
 #include "host/wiring/backends.h"
+#include "host/wiring/x11_lock.h"
 #include "host/x11/desktop_x11.h"
 #include "host/x11/display_format.h"
+#include "host/x11/pick_window.h"
 #include "host/x11/xwayland.h"
 
 #include <cstdio>
@@ -103,11 +106,33 @@ bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string*
 } // namespace host::wiring
 
 namespace host {
+namespace {
+
+class LoneFdWatch final : public wiring::FdWatch {
+  public:
+    LoneFdWatch(int fd, std::function<void()> ready) : watch_(fd, std::move(ready)) {}
+
+  private:
+    LoneWatch watch_;
+};
+
+} // namespace
 
 bool OpenDesktopWithoutWindows(std::string* why) {
     const wiring::DesktopChoice desktop = wiring::ChooseDesktop(false);
-    return desktop.kind != wiring::DesktopKind::None &&
-           wiring::OpenDesktop(desktop, wiring::ScreenCopies::One, why);
+    if (desktop.kind == wiring::DesktopKind::None ||
+        !wiring::OpenDesktop(desktop, wiring::ScreenCopies::One, why))
+        return false;
+    if (desktop.kind != wiring::DesktopKind::X11) return true;
+    // The selection's lock, its input waiting in the lone queue.
+    SetUpdateLockService(wiring::X11UpdateLock(
+        [](int fd, std::function<void()> ready) -> std::unique_ptr<wiring::FdWatch> {
+            return std::make_unique<LoneFdWatch>(fd, std::move(ready));
+        },
+        PostLoneMessage));
+    SetPointerServices(wiring::X11PointerServices());
+    SetWindowPickService(x11::PickTopLevelFrame);
+    return true;
 }
 
 } // namespace host

@@ -8,11 +8,11 @@
 #include "host/wayland/clipboard_wayland.h"
 #include "host/wayland/overlay_lock.h"
 #include "host/wiring/backends.h"
+#include "host/wiring/x11_lock.h"
 #include "host/x11/desktop_x11.h"
 #include "host/x11/keys.h"
 #include "host/x11/lost_display.h"
 #include "host/x11/print_screen_advice.h"
-#include "host/x11/screen_lock.h"
 
 #include <atomic>
 #include <cctype>
@@ -23,18 +23,6 @@ namespace host::wiring {
 namespace {
 
 PostFunction gPost = nullptr;
-
-void DeliverKey(std::uint16_t virtualKey, bool down) {
-    InputEvent event;
-    event.kind = down ? InputKind::KeyDown : InputKind::KeyUp;
-    event.key = virtualKey;
-    QueryDesktopPointerPos(&event.position);
-    DeliverInputEvent(event, gPost);
-}
-
-void DeliverPointer(const InputEvent& event) {
-    DeliverInputEvent(event, gPost);
-}
 
 // Keys of the whole display. While the update lock holds the keyboard, the
 // same keys come through its grab and the watcher keeps quiet.
@@ -49,37 +37,13 @@ void WatchX11Keys(const WindowSystem& windows) {
     if (!gKeys) return;
     const auto drain = [] {
         gKeys->Drain([](std::uint16_t key, bool down) {
-            if (!gKeysMuted.load()) DeliverKey(key, down);
+            if (!gKeysMuted.load()) DeliverDesktopKey(key, down, gPost);
         });
     };
     gKeysWatch = windows.watch(gKeys->Fd(), drain);
     // Events that came with the connection's set-up are already in its queue.
     drain();
 }
-
-class X11LockedScreen final : public LockedScreen {
-  public:
-    X11LockedScreen(std::unique_ptr<x11::ScreenLock> lock, const WindowSystem& windows)
-        : lock_(std::move(lock)) {
-        gKeysMuted.store(true);
-        watch_ = windows.watch(lock_->Fd(), [this] { lock_->Drain(DeliverPointer, DeliverKey); });
-    }
-    ~X11LockedScreen() override {
-        watch_.reset();
-        lock_.reset();
-        gKeysMuted.store(false);
-    }
-    void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) override {
-        lock_->Fill(rects, colour, mix);
-    }
-    void Text(Point at, const std::string& text, Rgb colour, Mix mix) override {
-        lock_->Text(at, text, colour, mix);
-    }
-
-  private:
-    std::unique_ptr<x11::ScreenLock> lock_;
-    std::unique_ptr<FdWatch> watch_;
-};
 
 void StartX11(const WindowSystem& windows) {
     x11::EndWhenDisplayIsLost();
@@ -90,17 +54,9 @@ void StartX11(const WindowSystem& windows) {
         if (!gKeys || !gKeys->TakenElsewhere(kVkPrintScreen)) return {};
         return x11::PrintScreenAdvice(std::getenv("XDG_CURRENT_DESKTOP"));
     });
-    SetUpdateLockService([windows]() -> std::unique_ptr<LockedScreen> {
-        std::unique_ptr<x11::ScreenLock> lock = x11::ScreenLock::Take();
-        if (!lock) return nullptr;
-        return std::make_unique<X11LockedScreen>(std::move(lock), windows);
-    });
-    PointerServices pointer;
-    pointer.shown = [] { return x11::DesktopPointerHidden() ? kNoPointer : kDesktopPointer; };
-    pointer.show = [](Hptr p) {
-        return p == kNoPointer ? x11::HideDesktopPointer() : x11::ShowDesktopPointer();
-    };
-    SetPointerServices(std::move(pointer));
+    SetUpdateLockService(
+        X11UpdateLock(windows.watch, gPost, [](bool held) { gKeysMuted.store(held); }));
+    SetPointerServices(X11PointerServices());
     SetBeepHandler([](std::uint32_t frequency, std::uint32_t ms) { x11::PlayTone(frequency, ms); });
     std::atexit(x11::StopTones);
 }
@@ -113,11 +69,13 @@ class WaylandLockedScreen final : public LockedScreen {
     WaylandLockedScreen(std::unique_ptr<wayland::OverlayLock> lock, const WindowSystem& windows)
         : lock_(std::move(lock)) {
         watch_ = windows.watch(lock_->Fd(), [this] {
-            lock_->Drain(DeliverPointer, [](std::uint32_t keysym, bool down) {
-                // Wayland's keysyms are the X server's numbers.
-                if (const std::uint16_t vk = x11::VirtualKeyOfKeysym(keysym); vk != kVkNone)
-                    DeliverKey(vk, down);
-            });
+            lock_->Drain([](const InputEvent& event) { DeliverInputEvent(event, gPost); },
+                         [](std::uint32_t keysym, bool down) {
+                             // Wayland's keysyms are the X server's numbers.
+                             if (const std::uint16_t vk = x11::VirtualKeyOfKeysym(keysym);
+                                 vk != kVkNone)
+                                 DeliverDesktopKey(vk, down, gPost);
+                         });
         });
     }
     ~WaylandLockedScreen() override {

@@ -1,0 +1,21 @@
+#include "host/window_pick.h"
+
+#include "host/handler_slot.h"
+
+namespace host {
+namespace {
+
+HandlerSlot<WindowPickService> gService;
+
+} // namespace
+
+void SetWindowPickService(WindowPickService service) {
+    gService.Set(std::move(service));
+}
+
+PickResult PickWindowFrame(Rect* frame) {
+    const WindowPickService service = gService.Get();
+    return service ? service(frame) : PickResult::Unavailable;
+}
+
+} // namespace host
