@@ -98,9 +98,26 @@ std::string ModulePath(Hmodule module) {
     return map->l_name;
 }
 
+namespace {
+thread_local std::string gProblem;
+
+std::string LoaderWords() {
+    const char* said = ::dlerror();
+    return said ? said : "the loader gave no reason";
+}
+} // namespace
+
+std::string LastModuleProblem() {
+    return gProblem;
+}
+
 std::uint32_t LoadModule(const char* name, Hmodule* module) {
     *module = kNoModule;
-    if (name == nullptr || *name == '\0') return kErrorFileNotFound;
+    gProblem.clear();
+    if (name == nullptr || *name == '\0') {
+        gProblem = "no module name";
+        return kErrorFileNotFound;
+    }
     const std::string file = ModuleFileName(name);
 
     // The program's own directories first, so a build runs in place with its
@@ -109,7 +126,10 @@ std::uint32_t LoadModule(const char* name, Hmodule* module) {
         const std::string own = dir + "/" + file;
         if (!FileExists(own)) continue;
         void* handle = ::dlopen(own.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) return kErrorBadFormat;
+        if (handle == nullptr) {
+            gProblem = LoaderWords();
+            return kErrorBadFormat;
+        }
         *module = Remember(handle);
         return kErrorNone;
     }
@@ -118,8 +138,17 @@ std::uint32_t LoadModule(const char* name, Hmodule* module) {
     // "there but broken" (a dependency missing among others).
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        ::dlerror(); // consumed, so a later query does not see it
-        return OnSearchPath(file) ? kErrorBadFormat : kErrorFileNotFound;
+        const std::string said = LoaderWords(); // consumed, so a later query does not see it
+        if (OnSearchPath(file)) {
+            gProblem = said;
+            return kErrorBadFormat;
+        }
+        std::string dirs;
+        for (const std::string& dir : ProgramFileDirectories())
+            dirs += (dirs.empty() ? "" : ", ") + dir;
+        gProblem = file + " is neither beside the program (" + dirs +
+                   ") nor on the loader's search path";
+        return kErrorFileNotFound;
     }
     *module = Remember(handle);
     return kErrorNone;

@@ -24,6 +24,10 @@ inline constexpr std::uint32_t kErrorBadFormat = 11;   // found, but it does not
 // *module is kNoModule and the result is one of the error codes above.
 std::uint32_t LoadModule(const char* name, Hmodule* module);
 
+// Why the last LoadModule of this thread failed, in words for the user (the
+// loader's own where it gave some); empty after a load that worked.
+std::string LastModuleProblem();
+
 // The address of an entry point exported by name, or nullptr.
 void* QueryProcAddress(Hmodule module, const char* name);
 

@@ -83,10 +83,13 @@ template <typename... Args> std::string Formatted(const char* format, Args... ar
 
 } // namespace
 
+// The edition's own words, and on a second line why the loader refused.
 std::string HookLoadErrorText(std::uint32_t error) {
     const Edition& ed = CurrentEdition();
-    return Formatted(ed.hookLoadError, static_cast<unsigned>(error),
-                     host::ModuleFileName(ed.moduleName).c_str());
+    std::string text = Formatted(ed.hookLoadError, static_cast<unsigned>(error),
+                                 host::ModuleFileName(ed.moduleName).c_str());
+    if (const std::string why = host::LastModuleProblem(); !why.empty()) text += "\n" + why;
+    return text;
 }
 
 int StartProgram(int argc, char** argv) {

@@ -15,13 +15,17 @@ check() {
     answer_box "$pid" "$text"
     wait_exit "$pid" 20
     [ "$STATUS" = 1 ] || fail "ended with status $STATUS after: $text"
-    [ "$(wc -l <"$GLIM_BOX_LOG")" = 1 ] || fail "more than one box: $(cat "$GLIM_BOX_LOG")"
+    # One box (a load failure's says why on a second line).
+    [ "$(grep -c '^Glimmet	' "$GLIM_BOX_LOG")" = 1 ] || fail "not one box: $(cat "$GLIM_BOX_LOG")"
 }
 
 renamed=$(program_copy renamed)
 cp "$BIN/GLIMSNAP.so" "$renamed/GLIMSNAP.so.renamed"
 check "$renamed" "Error 2 occured while loading GLIMSNAP.so!"
 grep -q "^Glimmet	Error 2 occured" "$GLIM_BOX_LOG" || fail "title: $(cat "$GLIM_BOX_LOG")"
+grep -qx "GLIMSNAP.so is neither beside the program ($renamed, $renamed/../lib/glimmet) nor on the loader's search path" \
+    "$GLIM_BOX_LOG" || fail "no reason under the box: $(cat "$GLIM_BOX_LOG")"
+grep -qF "Error 2 occured while loading GLIMSNAP.so!" "$WORK/run.log" || fail "standard error: $(cat "$WORK/run.log")"
 
 # Through the loader's search (LD_LIBRARY_PATH), in English and in German:
 # the loader's message follows the language, the answer must not.

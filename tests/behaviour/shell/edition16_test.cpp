@@ -83,7 +83,13 @@ TEST_F(Glimmet, LibraryVersionsFromItsOwnOnAreTakenAndLoadErrorsAreHexadecimal) 
         auto& boxes = host::testing::Boxes();
         if (!c.text.empty()) {
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, c.text);
+            // The edition's words; a load failure adds why on a second line.
+        EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n')), c.text);
+        if (c.text.rfind("Error", 0) == 0) {
+            EXPECT_NE(boxes[0].text.find("\nNOSUCHHOOKLIB.so is neither beside the program ("),
+                      std::string::npos)
+                << boxes[0].text;
+        }
             EXPECT_EQ(boxes[0].title, c.title);
             EXPECT_EQ(hmodHook, host::kNoModule);
             continue;
@@ -96,9 +102,10 @@ TEST_F(Glimmet, LibraryVersionsFromItsOwnOnAreTakenAndLoadErrorsAreHexadecimal) 
     }
     // Codes the loader of this host does not give are formatted the same way.
     SelectEdition(kGlimmetEdition);
-    EXPECT_EQ(HookLoadErrorText(126), "Error 7e occured while loading GLIMMET.so!");
+    const auto firstLine = [](const std::string& t) { return t.substr(0, t.find('\n')); };
+    EXPECT_EQ(firstLine(HookLoadErrorText(126)), "Error 7e occured while loading GLIMMET.so!");
     SelectEdition(kGlimsnapEdition);
-    EXPECT_EQ(HookLoadErrorText(126), "Error 126 occured while loading GLIMSNAP.so!");
+    EXPECT_EQ(firstLine(HookLoadErrorText(126)), "Error 126 occured while loading GLIMSNAP.so!");
 }
 
 TEST_F(Glimmet, SendMessageHookWatchesWhileTheProgramRuns) {

@@ -103,7 +103,13 @@ TEST_F(Startup, LibraryFailuresAreBoxedAndEndWithStatusOne) {
         EXPECT_EQ(Start(c.module), 1) << c.module;
         auto& boxes = host::testing::Boxes();
         ASSERT_EQ(boxes.size(), 1u) << c.module;
-        EXPECT_EQ(boxes[0].text, c.text);
+        // The edition's words; a load failure adds why on a second line.
+        EXPECT_EQ(boxes[0].text.substr(0, boxes[0].text.find('\n')), c.text);
+        if (c.text.rfind("Error", 0) == 0) {
+            EXPECT_NE(boxes[0].text.find("\nNOSUCHHOOKLIB.so is neither beside the program ("),
+                      std::string::npos)
+                << boxes[0].text;
+        }
         EXPECT_EQ(boxes[0].title, c.title);
         EXPECT_EQ(boxes[0].style, c.style);
         EXPECT_EQ(boxes[0].id, 0);
