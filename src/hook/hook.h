@@ -17,8 +17,9 @@ extern HotDllVersionFn HOTDLLVERSION;
 // Loads the library by module name into hmodHook; the host's error code, 0 on success.
 std::uint32_t LoadHookLibrary(const char* moduleName);
 
-// Binds the six entry points by name, in the order the program has always used,
-// and with sendMsgHook the send-message hook second among them. An entry point
+// Binds the six entry points by name, in a fixed order (a library's missing
+// entry point is then always found at the same step), and with sendMsgHook
+// the send-message hook second among them. An entry point
 // the library lacks is bound to a harmless stand-in, so a damaged library is
 // refused by its version or claim instead of crashing.
 void BindHookEntryPoints(bool sendMsgHook = false);

@@ -12,8 +12,8 @@ namespace host {
 using Htid = Handle<struct ThreadTag>;
 inline constexpr Htid kNoThread{};
 
-// The least stack a thread is given, whatever is asked: small figures that
-// served other systems do not hold the calls a thread makes here.
+// The least stack a thread is given, whatever is asked: the writers' calls,
+// the toolkit's and the C library's need more than a small figure holds.
 inline constexpr std::size_t kMinThreadStack = 256 * 1024;
 
 // Starts proc(arg) on a new thread with at least `stackBytes` of stack;
