@@ -66,15 +66,22 @@ check() {
         xsetroot -bitmap "$WORK/pattern.xbm" -fg navy -bg orange
         xdotool windowmove "$picture" 520 400
     done
-    [ "$(ls "$out")" = "$(printf 'GLSHOT00.BMP\nGLSHOT00.PNG\nGLSHOT01.BMP\nGLSHOT01.PNG')" ] ||
-        fail "$case: files $(ls "$out")"
+    local want
+    want=$(printf 'GLSHOT00.BMP\nGLSHOT00.PNG\nGLSHOT01.BMP\nGLSHOT01.PNG')
+    if [ "${1:-}" = /PS ]; then
+        # The PostScript page of the same save, beside them, as Ghostscript reads it.
+        want=$(printf 'GLSHOT00.BMP\nGLSHOT00.PNG\nGLSHOT00.PS\nGLSHOT01.BMP\nGLSHOT01.PNG\nGLSHOT01.PS')
+        gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage "$out/GLSHOT01.PS" >"$WORK/gs.log" 2>&1 ||
+            fail "$case: Ghostscript: $(cat "$WORK/gs.log")"
+    fi
+    [ "$(ls "$out")" = "$want" ] || fail "$case: files $(ls "$out")"
     [ -s "$GLIM_BOX_LOG" ] && fail "$case: $(cat "$GLIM_BOX_LOG")"
     stop_glimsnap
     kill "$viewer"
     stop_display
 }
 
-check 24 1024x768 24 shm
+check 24 1024x768 24 shm /PS
 check 24 1001x601 24 noshm
 check 24 1001x601 24 scaled
 check 8 1024x768 8 shm
