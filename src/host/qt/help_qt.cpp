@@ -4,15 +4,16 @@
 #include "host/qt/core.h"
 #include "host/qt/help_library.h"
 
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 #include <algorithm>
 #include <map>
@@ -20,6 +21,37 @@
 
 namespace host::qt {
 namespace {
+
+// Once the window manager has framed a new window, its frame may reach past
+// the screen where the frame was not known beforehand (the helped window not
+// framed yet either): the first moves the manager makes within a short while
+// are followed by one that brings the whole frame on the screen. A move of
+// the user's later is left alone.
+class FrameOnScreen final : public QObject {
+  public:
+    explicit FrameOnScreen(QWidget* w) : QObject(w), widget_(w) { opened_.start(); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if ((e->type() == QEvent::Move || e->type() == QEvent::Show) && opened_.elapsed() < 3000)
+            QTimer::singleShot(0, this, [this] { Bring(); });
+        return false;
+    }
+
+  private:
+    void Bring() {
+        const QRect screen(QPoint(0, 0), DesktopSizeInQtUnits());
+        const QRect f = widget_->frameGeometry();
+        const int x = std::clamp(f.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - f.width()));
+        const int y = std::clamp(f.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - f.height()));
+        if (x != f.x() || y != f.y()) widget_->move(x, y);
+    }
+    QWidget* widget_;
+    QElapsedTimer opened_;
+};
+
+void KeepFrameOnScreen(QWidget* w) {
+    w->installEventFilter(new FrameOnScreen(w));
+}
+
 
 struct HelpInstance {
     const HelpTable* table = nullptr;
@@ -117,6 +149,7 @@ void EnsureWindow(Hhelp h, HelpInstance* help) {
     at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - whole.width())));
     at.setY(std::clamp(at.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - whole.height())));
     w->move(at);
+    KeepFrameOnScreen(w);
     QObject::connect(contents, &QPushButton::clicked, w, [h] { DisplayHelpContents(h); });
     QObject::connect(using_, &QPushButton::clicked, w, [h] { DisplayHelpOnHelp(h); });
     QObject::connect(close, &QPushButton::clicked, w, [h] {
@@ -162,6 +195,7 @@ void HelpForItem(WindowRec* frame, std::uint16_t item) {
 } // namespace host::qt
 
 namespace host {
+
 
 using namespace host::qt;
 
