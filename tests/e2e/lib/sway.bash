@@ -6,6 +6,18 @@
 SWAY_USER=65534
 SWAY_EXTRA_CONFIG=""
 
+# The session's user runs the programs, and may not reach the build tree (a
+# checkout in root's home, which is 0700): then they run from a copy of it.
+if ! setpriv --reuid=$SWAY_USER --regid=$SWAY_USER --clear-groups test -x "$BIN/glimsnap" 2>/dev/null; then
+    chmod 711 "$WORK"
+    mkdir -p "$WORK/build/tests"
+    cp -a "$BIN" "$WORK/build/bin"
+    cp -a "$BIN/../tests/wl-test-client" "$WORK/build/tests/" 2>/dev/null || true
+    [ ! -d "$BIN/../etc" ] || cp -a "$BIN/../etc" "$WORK/build/"
+    chmod -R a+rX "$WORK/build"
+    BIN="$WORK/build/bin"
+fi
+
 # as_user <command...>: the command as the session's user, in its session;
 # exec_as_user the same in place of the shell (for a background process whose
 # id is to be the command's).
