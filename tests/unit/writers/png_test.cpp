@@ -124,14 +124,7 @@ TEST_F(PngTest, FailuresTellWhyAndLeaveNothing) {
     TestCapture deep(4, 4, 24, MixedPicture(24));
     deep.bmi.header.bitCount = 16; // no such capture depth
     const std::string file = dir.Path("F.PNG"), missing = dir.Path("missing/F.PNG");
-    const struct {
-        const char* what;
-        PictureView view;
-        std::string name;
-        long sizeLimit; // as a full disk would stop it; 0: none
-        const char* why;
-        int error;
-    } cases[] = {
+    const std::vector<Failure> cases = {
         {"a directory that is not there", ViewOf(c.ps, c.bmi, {0, 0, 40, 40}), missing, 0,
          kWhyCannotCreate, ENOENT},
         {"no pels across", ViewOf(c.ps, c.bmi, {0, 0, 0, 40}), file, 0, kWhyNoFileForm, 0},
@@ -141,19 +134,9 @@ TEST_F(PngTest, FailuresTellWhyAndLeaveNothing) {
         {"a capture depth with no file form", ViewOf(deep.ps, deep.bmi, {0, 0, 4, 4}), file, 0,
          kWhyNoFileForm, 0},
     };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.what);
-        WriteResult r;
-        {
-            std::unique_ptr<FileSizeLimit> full;
-            if (k.sizeLimit) full = std::make_unique<FileSizeLimit>(k.sizeLimit);
-            r = SavePNG(k.view, {k.name.c_str()}, PngOptions{}, progress);
-        }
-        EXPECT_FALSE(r.ok);
-        EXPECT_STREQ(r.what, k.why);
-        EXPECT_EQ(r.error, k.error);
-        EXPECT_EQ(dir.Names(), std::vector<std::string>{});
-    }
+    ExpectFailures(cases, [this](const PictureView& v, const FileTarget& f) {
+        return SavePNG(v, f, PngOptions{}, progress);
+    });
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,34 @@ class WriterTest : public ::testing::Test {
         progress.stopping = n == 0;
     }
     int Rows() const { return int(progress.steps.size()); }
+
+    // One way a file output must fail: what the writer says, with the
+    // system's error where there is one.
+    struct Failure {
+        const char* what;
+        PictureView view;
+        std::string name;
+        long sizeLimit; // as a full disk would stop it; 0: none
+        const char* why;
+        int error;
+    };
+    using Write = std::function<WriteResult(const PictureView&, const FileTarget&)>;
+    // Each failure is told and leaves nothing in the directory, not even a temporary.
+    void ExpectFailures(const std::vector<Failure>& cases, const Write& write) {
+        for (const Failure& k : cases) {
+            SCOPED_TRACE(k.what);
+            WriteResult r;
+            {
+                std::unique_ptr<FileSizeLimit> full;
+                if (k.sizeLimit) full = std::make_unique<FileSizeLimit>(k.sizeLimit);
+                r = write(k.view, {k.name.c_str()});
+            }
+            EXPECT_FALSE(r.ok);
+            EXPECT_STREQ(r.what, k.why);
+            EXPECT_EQ(r.error, k.error);
+            EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+        }
+    }
 
     TempDir dir;
     TestProgress progress;
