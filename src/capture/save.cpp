@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+std::string FailureText(const char* text, const char* title, const std::string& reason) {
+    return std::string(title) + ": " + text + (reason.empty() ? "" : " (" + reason + ")");
+}
+
 namespace {
 
 // The output table's side of the events: where it draws, whose clipboard it
@@ -25,7 +29,7 @@ class TableFace final : public SaveFace {
     void Failed(const char* text, const char* title, const std::string& reason) override {
         events_.Failed(text, title, reason);
         if (failure.empty())
-            failure = std::string(title) + ": " + text + (reason.empty() ? "" : " (" + reason + ")");
+            failure = FailureText(text, title, reason);
     }
     void Written(const char* file) override {
         events_.Written(file);

@@ -31,6 +31,9 @@ struct SaveOutcome {
     std::string failure;   // the first failed output's title and text
 };
 
+// A failure as one line: the box's title and text, and the reason in brackets.
+std::string FailureText(const char* text, const char* title, const std::string& reason);
+
 // What a save tells the one who asked for it, on the thread that saves, in
 // this order: Started, then Failed and Written as the outputs go, Finished,
 // and Ended once the after-save command has run too.

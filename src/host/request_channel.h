@@ -9,14 +9,21 @@
 // A holder that stays busy says so within a bounded time. Once taken, the
 // asker hears of every file the request makes and then how it ended.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace host {
 
 // How long a request waits for a busy holder before the holder says it is busy.
 inline constexpr int kBusyWaitMs = 10000;
+
+// A request carries at most this many words (its options), each at most this
+// long; a request beyond either is refused whole, as is any malformed one.
+inline constexpr std::size_t kMaxRequestWords = 64;
+inline constexpr std::size_t kMaxRequestWordBytes = 4096;
 
 // One request, as its holder sees it. Taken on any one thread; told about and
 // finished from any thread. Dropped without being finished, it tells the asker
@@ -28,8 +35,13 @@ class ChannelRequest {
     // waits for it; false when the asker has given up or gone, or has been
     // told that the holder is busy.
     virtual bool Take() = 0;
+    // The words the asker sent with the request (its options), in order.
+    virtual const std::vector<std::string>& Words() const = 0;
     // A file the request has made.
     virtual void Made(const std::string& file) = 0;
+    // Something the asker is to be told, such as a word that was not carried
+    // out; the request is then not fully carried out, whatever its end.
+    virtual void Note(const std::string& text) = 0;
     // The request is over: carried out (ok), or refused or failed for `why`.
     // Only the first call counts.
     virtual void Finish(bool ok, const std::string& why) = 0;
@@ -55,9 +67,16 @@ enum class RequestResult {
     Failed,     // the holder could not be asked or ended meanwhile (*problem says why)
 };
 
+// What the asker hears while the holder carries its request out.
+struct RequestHearing {
+    std::function<void(const std::string&)> made;  // each file, as the holder tells it
+    std::function<void(const std::string&)> noted; // each note (may be empty)
+};
+
 // Asks the holder of the claim `name` on the current display to act once,
-// and waits until it has: `made` is told each file as the holder tells it.
-RequestResult SendRequest(const char* name, const std::function<void(const std::string&)>& made,
-                          std::string* problem);
+// with `words` (at most kMaxRequestWords of kMaxRequestWordBytes each), and
+// waits until it has. Too many or too long words are refused here, Failed.
+RequestResult SendRequest(const char* name, const std::vector<std::string>& words,
+                          const RequestHearing& hearing, std::string* problem);
 
 } // namespace host

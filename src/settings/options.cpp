@@ -54,25 +54,24 @@ std::string RangeText(const ScaleRow& row) {
 }
 
 // A scale is stored as given; the panel brings it into the row's range.
-Refusal SetScale(const ScaleRow& row, const char* arg) {
+Refusal SetScale(Settings& s, const ScaleRow& row, const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return kNoValue;
     const double scale = ReadDouble(value);
     if (scale == 0.0) return "the scale is 0 or no number";
-    CaptureSettings.*row.field = scale;
+    s.*row.field = scale;
     return {};
 }
 
-Refusal SetPath(const char* path) {
-    if (TakeWhole(CaptureSettings.szOutPath, kOutPathSize, WithHome(path))) return {};
+Refusal SetPath(Settings& s, const char* path) {
+    if (TakeWhole(s.szOutPath, kOutPathSize, WithHome(path))) return {};
     return "the directory is longer than " + std::to_string(kOutPathSize - 1) + " bytes";
 }
 
 // "/FILE=": the name, a number found in it, and with numbering on six
 // characters of name padded with "0" and the number as two digits. A name that
 // is refused changes nothing.
-Refusal SetFileName(const char* name) {
-    Settings& s = CaptureSettings;
+Refusal SetFileName(Settings& s, const char* name) {
     // An empty name would make hidden files named ".BMP".
     if (*name == '\0') return "the name is empty";
     if (!TakeName(s.szOutName, name)) return "the name holds \"/\"";
@@ -87,33 +86,33 @@ Refusal SetFileName(const char* name) {
     if (s.bNbrFiles) {
         const std::size_t kept = FitLength(s.szOutName, kNameDigitsAt);
         std::memset(s.szOutName + kept, '0', kNameDigitsAt - kept);
-        WriteNameDigits();
+        WriteNameDigits(s);
     }
     return {};
 }
 
-Refusal SetDitherSize(const char* arg) {
+Refusal SetDitherSize(Settings& s, const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return kNoValue;
     switch (ReadInteger(value)) {
     case 4:
-        CaptureSettings.sDitherSize = DitherSize::Four;
+        s.sDitherSize = DitherSize::Four;
         return {};
     case 6:
-        CaptureSettings.sDitherSize = DitherSize::Six;
+        s.sDitherSize = DitherSize::Six;
         return {};
     case 8:
-        CaptureSettings.sDitherSize = DitherSize::Eight;
+        s.sDitherSize = DitherSize::Eight;
         return {};
     default:
         return "no such dither size";
     }
 }
 
-Refusal SetDitherMatrix(const char* arg) {
+Refusal SetDitherMatrix(Settings& s, const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return kNoValue;
-    Choice<DitherPattern>& pattern = CaptureSettings.sDitherMatrix;
+    Choice<DitherPattern>& pattern = s.sDitherMatrix;
     if (StartsWith(value, "DIAG"))
         pattern = DitherPattern::Diagonal;
     else if (StartsWith(value, "DIAM"))
@@ -127,20 +126,20 @@ Refusal SetDitherMatrix(const char* arg) {
     return {};
 }
 
-Refusal SetPriority(const char* arg) {
+Refusal SetPriority(Settings& s, const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return kNoValue;
     if (StartsWith(value, CurrentEdition().priorityLowWord, 3))
-        CaptureSettings.iPriority = Priority::Low;
+        s.iPriority = Priority::Low;
     else if (StartsWith(value, "NOR"))
-        CaptureSettings.iPriority = Priority::Normal;
+        s.iPriority = Priority::Normal;
     else
         return "no such priority";
     return {};
 }
 
 // Seconds, fractions allowed, as tenths: "2", "0.5", "1.25" (which is 1.3).
-Refusal SetDelay(const char* arg) {
+Refusal SetDelay(Settings& s, const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return kNoValue;
     const char* end = value + std::strlen(value);
@@ -149,16 +148,15 @@ Refusal SetDelay(const char* arg) {
     const int high = kDelayRow.high / 10;
     if (read.ec != std::errc{} || read.ptr != end || !(seconds >= 0 && seconds <= high))
         return "the delay is no number of seconds from 0 to " + std::to_string(high);
-    CaptureSettings.iDelay = static_cast<std::int32_t>(seconds * 10 + 0.5);
+    s.iDelay = static_cast<std::int32_t>(seconds * 10 + 0.5);
     return {};
 }
 
 // "pointer", a number from 1, or a monitor's name; whether that monitor is
 // there is known only when the grab is taken.
-Refusal SetMonitor(const char* arg) {
+Refusal SetMonitor(Settings& s, const char* arg) {
     const char* value = ValueOf(arg);
     if (!value || *value == '\0') return kNoValue;
-    Settings& s = CaptureSettings;
     const char* given = StartsWith(value, "POINTER") && value[7] == '\0' ? "" : value;
     if (!TakeWhole(s.szMonitor, kMonitorSize, given))
         return "the monitor's name is longer than " + std::to_string(kMonitorSize - 1) + " bytes";
@@ -166,16 +164,16 @@ Refusal SetMonitor(const char* arg) {
     return {};
 }
 
-Refusal SetCmdFile(const char* arg) {
+Refusal SetCmdFile(Settings& s, const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return kNoValue;
-    if (TakeWhole(CaptureSettings.szCmdFile, kCmdFileSize, value)) return {};
+    if (TakeWhole(s.szCmdFile, kCmdFileSize, value)) return {};
     return "the command is longer than " + std::to_string(kCmdFileSize - 1) + " bytes";
 }
 
 // A row that sets one field to one value.
-template <auto field, auto value> Refusal Set(const char*) {
-    CaptureSettings.*field = value;
+template <auto field, auto value> Refusal Set(Settings& s, const char*) {
+    s.*field = value;
     return {};
 }
 
@@ -193,19 +191,21 @@ std::string PSScaleUsage() {
 struct Option {
     const char* text;
     std::size_t prefix;
-    Refusal (*apply)(const char* arg);
+    Refusal (*apply)(Settings& s, const char* arg);
     bool Edition::*needs; // the edition's capability, or null for every edition
     const char* usage;
     std::string (*usageOf)() = nullptr; // for a usage that depends on the edition or a row
+    // Taken only at the program's start: a running copy cannot take it for one grab.
+    bool start = false;
 };
 
 constexpr std::uint32_t kOn = 1, kOff = 0;
 
 // Tested in this order; the first whose prefix the argument begins with decides.
 constexpr Option kOptions[] = {
-    {"/PATH=", 6, [](const char* a) { return SetPath(a + 6); }, nullptr,
+    {"/PATH=", 6, [](Settings& s, const char* a) { return SetPath(s, a + 6); }, nullptr,
      "/PATH=dir       directory of the output files"},
-    {"/FILE=", 6, [](const char* a) { return SetFileName(a + 6); }, nullptr,
+    {"/FILE=", 6, [](Settings& s, const char* a) { return SetFileName(s, a + 6); }, nullptr,
      "/FILE=name      base name of the output files (8 characters; digits set the number)"},
     {"/NONBR", 6, Set<&Settings::bNbrFiles, kOff>, nullptr, "/NONBR          no file numbering"},
     // Before /MOUSE, which "/MO" stands for.
@@ -225,7 +225,8 @@ constexpr Option kOptions[] = {
      "/PART           grab a rectangle dragged on the screen"},
     {"/ACTIVE", 4, Set<&Settings::Partial, GrabMode::ActiveWindow>, nullptr,
      "/ACTIVE         grab the active window"},
-    {"/MIN", 4, Set<&Settings::bStartMin, kOn>, nullptr, "/MIN            start minimised"},
+    {"/MIN", 4, Set<&Settings::bStartMin, kOn>, nullptr, "/MIN            start minimised", nullptr,
+     true},
     {"/CLIPBOARD", 5, Set<&Settings::bSaveClip, kOn>, nullptr,
      "/CLIPBOARD      put the picture on the clipboard"},
     {"/NOCLIPBOARD", 7, Set<&Settings::bSaveClip, kOff>, nullptr,
@@ -237,7 +238,7 @@ constexpr Option kOptions[] = {
     {"/NOPNG", 6, Set<&Settings::bSavePNG, kOff>, &Edition::hasPng, "/NOPNG          no PNG file"},
     {"/NOPSEGVELT", 7, Set<&Settings::bSavePSEG, kOff>, nullptr,
      "/NOPSEGVELT     no page-segment file"},
-    {"/PSEGSCALE", 7, [](const char* a) { return SetScale(kPsegScaleRow, a); }, nullptr, nullptr,
+    {"/PSEGSCALE", 7, [](Settings& s, const char* a) { return SetScale(s, kPsegScaleRow, a); }, nullptr, nullptr,
      PsegScaleUsage},
     {"/PSEGINVERT", 8, Set<&Settings::bPsegInvert, kOn>, &Edition::hasPsegInvert,
      "/PSEGINVERT     invert the page segment"},
@@ -260,7 +261,7 @@ constexpr Option kOptions[] = {
      "/PSBW           black-and-white PostScript"},
     {"/PSBOTH", 5, Set<&Settings::iPSColor, PsColour::Both>, nullptr,
      "/PSBOTH         PostScript in palette form"},
-    {"/PSSCALE", 5, [](const char* a) { return SetScale(kPSScaleRow, a); }, nullptr, nullptr,
+    {"/PSSCALE", 5, [](Settings& s, const char* a) { return SetScale(s, kPSScaleRow, a); }, nullptr, nullptr,
      PSScaleUsage},
     {"/PS", 3, Set<&Settings::bSavePS, kOn>, nullptr, "/PS             write a PostScript file"},
     {"/NOPS", 5, Set<&Settings::bSavePS, kOff>, nullptr, "/NOPS           no PostScript file"},
@@ -273,11 +274,11 @@ constexpr Option kOptions[] = {
     {"/CMDFILE", 3, SetCmdFile, &Edition::hasCmdFile,
      "/CMDFILE=cmd    command run after each complete save"},
     {"/LOGO", 3, Set<&Settings::lLogoTime, -1>, &Edition::hasLogo,
-     "/LOGO           show the product information at start until closed"},
+     "/LOGO           show the product information at start until closed", nullptr, true},
     {"/NOLOGO", 3, Set<&Settings::lLogoTime, 0>, &Edition::hasLogo,
-     "/NOLOGO         no product information at start"},
+     "/NOLOGO         no product information at start", nullptr, true},
     {"/24BIT", 3, Set<&Settings::b24Bit, kOn>, &Edition::has24Bit,
-     "/24BIT          grab in 24-bit colour whatever the display's depth"},
+     "/24BIT          grab in 24-bit colour whatever the display's depth", nullptr, true},
 };
 
 bool Offered(const Option& option) {
@@ -313,7 +314,9 @@ void PrintUsage(std::FILE* out) {
     // Only the main edition's program is a launcher that can grab once.
     if (&e == &kGlimsnapEdition)
         std::fprintf(out, "  --grab          one grab of the file outputs, without a window; the\n"
-                          "                  names of the files written are printed\n"
+                          "                  names of the files written are printed. A running\n"
+                          "                  copy takes it instead, with these options over its\n"
+                          "                  own settings (/CLIPBOARD only through a copy)\n"
                           "  --select        with --grab: drag out the rectangle to take (/PART)\n"
                           "  --window        with --grab: the active window (/ACTIVE)\n"
                           "  --pick          with --grab: the window clicked, with its frame\n"
@@ -339,22 +342,25 @@ bool ProgramOwnOption(const char* arg) {
     return false;
 }
 
-// Applies the first row the option, in its "/" form, begins with. False when
-// none does; *refusal tells why a row did not take it.
-bool ApplyOption(const std::string& option, Refusal* refusal) {
-    for (const Option& row : kOptions) {
-        if (!Offered(row) || !StartsWith(option.c_str(), row.text, row.prefix)) continue;
-        *refusal = row.apply(option.c_str());
-        return true;
-    }
-    return false;
+// The first row the option, in its "/" form, begins with; null when none does.
+const Option* RowOf(const std::string& option) {
+    for (const Option& row : kOptions)
+        if (Offered(row) && StartsWith(option.c_str(), row.text, row.prefix)) return &row;
+    return nullptr;
 }
 
-} // namespace
-
-bool ParseOptions(int argc, char** argv, std::FILE* warnings, Unknown unknown) {
-    std::vector<std::string> named;
+// What reading the arguments found, besides the settings it changed.
+struct Reading {
     bool allTaken = true;
+    std::vector<std::string> warnings; // one a line, without its end
+};
+
+// Applies argv[1] .. argv[argc - 1] over s. With startOnly, the options of the
+// program's start change nothing and are put there as typed.
+Reading ReadOptions(Settings& s, int argc, const char* const* argv, Unknown unknown,
+                    std::vector<std::string>* startOnly = nullptr) {
+    Reading reading;
+    std::vector<std::string> named;
     for (int i = 1; i < argc; ++i) {
         std::string typed = argv[i];
         if (ProgramOwnOption(typed.c_str())) continue;
@@ -368,23 +374,67 @@ bool ParseOptions(int argc, char** argv, std::FILE* warnings, Unknown unknown) {
             }
         }
         const char* arg = typed.c_str();
-        Refusal refusal;
         // The rows and their values count from the "/", whatever led the option.
-        const bool known = LeadOf(arg) > 0 && ApplyOption("/" + option, &refusal);
-        if (known && refusal.empty()) continue;
-        if (known || unknown == Unknown::Refused) allTaken = false;
+        const Option* row = LeadOf(arg) > 0 ? RowOf("/" + option) : nullptr;
+        if (row && row->start && startOnly) {
+            startOnly->push_back(typed);
+            continue;
+        }
+        const Refusal refusal = row ? row->apply(s, ("/" + option).c_str()) : Refusal();
+        if (row && refusal.empty()) continue;
+        if (row || unknown == Unknown::Refused) reading.allTaken = false;
         if (std::find(named.begin(), named.end(), arg) != named.end()) continue;
         named.emplace_back(arg);
-        if (known)
-            std::fprintf(warnings, "%s: option refused, %s: \"%s\"\n", ProgramName().c_str(),
-                         refusal.c_str(), arg);
+        const std::string name = ProgramName();
+        if (row)
+            reading.warnings.push_back(name + ": option refused, " + refusal + ": \"" + typed + "\"");
         else if (unknown == Unknown::Refused)
-            std::fprintf(warnings, "%s: unknown option: \"%s\"\n", ProgramName().c_str(), arg);
+            reading.warnings.push_back(name + ": unknown option: \"" + typed + "\"");
         else
-            std::fprintf(warnings, "%s: unknown option ignored: \"%s\"\n", ProgramName().c_str(),
-                         arg);
+            reading.warnings.push_back(name + ": unknown option ignored: \"" + typed + "\"");
     }
-    return allTaken;
+    return reading;
+}
+
+} // namespace
+
+bool ParseOptions(int argc, char** argv, std::FILE* warnings, Unknown unknown) {
+    const Reading reading = ReadOptions(CaptureSettings, argc, argv, unknown);
+    for (const std::string& line : reading.warnings)
+        std::fprintf(warnings, "%s\n", line.c_str());
+    return reading.allTaken;
+}
+
+bool ParseGrabOptions(Settings& s, const std::vector<std::string>& words, std::string* refused,
+                      std::vector<std::string>* startOnly) {
+    std::vector<const char*> argv = {""};
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+    const Reading reading =
+        ReadOptions(s, static_cast<int>(argv.size()), argv.data(), Unknown::Refused, startOnly);
+    refused->clear();
+    for (const std::string& line : reading.warnings)
+        *refused += (refused->empty() ? "" : "; ") + line;
+    return reading.allTaken;
+}
+
+bool NamesOption(int argc, char** argv, const char* option) {
+    for (int i = 1; i < argc; ++i) {
+        const std::size_t lead = LeadOf(argv[i]);
+        const Option* row = lead > 0 ? RowOf("/" + std::string(argv[i] + lead)) : nullptr;
+        if (row && std::strcmp(row->text, option) == 0) return true;
+    }
+    return false;
+}
+
+std::string WordForAnotherProcess(const std::string& word, const std::string& directory) {
+    const std::size_t lead = LeadOf(word.c_str());
+    const Option* row = lead > 0 ? RowOf("/" + word.substr(lead)) : nullptr;
+    if (!row || std::strcmp(row->text, "/PATH=") != 0) return word;
+    const std::size_t value = word.find('=') + 1;
+    std::string path = WithHome(word.substr(value));
+    if (!path.empty() && path[0] != '/') path = directory + "/" + path;
+    return word.substr(0, value) + path;
 }
 
 bool AnswerInfoOption(int argc, char** argv, std::FILE* out) {

@@ -3,6 +3,10 @@
 // CaptureSettings for this run.
 #pragma once
 #include <cstdio>
+#include <string>
+#include <vector>
+
+struct Settings;
 
 // Applies argv[1] .. argv[argc - 1] in order; a later option overrides an
 // earlier one. "-" and "--" lead an option as "/" does ("--path=DIR", "-nomouse").
@@ -19,6 +23,23 @@
 enum class Unknown { Ignored, Refused };
 bool ParseOptions(int argc, char** argv, std::FILE* warnings = stderr,
                   Unknown unknown = Unknown::Ignored);
+
+// The options of one grab that another process hands the running program,
+// applied over s (the program's own settings, copied) as ParseOptions applies
+// them with Unknown::Refused; the reasons of the refusals go to *refused, one
+// after another. The options that only a start of the program can take (/MIN,
+// /LOGO, /NOLOGO, /24BIT) change nothing: they go to *startOnly as typed.
+bool ParseGrabOptions(Settings& s, const std::vector<std::string>& words, std::string* refused,
+                      std::vector<std::string>* startOnly);
+
+// Whether one of argv[1] .. argv[argc - 1] is the option whose row is `option`
+// ("/CLIPBOARD" for "--clip").
+bool NamesOption(int argc, char** argv, const char* option);
+
+// A word as another process (whose current directory may be elsewhere) is to
+// take it: a /PATH that is relative, or starts with "~", made whole from
+// `directory` (this process's current directory) and the home directory.
+std::string WordForAnotherProcess(const std::string& word, const std::string& directory);
 
 // "--help" or "-h" (usage), "--version" or "-V" among the arguments: writes the answer to out
 // and returns true; the program then ends with status 0 without starting. The

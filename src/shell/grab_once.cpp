@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,7 +66,7 @@ class Console final : public SaveEvents {
   public:
     explicit Console(NameList& names) : names_(names) {}
     void Failed(const char* text, const char* title, const std::string& reason) override {
-        Fail(std::string(title) + ": " + text + (reason.empty() ? "" : " (" + reason + ")"));
+        Fail(FailureText(text, title, reason));
     }
     void Written(const char* file) override { names_.Print(file); }
 
@@ -83,11 +84,32 @@ struct OwnWords {
 struct ModeWord {
     const char* word;
     GrabMode mode;
+    const char* option; // the option a running copy is sent for it
 };
 constexpr ModeWord kModeWords[] = {
-    {"--select", GrabMode::Partial},
-    {"--window", GrabMode::ActiveWindow},
+    {"--select", GrabMode::Partial, "/PART"},
+    {"--window", GrabMode::ActiveWindow, "/ACTIVE"},
 };
+
+// The words a running copy is sent: the options as typed (a relative
+// directory made whole, the copy's own being elsewhere), the mode last.
+std::vector<std::string> WordsToSend(const std::vector<char*>& args, const OwnWords& own) {
+    std::string here;
+    if (char* cwd = ::getcwd(nullptr, 0)) {
+        here = cwd;
+        std::free(cwd);
+    }
+    std::vector<std::string> words;
+    for (std::size_t i = 1; i + 1 < args.size(); ++i)
+        words.push_back(WordForAnotherProcess(args[i], here));
+    for (const ModeWord& w : kModeWords)
+        if (own.mode && *own.mode == w.mode) words.emplace_back(w.option);
+    return words;
+}
+
+constexpr char kClipboardAlone[] =
+    "the clipboard needs the running program (with glimsnap running, --grab puts the picture "
+    "on its clipboard); the other outputs are written";
 
 // The options without the one-shot's own words, which *own gets.
 std::vector<char*> OptionsOnly(int argc, char** argv, OwnWords* own) {
@@ -142,8 +164,10 @@ std::optional<int> PickWindow(host::Rect* frame) {
                 "nothing was grabbed");
 }
 
-int GrabHere(bool pick) {
+// clipboardAsked: /CLIPBOARD was given, which only a running copy can carry out.
+int GrabHere(bool pick, bool clipboardAsked) {
     const Settings& s = CaptureSettings;
+    if (clipboardAsked) Fail(kClipboardAlone);
     if (!AnyFileOutput(s)) return Fail("no file output is selected (/BMP, /PNG, /PSEGVELT or /PS)");
     if (std::string why; !host::OpenDesktopWithoutWindows(&why)) return Fail(why);
     // The delay lets a script's user bring up what is to be grabbed.
@@ -221,6 +245,7 @@ int GrabOnce(int argc, char** argv) {
     ChooseFirstStartPath();
     if (own.toStdout) ClearFileOutputs(CaptureSettings);
     const int count = static_cast<int>(args.size()) - 1;
+    const bool clipboardAsked = NamesOption(count, args.data(), "/CLIPBOARD");
     // A refused value would put the files elsewhere than asked, and an option
     // mistyped in a script would go unnoticed: no grab here, nor by a running copy.
     if (count > 1 && !ParseOptions(count, args.data(), stderr, Unknown::Refused)) return 2;
@@ -236,17 +261,25 @@ int GrabOnce(int argc, char** argv) {
         // A reader that stops early must make the status 1, not end the process.
         std::signal(SIGPIPE, SIG_IGN);
         // A running copy cannot write to this process's standard output.
-        return GrabHere(own.pick);
+        return GrabHere(own.pick, clipboardAsked);
     }
-    // A running copy grabs in its own mode; a selection or a pick is made here.
-    if (own.pick || CaptureSettings.Partial.Is(GrabMode::Partial)) return GrabHere(own.pick);
+    // A pick is made here: the clicked window's frame is no option to send.
+    if (own.pick) return GrabHere(own.pick, clipboardAsked);
+    // A running copy takes the grab with these options over its own settings.
     NameList names;
     std::string problem;
-    switch (host::SendRequest(
-        CurrentEdition().moduleName, [&](const std::string& file) { names.Print(file); },
-        &problem)) {
+    bool noted = false;
+    const host::RequestHearing hearing{
+        [&](const std::string& file) { names.Print(file); },
+        [&](const std::string& note) {
+            Fail(note);
+            noted = true;
+        },
+    };
+    switch (host::SendRequest(CurrentEdition().moduleName, WordsToSend(args, own), hearing,
+                              &problem)) {
     case host::RequestResult::Done:
-        return names.Complete() ? 0 : 1;
+        return names.Complete() && !noted ? 0 : 1;
     case host::RequestResult::Refused:
         names.Complete();
         return Fail("the running copy did not grab: " + problem);
@@ -256,5 +289,5 @@ int GrabOnce(int argc, char** argv) {
     case host::RequestResult::NoListener:
         break;
     }
-    return GrabHere(own.pick);
+    return GrabHere(own.pick, clipboardAsked);
 }

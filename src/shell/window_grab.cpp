@@ -12,6 +12,7 @@
 #include "host/system.h"
 #include "resources/edition.h"
 #include "resources/ids.h"
+#include "settings/options.h"
 #include "settings/panel.h"
 #include "settings/settings.h"
 #include "shell/error_box.h"
@@ -21,6 +22,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -32,14 +34,20 @@ constexpr char kNoOutput[] =
 // Requests of "glimsnap --grab" that wait to be taken, oldest first.
 std::mutex gAskedMutex;
 std::deque<std::shared_ptr<host::ChannelRequest>> gAsked;
-// On the main thread: the request the grab on its way is for, from its
-// picture to its save.
-std::shared_ptr<host::ChannelRequest> gAsker;
-// The delay before a grab: tenths of a second left, and the request it is for.
+// Who a grab is for: the request that asked for it, if one did, and the
+// settings that request's options make of the window's own for this one grab
+// (none: the window's own, read from the panel when the grab is taken).
+struct Asker {
+    std::shared_ptr<host::ChannelRequest> request;
+    std::optional<Settings> settings;
+};
+// On the main thread: whom the grab on its way is for, from its picture to its save.
+Asker gAsker;
+// The delay before a grab: tenths of a second left, and whom it is for.
 struct CountDown {
     bool running = false;
     std::int32_t tenths = 0;
-    std::shared_ptr<host::ChannelRequest> asker;
+    Asker asker;
 };
 CountDown gCount;
 // Set while a grab request is handled: its box or its selection lets
@@ -85,8 +93,10 @@ void FlashIcon(host::Hwnd hwndMain) {
 // and the request it is for, if one asked.
 class WindowSave final : public SaveEvents {
   public:
-    WindowSave(host::Hwnd hwnd, std::uint32_t sound, std::shared_ptr<host::ChannelRequest> asker)
-        : hwnd_(hwnd), sound_(sound), asker_(std::move(asker)) {}
+    // A save with a request's own settings leaves the window's number as it is.
+    WindowSave(host::Hwnd hwnd, std::uint32_t sound, std::shared_ptr<host::ChannelRequest> asker,
+               bool ownNumber)
+        : hwnd_(hwnd), sound_(sound), asker_(std::move(asker)), ownNumber_(ownNumber) {}
 
     ProgressPlace Started() override {
         // Both asked for before the panel is disabled: the window's repaint
@@ -97,7 +107,9 @@ class WindowSave final : public SaveEvents {
         return place_;
     }
     // The program's own words, and on a second line the file and what failed.
+    // The asker hears it at once: a script must not wait for the box's click.
     void Failed(const char* text, const char* title, const std::string& reason) override {
+        if (asker_) asker_->Finish(false, FailureText(text, title, reason));
         const std::string told = reason.empty() ? std::string(text) : std::string(text) + "\n" + reason;
         ShowErrorBox(host::kDesktop, told.c_str(), title, 1);
     }
@@ -109,7 +121,7 @@ class WindowSave final : public SaveEvents {
         host::InvalidateWindow(hwnd_);
         host::SendMessage(hwnd_, SaveWorkerRequest, kSaveEnablePanel);
         if (!complete) return;
-        host::SendMessage(hwnd_, SaveWorkerRequest, kSaveAdvanceNumber);
+        if (ownNumber_) host::SendMessage(hwnd_, SaveWorkerRequest, kSaveAdvanceNumber);
         if (sound_) {
             host::Beep(1000, 200);
             host::Beep(1000, 200);
@@ -129,22 +141,23 @@ class WindowSave final : public SaveEvents {
     host::Hwnd hwnd_;
     std::uint32_t sound_;
     std::shared_ptr<host::ChannelRequest> asker_;
+    bool ownNumber_;
     ProgressPlace place_;
 };
 
-// The picture and the region, for `asker` when a request asked for the grab.
-void Grab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
+// The picture and the region, for `asker`.
+void Grab(host::Hwnd hwndMain, Asker asker) {
     const Grabbing grabbing;
-    const Settings& s = CaptureSettings;
+    const Settings& s = asker.settings ? *asker.settings : CaptureSettings;
     if (!AnyOutput(s)) {
         host::MessageBox(host::kDesktop, hwndMain, kNoOutput, CurrentEdition().noOutputTitle, 0,
                          host::kBoxCancel | host::kBoxMoveable);
-        Refuse(asker, kNoOutput);
+        Refuse(asker.request, kNoOutput);
         return;
     }
-    if (bReady == 0) return Refuse(asker, "the running copy is busy");
+    if (bReady == 0) return Refuse(asker.request, "the running copy is busy");
     bReady = 0;
-    if (bMinimized == 0) ReadPanel(hwndMain);
+    if (bMinimized == 0 && !asker.settings) ReadPanel(hwndMain);
 
     // A screen that cannot be read (its size changed since the start, the
     // display went away) would save an old picture as if it were new.
@@ -152,7 +165,7 @@ void Grab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
         ShowErrorBox(hwndMain, "The screen could not be read; nothing was grabbed!",
                      "Glimmet Grab ERROR", 0);
         bReady = 1;
-        return Refuse(asker, "the screen could not be read; nothing was grabbed");
+        return Refuse(asker.request, "the screen could not be read; nothing was grabbed");
     }
     // A click outside the screen, which the selection swallows as its first press.
     const host::MsgParam outside =
@@ -171,9 +184,9 @@ void Grab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
     // Cancelled, nothing of an active window on the screen or no such monitor: no save.
     if (!region) {
         bReady = 1;
-        if (partial) return Refuse(asker, "the selection was cancelled; nothing was grabbed");
-        if (s.Partial.Is(GrabMode::Monitor)) return Refuse(asker, NoMonitorText(s));
-        return Refuse(asker, "no active window is on the screen; nothing was grabbed");
+        if (partial) return Refuse(asker.request, "the selection was cancelled; nothing was grabbed");
+        if (s.Partial.Is(GrabMode::Monitor)) return Refuse(asker.request, NoMonitorText(s));
+        return Refuse(asker.request, "no active window is on the screen; nothing was grabbed");
     }
     CaptureRegion = *region;
     bRegionGrabbed = true;
@@ -188,19 +201,60 @@ void ShowSecondsLeft(host::Hwnd hwndMain) {
 }
 
 // The count-down is over, by its end or a cancel: the title is the program's again.
-std::shared_ptr<host::ChannelRequest> EndCountDown(host::Hwnd hwndMain) {
+Asker EndCountDown(host::Hwnd hwndMain) {
     host::StopTimer(hwndMain, kDelayTimer);
     host::SetWindowText(hwndMain, szCaption);
     gCount.running = false;
-    return std::exchange(gCount.asker, nullptr);
+    return std::exchange(gCount.asker, {});
 }
 
-// The grab for `asker`, after the delay when there is one. What would refuse
-// the grab (no output, busy) refuses it at once rather than after the wait.
-void DelayedGrab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> asker) {
-    const std::int32_t delay = GrabDelayTenths(CaptureSettings);
-    if (delay <= 0 || bReady == 0 || !AnyOutput(CaptureSettings))
-        return Grab(hwndMain, std::move(asker));
+// Whether `word` is the option /24BIT, in any of its forms.
+bool Is24BitOption(const std::string& word) {
+    char* argv[] = {nullptr, const_cast<char*>(word.c_str())};
+    return NamesOption(2, argv, "/24BIT");
+}
+
+// Whom a grab is for: with a request that sent options, the window's own
+// settings (as the panel shows them) with those over them. False when the
+// options were refused, and the request with them.
+bool AskerOf(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> request, Asker* asker) {
+    *asker = {std::move(request), std::nullopt};
+    if (!asker->request || asker->request->Words().empty()) return true;
+    if (bMinimized == 0) ReadPanel(hwndMain);
+    Settings s = CaptureSettings;
+    // Numbered as a grab with no copy running numbers: from the name's own
+    // number to the first free one, whatever the panel shows.
+    if (s.bNbrFiles) {
+        s.sFileNbr = 0;
+        WriteNameDigits(s);
+    }
+    std::string refused;
+    std::vector<std::string> startOnly;
+    if (!ParseGrabOptions(s, asker->request->Words(), &refused, &startOnly)) {
+        Refuse(asker->request, "the options were refused: " + refused);
+        return false;
+    }
+    // The window's start (/MIN, /LOGO) is no part of a grab, as with no copy
+    // running; the depth is, and was chosen at the copy's start.
+    for (const std::string& word : startOnly)
+        if (Is24BitOption(word) && CaptureBitmap.cBitCount != 24)
+            asker->request->Note("the option \"" + word +
+                                 "\" was not honoured: the running copy grabs at the depth it "
+                                 "started with (" + std::to_string(CaptureBitmap.cBitCount) +
+                                 " bits)");
+    asker->settings = s;
+    return true;
+}
+
+// The grab for `request` (or for Print Screen), after the delay when there is
+// one. What would refuse the grab (no output, busy) refuses it at once rather
+// than after the wait.
+void DelayedGrab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> request) {
+    Asker asker;
+    if (!AskerOf(hwndMain, std::move(request), &asker)) return;
+    const Settings& s = asker.settings ? *asker.settings : CaptureSettings;
+    const std::int32_t delay = GrabDelayTenths(s);
+    if (delay <= 0 || bReady == 0 || !AnyOutput(s)) return Grab(hwndMain, std::move(asker));
     if (!host::StartTimer(hwndMain, kDelayTimer, 100)) return Grab(hwndMain, std::move(asker));
     gCount = {true, delay, std::move(asker)};
     ShowSecondsLeft(hwndMain);
@@ -228,7 +282,7 @@ bool CountingDown() {
 
 bool CancelCountDown(host::Hwnd hwndMain) {
     if (!gCount.running) return false;
-    Refuse(EndCountDown(hwndMain), "the count-down was cancelled; nothing was grabbed");
+    Refuse(EndCountDown(hwndMain).request, "the count-down was cancelled; nothing was grabbed");
     host::PostMessage(hwndMain, GrabAsked, 0, 0); // a request that waited may go now
     return true;
 }
@@ -237,42 +291,45 @@ namespace {
 
 // No capture goes over an earlier one: the number moves on to the first free
 // one, which the panel shows. False, told and refused, when none is free.
-bool TakeFreeNumber(host::Hwnd hwndMain, const std::shared_ptr<host::ChannelRequest>& asker) {
-    Settings& s = CaptureSettings;
+// A request's own settings move their own number, which the panel does not show.
+bool TakeFreeNumber(host::Hwnd hwndMain, Asker& asker) {
+    Settings& s = asker.settings ? *asker.settings : CaptureSettings;
     const std::int16_t was = s.sFileNbr;
     if (MoveToFreeFileNumber(s)) {
-        if (s.sFileNbr != was) ShowFileNumber(hwndMain);
+        if (s.sFileNbr != was && !asker.settings) ShowFileNumber(hwndMain);
         return true;
     }
     const std::string text = AllNumbersTaken(s);
     ShowErrorBox(hwndMain, text.c_str(), kAllTakenTitle, 1);
-    Refuse(asker, text);
+    Refuse(asker.request, text);
     return false;
 }
 
 } // namespace
 
 void HandleGrabReady(host::Hwnd hwndMain) {
-    const std::shared_ptr<host::ChannelRequest> asker = std::exchange(gAsker, nullptr);
+    Asker asker = std::exchange(gAsker, {});
     if (CaptureBitmap.hbmCapture && !TakeFreeNumber(hwndMain, asker)) {
         bReady = 1;
         return;
     }
     // The window closed while this message waited: the bitmap is gone.
-    std::unique_ptr<SaveJob> job = MakeSaveJob(CaptureSettings, CaptureRegion);
+    std::unique_ptr<SaveJob> job =
+        MakeSaveJob(asker.settings ? *asker.settings : CaptureSettings, CaptureRegion);
     if (!job) {
         bReady = 1;
-        return Refuse(asker, "the running copy was closed before it saved the grab");
+        return Refuse(asker.request, "the running copy was closed before it saved the grab");
     }
     const std::uint32_t sound = job->settings.Sound;
     if (bMinimized == 1) FlashIcon(hwndMain);
     if (sound) host::Beep(800, 500);
-    if (!StartSaveWorker(std::move(job), std::make_unique<WindowSave>(hwndMain, sound, asker))) {
+    if (!StartSaveWorker(std::move(job), std::make_unique<WindowSave>(hwndMain, sound, asker.request,
+                                                                      !asker.settings))) {
         constexpr char kNoThread[] =
             "Saving not started; the program could not start a thread for it!";
         ShowErrorBox(hwndMain, kNoThread, "Glimmet Save ERROR", 1);
         bReady = 1;
-        Refuse(asker, kNoThread);
+        Refuse(asker.request, kNoThread);
     }
 }
 
@@ -303,7 +360,7 @@ void AskForGrab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> reque
 void ServeAskedGrabs(host::Hwnd hwndMain) {
     // Nothing once the window has closed and its bitmap is gone.
     if (gGrabbing || gCount.running || !CaptureBitmap.hbmCapture) return;
-    while (bReady == 1 && !gAsker) {
+    while (bReady == 1 && !gAsker.request) {
         std::shared_ptr<host::ChannelRequest> next;
         {
             std::lock_guard lock(gAskedMutex);
@@ -322,8 +379,9 @@ void DropAskedGrabs() {
         std::lock_guard lock(gAskedMutex);
         dropped.swap(gAsked);
     }
-    Refuse(std::exchange(gAsker, nullptr), "the running copy was closed before it saved the grab");
-    Refuse(std::exchange(gCount.asker, nullptr),
+    Refuse(std::exchange(gAsker, {}).request,
+           "the running copy was closed before it saved the grab");
+    Refuse(std::exchange(gCount.asker, {}).request,
            "the running copy was closed before it saved the grab");
     gCount.running = false;
     // Each dropped request tells its asker that the program ended.

@@ -41,7 +41,13 @@ while read -r name options files words; do
     IFS=, read -ra chosen <<<"$options"
     once "$name" /NOMOUSE "${chosen[@]}" "/PATH=$dir" "/CMDFILE=$WORK/record.sh"
     [ "$status" = 0 ] || fail "$name: status $status: $(cat "$WORK/$name.err")"
-    [ ! -s "$WORK/$name.err" ] || fail "$name: said on standard error: $(cat "$WORK/$name.err")"
+    # The clipboard needs a running copy to hand it out: said, and the rest written.
+    if [[ $options == */CLIPBOARD* ]]; then
+        grep -q "the clipboard needs the running program" "$WORK/$name.err" ||
+            fail "$name: the clipboard left out without a word: $(cat "$WORK/$name.err")"
+    else
+        [ ! -s "$WORK/$name.err" ] || fail "$name: said on standard error: $(cat "$WORK/$name.err")"
+    fi
     expected=$(tr , '\n' <<<"$files" | sed "s|^|$dir/|")
     [ "$(cat "$WORK/$name.out")" = "$expected" ] ||
         fail "$name: printed $(cat "$WORK/$name.out") for $expected"
@@ -132,11 +138,30 @@ bmp_complete "$full/GLSHOT00.BMP" || fail "names to a full device: no complete B
 running="$WORK/running"
 mkdir -p "$running" "$WORK/othertmp"
 start_glimsnap running /NOLOGO /NOMOUSE /NOSOUND "/PATH=$running" /BMP /PSEGVELT /PS
-once asked /PATH=/nonexistent
+once asked
 [ "$status" = 0 ] || fail "asking the running copy: status $status: $(cat "$WORK/asked.err")"
 [ "$(cat "$WORK/asked.out")" = "$(printf '%s\n' "$running"/GLSHOT00.{BMP,PSE,PS})" ] ||
     fail "asking the running copy printed $(cat "$WORK/asked.out")"
 bmp_complete "$running/GLSHOT00.BMP" || fail "the running copy's BMP is not complete"
+
+# With options, the copy takes that one grab with them over its own settings
+# (a relative directory is the asker's), then keeps its own: its number stays.
+mkdir -p "$WORK/sub/delegated"
+status=0
+(cd "$WORK/sub" && exec "$BIN/glimsnap" --grab --path=delegated /NOBMP -nopsegvelt /PS \
+    >"$WORK/delegated.out" 2>"$WORK/delegated.err") || status=$?
+[ "$status" = 0 ] || fail "a delegated grab with options: status $status: $(cat "$WORK/delegated.err")"
+[ "$(cat "$WORK/delegated.out")" = "$WORK/sub/delegated/GLSHOT00.PS" ] ||
+    fail "a delegated grab with options printed $(cat "$WORK/delegated.out")"
+[ "$(ls "$WORK/sub/delegated")" = GLSHOT00.PS ] || fail "a delegated grab wrote $(ls "$WORK/sub/delegated")"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage "$WORK/sub/delegated/GLSHOT00.PS" \
+    >"$WORK/gs.log" 2>&1 </dev/null || fail "the delegated PostScript: Ghostscript: $(cat "$WORK/gs.log")"
+# A value refused here asks nobody; an option the copy cannot take for one
+# grab is named, with status 1, the rest carried out.
+once refused_here /DSIZE=5
+[ "$status" = 2 ] || fail "a refused value: status $status"
+grep -q "no such dither size" "$WORK/refused_here.err" || fail "a refused value: said $(cat "$WORK/refused_here.err")"
+[ "$(ls "$running")" = "$(printf '%s\n' GLSHOT00.{BMP,PS,PSE})" ] || fail "a refused request grabbed: $(ls "$running")"
 status=0
 (cd "$WORK" && exec env -u XDG_RUNTIME_DIR TMPDIR="$WORK/othertmp" "$BIN/glimsnap" --grab \
     >"$WORK/elsewhere.out" 2>"$WORK/elsewhere.err") || status=$?

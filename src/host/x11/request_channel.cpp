@@ -1,9 +1,12 @@
 // The channel's conversation, one line at a time:
-//   asker: GRAB
-//   holder, once ready: READY   (or BUSY when it stays busy, or FAIL <why>)
+//   asker: GRAB 1 <n>           (version 1, then its n words, one a line;
+//                                a bare GRAB asks with no words)
+//   holder, once ready: READY   (or BUSY when it stays busy, or FAIL <why>,
+//                                also for a request it cannot read)
 //   asker: GO                   (the holder takes the request only now)
-//   holder: FILE <name> for each file, then DONE or FAIL <why>
-// Names and reasons are sent with "\" and line ends escaped.
+//   holder: FILE <name> for each file, NOTE <text> for what the asker is to
+//           be told, then DONE or FAIL <why>
+// Words, names and reasons are sent with "\" and line ends escaped.
 #include "host/request_channel.h"
 
 #include "host/error_text.h"
@@ -30,10 +33,12 @@ namespace host {
 namespace {
 
 constexpr char kAsk[] = "GRAB";
+constexpr char kAskVersion[] = "GRAB 1 ";
 constexpr char kReady[] = "READY";
 constexpr char kGo[] = "GO";
 constexpr char kBusy[] = "BUSY";
 constexpr char kFile[] = "FILE ";
+constexpr char kNote[] = "NOTE ";
 constexpr char kDone[] = "DONE";
 constexpr char kFail[] = "FAIL ";
 
@@ -68,6 +73,21 @@ std::string Escaped(const std::string& text) {
             out += c;
     }
     return out;
+}
+
+// The strict form for words: a "\\" that escapes nothing known makes it no word.
+bool UnescapedWord(const std::string& text, std::string* word) {
+    word->clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\0') return false;
+        if (c == '\\') {
+            if (++i == text.size() || (text[i] != '\\' && text[i] != 'n')) return false;
+            c = text[i] == 'n' ? '\n' : '\\';
+        }
+        *word += c;
+    }
+    return word->size() <= kMaxRequestWordBytes;
 }
 
 std::string Unescaped(const std::string& text) {
@@ -147,7 +167,7 @@ bool Address(const std::string& path, sockaddr_un* address) {
 // A request as the holder keeps it: its connection and how far it has come.
 class Request final : public ChannelRequest {
   public:
-    explicit Request(int fd) : fd_(fd) {}
+    Request(int fd, std::vector<std::string> words) : fd_(fd), words_(std::move(words)) {}
     ~Request() override {
         Finish(false, "the running copy ended before it carried the request out");
     }
@@ -166,9 +186,14 @@ class Request final : public ChannelRequest {
         CloseLocked();
         return false;
     }
+    const std::vector<std::string>& Words() const override { return words_; }
     void Made(const std::string& file) override {
         std::lock_guard lock(mutex_);
         if (state_ == State::Taken) SendLine(fd_, kFile + Escaped(file));
+    }
+    void Note(const std::string& text) override {
+        std::lock_guard lock(mutex_);
+        if (state_ == State::Taken) SendLine(fd_, kNote + Escaped(text));
     }
     void Finish(bool ok, const std::string& why) override {
         std::lock_guard lock(mutex_);
@@ -212,6 +237,7 @@ class Request final : public ChannelRequest {
 
     std::mutex mutex_;
     int fd_;
+    const std::vector<std::string> words_;
     State state_ = State::Waiting;
 };
 
@@ -254,19 +280,72 @@ void Accept(Channel& c, std::vector<Incoming>& incoming, std::size_t waiting) {
     incoming.push_back({fd, Clock::now() + std::chrono::milliseconds(kPeerTimeoutMs), ""});
 }
 
+// What a new connection has said so far.
+enum class Said { More, Asked, Malformed };
+
+// The longest line a request may hold: a word with every byte escaped.
+constexpr std::size_t kMaxAskLine = 2 * kMaxRequestWordBytes + 1;
+
+// Reads a request from what a connection said: its words into *words, or why
+// it is none into *why. Anything beyond the request is as bad as too little.
+Said ReadAsk(const std::string& said, std::vector<std::string>* words, std::string* why) {
+    std::size_t at = said.find('\n');
+    if (at == std::string::npos) {
+        if (said.size() <= sizeof kAskVersion + 8) return Said::More;
+        *why = "the request is malformed";
+        return Said::Malformed;
+    }
+    const std::string head = said.substr(0, at);
+    words->clear();
+    *why = "the request is malformed";
+    if (head == kAsk) return at + 1 == said.size() ? Said::Asked : Said::Malformed;
+    if (!head.starts_with("GRAB ")) return Said::Malformed;
+    if (!head.starts_with(kAskVersion)) {
+        *why = "the request's version is not understood (" + head.substr(5) + ")";
+        return Said::Malformed;
+    }
+    const std::string count = head.substr(sizeof kAskVersion - 1);
+    std::size_t n = 0;
+    if (count.empty() || count.size() > 3 || count.find_first_not_of("0123456789") != std::string::npos ||
+        (n = std::stoul(count)) > kMaxRequestWords) {
+        *why = "the request has too many words or no count";
+        return Said::Malformed;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t from = at + 1;
+        at = said.find('\n', from);
+        if (at == std::string::npos) {
+            if (said.size() - from <= kMaxAskLine) return Said::More;
+            *why = "a word of the request is too long";
+            return Said::Malformed;
+        }
+        std::string word;
+        if (!UnescapedWord(said.substr(from, at - from), &word)) {
+            *why = "a word of the request is too long or malformed";
+            return Said::Malformed;
+        }
+        words->push_back(std::move(word));
+    }
+    return at + 1 == said.size() ? Said::Asked : Said::Malformed;
+}
+
 // Reads what a new connection says; true when it is done with (asked, or dropped).
 bool Hear(Channel& c, Incoming& in, std::vector<Waiting>& waiting) {
-    char chunk[64];
+    char chunk[4096];
     const ssize_t n = ::recv(in.fd, chunk, sizeof chunk, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return false;
     if (n > 0) in.said.append(chunk, static_cast<std::size_t>(n));
-    const std::size_t end = in.said.find('\n');
-    if (n > 0 && end == std::string::npos && in.said.size() <= sizeof kAsk) return false;
-    if (end == std::string::npos || in.said.substr(0, end) != kAsk) {
+    std::vector<std::string> words;
+    std::string why;
+    const Said said = ReadAsk(in.said, &words, &why);
+    if (n > 0 && said == Said::More) return false;
+    if (said != Said::Asked) {
+        // Refused whole: nothing of it is carried out.
+        if (said == Said::Malformed) SendLine(in.fd, kFail + Escaped(why));
         ::close(in.fd);
         return true;
     }
-    auto request = std::make_shared<Request>(in.fd);
+    auto request = std::make_shared<Request>(in.fd, std::move(words));
     waiting.push_back({request, Clock::now() + std::chrono::milliseconds(c.busyWaitMs)});
     c.onRequest(std::move(request));
     return true;
@@ -429,8 +508,20 @@ void CloseRequestChannel() {
     CloseFds(*c);
 }
 
-RequestResult SendRequest(const char* name, const std::function<void(const std::string&)>& made,
-                          std::string* problem) {
+RequestResult SendRequest(const char* name, const std::vector<std::string>& words,
+                          const RequestHearing& hearing, std::string* problem) {
+    if (words.size() > kMaxRequestWords) {
+        *problem = "more than " + std::to_string(kMaxRequestWords) + " options";
+        return RequestResult::Failed;
+    }
+    std::string ask = std::string(kAskVersion) + std::to_string(words.size());
+    for (const std::string& word : words) {
+        if (word.size() > kMaxRequestWordBytes || word.find('\0') != std::string::npos) {
+            *problem = "an option longer than " + std::to_string(kMaxRequestWordBytes) + " bytes";
+            return RequestResult::Failed;
+        }
+        ask += "\n" + Escaped(word);
+    }
     std::string path;
     if (FindInstanceChannel(name, &path) != ChannelLookup::Found) return RequestResult::NoListener;
     sockaddr_un address;
@@ -456,7 +547,7 @@ RequestResult SendRequest(const char* name, const std::function<void(const std::
     RequestResult result = RequestResult::Failed;
     if (!SameUser(fd)) {
         *problem = "the socket " + path + " belongs to another user";
-    } else if (!SendLine(fd, kAsk)) {
+    } else if (!SendLine(fd, ask)) {
         *problem = "the request could not be sent: " + ErrorText(errno);
     } else if (!reader.Next(&line, kFirstAnswerMs)) {
         *problem = "the running copy did not answer the request";
@@ -474,7 +565,11 @@ RequestResult SendRequest(const char* name, const std::function<void(const std::
         *problem = "the running copy ended before it finished the grab";
         while (reader.Next(&line, -1)) {
             if (line.starts_with(kFile)) {
-                made(Unescaped(line.substr(sizeof kFile - 1)));
+                if (hearing.made) hearing.made(Unescaped(line.substr(sizeof kFile - 1)));
+                continue;
+            }
+            if (line.starts_with(kNote)) {
+                if (hearing.noted) hearing.noted(Unescaped(line.substr(sizeof kNote - 1)));
                 continue;
             }
             if (line == kDone) {

@@ -13,10 +13,20 @@ namespace {
 // A request as the channel hands it over, recording what the window tells it.
 class FakeRequest final : public host::ChannelRequest {
   public:
-    explicit FakeRequest(bool waits = true) : waits_(waits) {}
+    explicit FakeRequest(bool waits = true, std::vector<std::string> words = {})
+        : waits_(waits), words_(std::move(words)) {}
     bool Take() override {
         taken = waits_;
         return waits_;
+    }
+    const std::vector<std::string>& Words() const override { return words_; }
+    void Note(const std::string& text) override {
+        std::lock_guard lock(mutex_);
+        notes_.push_back(text);
+    }
+    std::vector<std::string> Notes() {
+        std::lock_guard lock(mutex_);
+        return notes_;
     }
     void Made(const std::string& file) override {
         std::lock_guard lock(mutex_);
@@ -50,10 +60,11 @@ class FakeRequest final : public host::ChannelRequest {
 
   private:
     const bool waits_;
+    const std::vector<std::string> words_;
     std::mutex mutex_;
     bool over_ = false, ok_ = false;
     std::string why_;
-    std::vector<std::string> files_;
+    std::vector<std::string> files_, notes_;
 };
 
 class AskedGrab : public GrabAndSave {
@@ -62,8 +73,8 @@ class AskedGrab : public GrabAndSave {
         DropAskedGrabs();
         GrabAndSave::TearDown();
     }
-    std::shared_ptr<FakeRequest> Ask(bool waits = true) {
-        auto request = std::make_shared<FakeRequest>(waits);
+    std::shared_ptr<FakeRequest> Ask(bool waits = true, std::vector<std::string> words = {}) {
+        auto request = std::make_shared<FakeRequest>(waits, std::move(words));
         AskForGrab(hwnd, request);
         return request;
     }
@@ -155,7 +166,8 @@ TEST_F(AskedGrab, AGrabThatIsNotCompleteTellsWhy) {
         // What the box says, and where the save failed, why.
         EXPECT_EQ(request->Why().substr(0, std::string(c.why).size()), c.why);
         EXPECT_TRUE(request->Files().empty());
-        EXPECT_EQ(bReady, 1u);
+        // A failed output tells the asker at once, before its box is answered.
+        EXPECT_TRUE(host::testing::PumpUntil([] { return bReady == 1; }, 6000));
         ::rmdir(File("GLSHOT00.BMP").c_str());
     }
 }
@@ -189,6 +201,80 @@ TEST_F(AskedGrab, AClosedWindowTakesNoRequest) {
     EXPECT_FALSE(late->taken);
     DropAskedGrabs();
     EXPECT_EQ(host::sim::ClipboardPictures().size(), 1u);
+}
+
+// A request's options take that one grab: its directory, outputs and
+// numbering over the window's own settings, which are as they were after it:
+// the next Print Screen saves as the panel says, its number untouched.
+TEST_F(AskedGrab, ARequestsOptionsTakeOneGrabAndTheWindowKeepsItsOwn) {
+    Select(false, true, false, false);
+    Create();
+    const std::string elsewhere = config + "/elsewhere";
+    ::mkdir(elsewhere.c_str(), 0700);
+    const Settings before = CaptureSettings;
+    const auto request = Ask(true, {"--path=" + elsewhere, "/PS", "-nobmp", "/FILE=ASKED07"});
+    WaitUntilOver(request);
+    EXPECT_TRUE(request->Ok()) << request->Why();
+    EXPECT_EQ(request->Files(), std::vector<std::string>{elsewhere + "/ASKED007.PS"});
+    EXPECT_TRUE(request->Notes().empty());
+    EXPECT_FALSE(Exists(File("GLSHOT00.BMP")));
+    EXPECT_STREQ(CaptureSettings.szOutPath, before.szOutPath);
+    EXPECT_STREQ(CaptureSettings.szOutName, before.szOutName);
+    EXPECT_EQ(CaptureSettings.bSavePS, 0u);
+    EXPECT_EQ(host::testing::TextOf(hwnd, kIdFileNbr), "0") << "the request's number is its own";
+    ChooseGrab();
+    WaitForSave();
+    EXPECT_TRUE(ReadBmp(File("GLSHOT00.BMP")).ok);
+    EXPECT_FALSE(Exists(File("GLSHOT00.PS")));
+}
+
+// Options that cannot be read refuse the request whole: nothing is grabbed.
+// Of those only a start can take, the depth is told when it differs, and
+// the rest is carried out.
+TEST_F(AskedGrab, RefusedOptionsRefuseTheRequestAndStartOptionsAreTold) {
+    const struct {
+        std::vector<std::string> words;
+        std::int32_t bits;              // the display's
+        const char* why;                // the refusal; null: carried out
+        std::vector<std::string> notes; // the words told as not honoured
+    } cases[] = {
+        {{"/PS", "/DSIZE=5"}, 24, "the options were refused: glimsnap: option refused, no such dither size", {}},
+        {{"/PS", "--bogus"}, 24, "the options were refused: glimsnap: unknown option: \"--bogus\"", {}},
+        {{"/FILE=", "/PS"}, 24, "the options were refused: glimsnap: option refused, the name is empty", {}},
+        // Only a window's start has them, as a grab with no copy running.
+        {{"/MIN", "/PS", "--nologo"}, 24, nullptr, {}},
+        // The picture is 24 bits already, as /24BIT asks; or it is not.
+        {{"/24BIT", "/PS"}, 24, nullptr, {}},
+        {{"/PS", "-24bit"}, 8, nullptr, {"-24bit"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words[0] + " " + c.words[1]);
+        DropWindow();
+        UseDisplay(c.bits);
+        Select(false, true, false, false);
+        Create();
+        host::testing::ClearBoxes();
+        const auto request = Ask(true, c.words);
+        WaitUntilOver(request);
+        WaitForSave();
+        if (c.why) {
+            EXPECT_FALSE(request->Ok());
+            EXPECT_EQ(request->Why().substr(0, std::string(c.why).size()), c.why);
+            EXPECT_TRUE(request->Files().empty());
+            EXPECT_TRUE(host::testing::Boxes().empty()) << "a script's refusal is no box";
+            continue;
+        }
+        EXPECT_TRUE(request->Ok()) << request->Why();
+        ASSERT_EQ(request->Files().size(), 2u);
+        EXPECT_TRUE(request->Files()[1].ends_with(".PS")) << request->Files()[1];
+        const std::vector<std::string> notes = request->Notes();
+        ASSERT_EQ(notes.size(), c.notes.size());
+        for (std::size_t i = 0; i < notes.size(); ++i)
+            EXPECT_NE(notes[i].find("\"" + c.notes[i] + "\" was not honoured"), std::string::npos)
+                << notes[i];
+    }
+    EXPECT_EQ(CaptureSettings.bStartMin, 0u);
+    EXPECT_EQ(CaptureSettings.bSavePS, 0u);
 }
 
 } // namespace

@@ -209,7 +209,7 @@ TEST_F(Startup, OtherUsersFilesNeverStopTheStart) {
     auto asked = std::async(std::launch::async, [] {
         std::string problem;
         const host::RequestResult result =
-            host::SendRequest("GLIMSNAP", [](const std::string&) {}, &problem);
+            host::SendRequest("GLIMSNAP", {}, {}, &problem);
         return std::make_pair(result, problem);
     });
     ASSERT_TRUE(host::testing::PumpUntil(

@@ -14,6 +14,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -29,6 +30,7 @@ struct Asked {
     host::RequestResult result = host::RequestResult::Failed;
     std::string problem;
     std::vector<std::string> files;
+    std::vector<std::string> notes;
 };
 
 class Channel : public OnDisplay {
@@ -59,11 +61,14 @@ class Channel : public OnDisplay {
             &problem_, busyWaitMs);
     }
     // Asks on a thread of its own, as another process would.
-    static std::future<Asked> Ask() {
-        return std::async(std::launch::async, [] {
+    static std::future<Asked> Ask(std::vector<std::string> words = {}) {
+        return std::async(std::launch::async, [words] {
             Asked a;
-            a.result = host::SendRequest(
-                kName, [&](const std::string& f) { a.files.push_back(f); }, &a.problem);
+            const host::RequestHearing hearing{
+                [&](const std::string& f) { a.files.push_back(f); },
+                [&](const std::string& n) { a.notes.push_back(n); },
+            };
+            a.result = host::SendRequest(kName, words, hearing, &a.problem);
             return a;
         });
     }
@@ -127,6 +132,85 @@ TEST_F(Channel, ATakenRequestHearsItsFilesAndHowItEnded) {
         const std::vector<std::string> files{"/shots/GLSHOT00.BMP", "/odd\\name\nwith a line end"};
         EXPECT_EQ(a.files, files);
     }
+}
+
+// The words travel whole, whatever they hold, and the notes come back.
+TEST_F(Channel, WordsReachTheHolderAndNotesTheAsker) {
+    ASSERT_TRUE(Open()) << problem_;
+    const std::vector<std::string> words{"--path=/tmp/a dir", "/PS", "", "back\\slash\nline",
+                                         "\xc3\xa9t\xc3\xa9", std::string(host::kMaxRequestWordBytes, 'x')};
+    std::future<Asked> asked = Ask(words);
+    const auto request = Next();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->Words(), words);
+    ASSERT_TRUE(request->Take());
+    request->Note("\"/MIN\" was not honoured");
+    request->Made("/tmp/a dir/GLSHOT00.PS");
+    request->Finish(true, "");
+    const Asked a = asked.get();
+    EXPECT_EQ(a.result, host::RequestResult::Done) << a.problem;
+    EXPECT_EQ(a.notes, std::vector<std::string>{"\"/MIN\" was not honoured"});
+    EXPECT_EQ(a.files, std::vector<std::string>{"/tmp/a dir/GLSHOT00.PS"});
+}
+
+// A request the holder cannot read is refused whole and never handed on;
+// the asker refuses to send one beyond the bounds.
+TEST_F(Channel, AMalformedRequestIsRefusedWhole) {
+    ASSERT_TRUE(Open()) << problem_;
+    const std::string tooLong(2 * host::kMaxRequestWordBytes + 2, 'x');
+    const struct {
+        const char* what;
+        std::string said;
+        const char* answer;
+    } cases[] = {
+        {"a version not understood", "GRAB 2 0\n", "FAIL the request's version is not understood (2 0)"},
+        {"no count", "GRAB 1 \n", "FAIL the request has too many words or no count"},
+        {"too many words", "GRAB 1 65\n", "FAIL the request has too many words or no count"},
+        {"a count that is no number", "GRAB 1 -1\n", "FAIL the request has too many words or no count"},
+        {"a line too long, still without its end", "GRAB 1 1\n" + tooLong,
+         "FAIL a word of the request is too long"},
+        {"an unknown escape", "GRAB 1 1\na\\tb\n", "FAIL a word of the request is too long or malformed"},
+        {"a word too long once unescaped",
+         "GRAB 1 1\n" + std::string(host::kMaxRequestWordBytes + 1, 'y') + "\n",
+         "FAIL a word of the request is too long or malformed"},
+        {"more than it counts", "GRAB 1 1\n/PS\n/BMP\n", "FAIL the request is malformed"},
+        {"a bare request with more", "GRAB\nGO\n", "FAIL the request is malformed"},
+        {"something else", "HELLO\n", "FAIL the request is malformed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int fd = Connect(c.said);
+        ASSERT_GE(fd, 0);
+        std::string heard;
+        char chunk[256];
+        pollfd p{fd, POLLIN, 0};
+        while (::poll(&p, 1, 3000) == 1) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n <= 0) break;
+            heard.append(chunk, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        EXPECT_EQ(heard, std::string(c.answer) + "\n");
+    }
+    {
+        std::lock_guard lock(mutex_);
+        EXPECT_TRUE(requests_.empty()) << "a malformed request was handed on";
+    }
+    const struct {
+        const char* what;
+        std::vector<std::string> words;
+    } beyond[] = {
+        {"too many words", std::vector<std::string>(host::kMaxRequestWords + 1, "/PS")},
+        {"a word too long", {std::string(host::kMaxRequestWordBytes + 1, 'x')}},
+    };
+    for (const auto& b : beyond) {
+        SCOPED_TRACE(b.what);
+        const Asked a = Ask(b.words).get();
+        EXPECT_EQ(a.result, host::RequestResult::Failed);
+        EXPECT_FALSE(a.problem.empty());
+    }
+    std::lock_guard lock(mutex_);
+    EXPECT_TRUE(requests_.empty()) << "a request beyond the bounds was sent";
 }
 
 // A request the holder drops without taking it (it is closing) is refused.
@@ -197,8 +281,8 @@ TEST_F(Channel, IdleConnectionsHoldNoRequestUp) {
 TEST_F(Channel, NobodyListeningIsToldApartFromARefusal) {
     Asked a;
     const auto send = [&] {
-        return host::SendRequest(
-            kName, [&](const std::string& f) { a.files.push_back(f); }, &a.problem);
+        return host::SendRequest(kName, {}, {[&](const std::string& f) { a.files.push_back(f); }, {}},
+                                 &a.problem);
     };
     // The claim is held, but no channel is open.
     EXPECT_EQ(send(), host::RequestResult::NoListener);

@@ -89,11 +89,11 @@ TEST_F(WaylandSession, ClaimsAndRequestsAreTheSessionsOwn) {
     // Another session on the same X display finds nobody.
     Session(b_, "wayland-1");
     EXPECT_EQ(host::FindInstanceChannel("GLIMTEST", &place), host::ChannelLookup::NoHolder);
-    EXPECT_EQ(host::SendRequest("GLIMTEST", [](const std::string&) {}, &problem),
+    EXPECT_EQ(host::SendRequest("GLIMTEST", {}, {}, &problem),
               host::RequestResult::NoListener);
     // The same session, its display named by its path: it reaches the holder.
     Session(a_, (a_ + "/wayland-1").c_str());
-    EXPECT_EQ(host::SendRequest("GLIMTEST", [](const std::string&) {}, &problem),
+    EXPECT_EQ(host::SendRequest("GLIMTEST", {}, {}, &problem),
               host::RequestResult::Refused)
         << problem;
     EXPECT_EQ(problem, "tested");

@@ -489,6 +489,78 @@ TEST(ParseOptions, UnknownOptionsRefusedForScripts) {
     EXPECT_EQ(CaptureSettings.bSavePS, 1u);
 }
 
+// One grab's options from another process go over the record given, not over
+// CaptureSettings; a start's options change nothing and are listed as typed;
+// the refusals are joined into one reason.
+TEST(ParseGrabOptions, OverTheRecordGivenWithoutTheStartsOptions) {
+    CaptureSettings = Baseline();
+    const Settings before = CaptureSettings;
+    Settings s = Baseline();
+    std::string refused;
+    std::vector<std::string> startOnly;
+    EXPECT_TRUE(ParseGrabOptions(s, {"--path=/there", "/PS", "-min", "/NOLOGO", "-d", "1.5", "/24B"},
+                                 &refused, &startOnly));
+    Settings want = Baseline();
+    std::strcpy(want.szOutPath, "/there");
+    want.bSavePS = 1;
+    want.iDelay = 15;
+    EXPECT_EQ(Dump(s), Dump(want));
+    EXPECT_EQ(Dump(CaptureSettings), Dump(before));
+    EXPECT_EQ(startOnly, (std::vector<std::string>{"-min", "/NOLOGO", "/24B"}));
+    EXPECT_EQ(refused, "");
+
+    s = Baseline();
+    EXPECT_FALSE(ParseGrabOptions(s, {"/DSIZE=5", "/PS", "shot.png"}, &refused, &startOnly));
+    EXPECT_EQ(refused, "glimsnap: option refused, no such dither size: \"/DSIZE=5\"; "
+                       "glimsnap: unknown option: \"shot.png\"");
+}
+
+// What travels to another process: a relative or home-led directory made
+// whole, every other word as typed; and which row a word names.
+TEST(WordForAnotherProcess, OnlyTheDirectoryIsMadeWhole) {
+    const char* home = std::getenv("HOME");
+    const std::string saved = home ? home : "";
+    setenv("HOME", "/home/ann", 1);
+    const struct {
+        const char* word;
+        const char* sent;
+    } cases[] = {
+        {"--path=shots", "--path=/work/here/shots"},
+        {"/PATH=../up", "/PATH=/work/here/../up"},
+        {"-path=~/Pictures", "-path=/home/ann/Pictures"},
+        {"/PATH=/abs/dir", "/PATH=/abs/dir"},
+        {"/PATH=", "/PATH="},
+        {"--pa=shots", "--pa=shots"},
+        {"/FILE=rel", "/FILE=rel"},
+        {"/CMDFILE=./run.sh", "/CMDFILE=./run.sh"},
+        {"shots", "shots"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WordForAnotherProcess(c.word, "/work/here"), c.sent) << c.word;
+    if (home)
+        setenv("HOME", saved.c_str(), 1);
+    else
+        unsetenv("HOME");
+
+    const struct {
+        std::vector<std::string> args;
+        bool names;
+    } named[] = {
+        {{"/BMP", "--clip"}, true},
+        {{"-CLIPBOARD"}, true},
+        {{"/NOCLIPBOARD"}, false},
+        {{"/CL"}, false},
+        {{"clipboard"}, false},
+    };
+    for (const auto& n : named) {
+        std::vector<char*> argv{const_cast<char*>("prog")};
+        for (const std::string& a : n.args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        EXPECT_EQ(NamesOption(static_cast<int>(argv.size()), argv.data(), "/CLIPBOARD"), n.names)
+            << n.args.back();
+    }
+}
+
 // A value an option refuses leaves its field and is named on standard error,
 // once, with the reason, and the parse says so; a taken value, or an option
 // that is merely unknown, does not make the parse fail.
