@@ -4,8 +4,10 @@
 # layer shell hidden from the program, a portal of the script's own on a
 # private session bus stands in for the desktop's. The selection is the
 # portal's interactive dialog: one Screenshot call with interactive true and a
-# handle token, the part it hands back saved exactly; a cancelled dialog
-# saves nothing (status 1, no box in the window); a refusal tells why. A full
+# handle token, the part it hands back saved exactly (in logical pels on a
+# scaled output); a cancelled dialog
+# saves nothing (status 1, no box in the window); a refusal, or a portal
+# that ends without answering, tells why. A full
 # grab on the same road still asks without the dialog.
 . "$(dirname "$0")/lib/common.bash"
 . "$(dirname "$0")/lib/sway.bash"
@@ -29,10 +31,15 @@ on_bus() {
 }
 echo 2 >"$P/answer"
 chmod 644 "$P/answer"
-(exec_as_user env DBUS_SESSION_BUS_ADDRESS="$BUS" /usr/bin/python3 "$P/stand_in_portal.py" \
-    "$P/answer" "$P/calls.log" "$P/ready" >"$WORK/portal.log" 2>&1) &
-PIDS+=($!)
-wait_for 10 test -s "$P/ready" || fail "the stand-in portal did not take its name"
+start_portal() {
+    rm -f "$P/ready"
+    (exec_as_user env DBUS_SESSION_BUS_ADDRESS="$BUS" /usr/bin/python3 "$P/stand_in_portal.py" \
+        "$P/answer" "$P/calls.log" "$P/ready" >>"$WORK/portal.log" 2>&1) &
+    PORTAL=$!
+    PIDS+=($PORTAL)
+    wait_for 10 test -s "$P/ready" || fail "the stand-in portal did not take its name"
+}
+start_portal
 
 # Pictures of known pels; the part's name has a blank, which its URI escapes.
 /usr/bin/python3 - "$P/part 1.png" "$P/part2.png" "$P/screen.png" $W $H <<'PY'
@@ -73,8 +80,8 @@ for c in calls:
         sys.exit(f"parent window {c['parent']!r}")
 PY
 }
-as_user mkdir -p "$WORK/out/chosen" "$WORK/out/cancelled" "$WORK/out/refused" "$WORK/out/full" \
-    "$WORK/out/window"
+as_user mkdir -p "$WORK/out/chosen" "$WORK/out/cancelled" "$WORK/out/refused" "$WORK/out/gone" \
+    "$WORK/out/full" "$WORK/out/window"
 
 # The chosen part, written exactly.
 answer 0 "$P/part 1.png"
@@ -85,9 +92,11 @@ bmp="$WORK/out/chosen/GLSHOT00.BMP"
 differ=$(same_pels "$bmp" "$P/part 1.png") || fail "$differ"
 [ "$differ" = 0 ] || fail "the BMP differs from the part the portal handed back in $differ pels"
 
-# Cancelled and refused: status 1, no file, and each says why.
+# Cancelled, refused and a portal that ends without an answer: status 1, no
+# file, and each says why.
 for c in "1 cancelled the selection was cancelled" \
-    "2 refused the screenshot portal could not take the screen"; do
+    "2 refused the screenshot portal could not take the screen" \
+    "quit gone the screenshot portal went away before it answered"; do
     read -r code name text <<<"$c"
     answer "$code"
     status=0
@@ -98,6 +107,8 @@ for c in "1 cancelled the selection was cancelled" \
     [ -z "$(ls "$WORK/out/$name")" ] || fail "a $name dialog wrote $(ls "$WORK/out/$name")"
     why=$(calls_were true) || fail "the $name selection asked the portal so: $why"
 done
+wait_for 5 ended "$PORTAL" || fail "the stand-in portal did not end"
+start_portal
 
 # A full grab on the same road asks for the whole screen without the dialog.
 answer 0 "$P/screen.png"
@@ -140,5 +151,22 @@ why=$(calls_were true) || fail "the window's second selection asked the portal s
 ended "$GLIM" && fail "the program ended after a cancelled dialog"
 kill "$GLIM"
 wait "$GLIM" 2>/dev/null || true
+
+# On an output of scale 2 the portal hands back device pels: the part is
+# saved in logical pels, as a full grab is.
+as_user swaymsg output HEADLESS-1 scale 2 >/dev/null
+/usr/bin/python3 - "$P/part 1.png" "$P/part-x2.png" <<'PY'
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1])
+im.resize((im.width * 2, im.height * 2), Image.NEAREST).save(sys.argv[2])
+PY
+chmod 644 "$P/part-x2.png"
+as_user mkdir -p "$WORK/out/scaled"
+answer 0 "$P/part-x2.png"
+on_bus "$BIN/glimsnap" --grab --select /BMP "/PATH=$WORK/out/scaled" >"$WORK/scaled.log" 2>&1 ||
+    fail "--grab --select on a scaled output: $(cat "$WORK/scaled.log")"
+differ=$(same_pels "$WORK/out/scaled/GLSHOT00.BMP" "$P/part 1.png") || fail "$differ"
+[ "$differ" = 0 ] || fail "the scaled part differs from its logical pels in $differ pels"
 stop_sway
 echo "ok"

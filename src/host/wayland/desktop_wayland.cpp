@@ -295,7 +295,7 @@ class PortalBuffer final : public ScreenBuffer {
                 return Told("the screenshot portal's picture is " + std::to_string(png.width) +
                             "x" + std::to_string(png.height) + ", the screen " +
                             std::to_string(w) + "x" + std::to_string(h));
-            png = Shrunk(png, n);
+            if (n > 1) png = Shrunk(png, n);
         }
         width_ = w, height_ = h;
         pels_ = std::move(png.pels);

@@ -291,8 +291,9 @@ RgbPicture PlaceChosenPart(const RgbPicture& part, std::int32_t width, std::int3
     screen.width = width, screen.height = height;
     screen.pels.assign(std::size_t(width) * std::size_t(height), 0);
     // A part of device pels that k does not divide is kept as it is.
-    const bool shrink = k > 1 && part.width % k == 0 && part.height % k == 0;
-    const RgbPicture logical = shrink ? Shrunk(part, k) : part;
+    RgbPicture shrunk;
+    if (k > 1 && part.width % k == 0 && part.height % k == 0) shrunk = Shrunk(part, k);
+    const RgbPicture& logical = shrunk.pels.empty() ? part : shrunk;
     const std::int32_t w = std::min(logical.width, width), h = std::min(logical.height, height);
     if (w <= 0 || h <= 0) return screen;
     for (std::int32_t y = 0; y < h; ++y)

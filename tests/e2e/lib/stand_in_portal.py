@@ -3,7 +3,8 @@
 # portal's name, logs every Screenshot call (one JSON line: the sender, the
 # parent window, the options) and answers on the request's path as a real
 # portal does. What it answers is read from a file at each call:
-#   "0 <png>"  the picture (its file: URI), "1" cancelled, "2" refused.
+#   "0 <png>"  the picture (its file: URI), "1" cancelled, "2" refused,
+#   "quit"     no answer: the portal ends, as one that crashes.
 # usage: stand_in_portal.py <answer file> <log file> <ready file>
 import json
 import sys
@@ -48,6 +49,10 @@ def call(connection, sender, path, interface, method, params, invocation):
     token = options.get("handle_token", "t%d" % GLib.get_monotonic_time())
     handle = "%s/request/%s/%s" % (PATH, sender[1:].replace(".", "_"), token)
     invocation.return_value(GLib.Variant("(o)", (handle,)))
+    with open(ANSWER) as f:
+        if f.read().strip() == "quit":
+            GLib.timeout_add(150, LOOP.quit)
+            return
     code, results = answer_of()
 
     # A moment later, as a portal answers once its dialog is done.
@@ -76,4 +81,5 @@ def bus_acquired(connection, name):
 Gio.bus_own_name(Gio.BusType.SESSION, "org.freedesktop.portal.Desktop",
                  Gio.BusNameOwnerFlags.NONE, bus_acquired, acquired,
                  lambda *_: sys.exit("the portal's name is taken"))
-GLib.MainLoop().run()
+LOOP = GLib.MainLoop()
+LOOP.run()
