@@ -6,6 +6,7 @@
 
 #include "capture/capture_bitmap.h"
 #include "capture/select_figures.h"
+#include "capture/take_picture.h"
 #include "hook/messages.h"
 #include "host/desktop.h"
 #include "host/pointer.h"
@@ -152,6 +153,19 @@ class Selection {
 } // namespace
 
 std::optional<CaptureRegionRecord> RunSelection(const SelectionInput& input, bool* locked) {
+    // A desktop that chose the region itself as it copied the screen has
+    // nothing to freeze: its choice stands.
+    host::Rect chosen;
+    switch (host::QueryDesktopSelection(&chosen)) {
+    case host::DesktopSelection::Chosen:
+        if (locked) *locked = true;
+        return FrameOnScreen(chosen);
+    case host::DesktopSelection::Cancelled:
+        if (locked) *locked = true;
+        return std::nullopt;
+    case host::DesktopSelection::None:
+        break;
+    }
     const bool had = host::LockDesktopUpdates();
     if (locked) *locked = had;
     if (!had) return std::nullopt;

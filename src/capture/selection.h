@@ -24,6 +24,7 @@ struct SelectionInput {
 // Takes the update lock and runs the selection, starting from the last
 // grab's region: the box the user takes, or none (cancelled, a box of no
 // area, no update lock to be had, or ended by the input); *locked, when
-// given, tells whether the lock was had.
+// given, tells whether the lock was had. Where the desktop's own selection
+// chose as the screen was copied, its choice is taken instead (*locked true).
 std::optional<CaptureRegionRecord> RunSelection(const SelectionInput& input,
                                                 bool* locked = nullptr);

@@ -118,6 +118,7 @@ std::optional<CaptureRegionRecord> MonitorRegion(const char* which) {
 bool TakePicture(const Settings& s) {
     LoadCaptureColours();
     host::SetPointerInScreenCopies(s.MousePtr);
+    host::SetSelectionAfterCopies(s.Partial.Is(GrabMode::Partial));
     if (!host::CopyScreenToBitmap(CaptureBitmap.hpsMemory)) return false;
     if (s.MousePtr) DrawPointer();
     return true;

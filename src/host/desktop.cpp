@@ -8,6 +8,7 @@ namespace host {
 namespace {
 HandlerSlot<std::shared_ptr<const DesktopServices>> gDesktop;
 std::atomic<bool> gPointerInCopies{false};
+std::atomic<bool> gSelectionAfterCopies{false};
 HandlerSlot<std::function<std::string()>> gPrintScreenAdvice;
 
 template <class F> bool Ask(F DesktopServices::*service, auto&&... args) {
@@ -22,6 +23,14 @@ void SetPointerInScreenCopies(bool shown) {
 
 bool PointerInScreenCopies() {
     return gPointerInCopies.load();
+}
+
+void SetSelectionAfterCopies(bool follows) {
+    gSelectionAfterCopies.store(follows);
+}
+
+bool SelectionAfterCopies() {
+    return gSelectionAfterCopies.load();
 }
 
 void SetDesktopServices(std::shared_ptr<const DesktopServices> services) {
@@ -63,6 +72,18 @@ bool QueryMonitors(std::vector<Monitor>* out) {
         return m.area.right <= m.area.left || m.area.top <= m.area.bottom;
     });
     return !out->empty();
+}
+
+DesktopSelection QueryDesktopSelection(Rect* region) {
+    *region = Rect{};
+    const std::shared_ptr<const DesktopServices> d = gDesktop.Get();
+    const DesktopSelection choice =
+        d && d->selectionChosen ? d->selectionChosen(region) : DesktopSelection::None;
+    if (choice == DesktopSelection::Chosen &&
+        (region->right <= region->left || region->top <= region->bottom))
+        return DesktopSelection::Cancelled; // a region of no area saves nothing
+    if (choice != DesktopSelection::Chosen) *region = Rect{};
+    return choice;
 }
 
 std::string DesktopPrintScreenAdvice() {

@@ -63,6 +63,13 @@ struct Monitor {
     std::string name;
 };
 
+// The choice a desktop's own selection made as it copied the screen.
+enum class DesktopSelection {
+    None,      // the desktop chose nothing: the program runs its own selection
+    Chosen,    // the copy holds the region the user chose
+    Cancelled, // the user cancelled the desktop's selection
+};
+
 struct DesktopServices {
     // The whole screen's size in device pels.
     std::function<bool(std::int32_t* cx, std::int32_t* cy)> screenSize;
@@ -78,6 +85,9 @@ struct DesktopServices {
     // The monitors the screen is shown on, in the desktop's own order; false
     // when the desktop cannot tell them apart.
     std::function<bool(std::vector<Monitor>* out)> monitors;
+    // What the desktop's own selection made of the last screen copy (see
+    // SetSelectionAfterCopies); absent where the program always selects.
+    std::function<DesktopSelection(Rect* region)> selectionChosen;
 };
 
 // Whether the screen copies are to show the pointer, where the desktop draws
@@ -85,6 +95,13 @@ struct DesktopServices {
 // drawn in afterwards and this changes nothing. Off to begin with.
 void SetPointerInScreenCopies(bool shown);
 bool PointerInScreenCopies();
+
+// Whether a selection follows the screen copies (a partial grab). A desktop
+// that lets no program freeze its screen but has a selection of its own (a
+// screenshot portal's dialog) then lets the user choose there as it copies
+// the screen, and QueryDesktopSelection tells the choice. Off to begin with.
+void SetSelectionAfterCopies(bool follows);
+bool SelectionAfterCopies();
 
 // Installs the services (null: none); callable from any thread.
 void SetDesktopServices(std::shared_ptr<const DesktopServices> services);
@@ -98,6 +115,9 @@ bool QueryDesktopPointerPos(Point* out);
 bool QueryActiveWindowFrame(Rect* out);
 // The monitors, none empty; false (and none) when the desktop reports none.
 bool QueryMonitors(std::vector<Monitor>* out);
+// The desktop's own selection in the last screen copy: the region (right and
+// top exclusive) where one was chosen; None where the program is to select.
+DesktopSelection QueryDesktopSelection(Rect* region);
 
 // Where another program of the desktop takes Print Screen as well (the
 // desktop's own screenshot tool, which the host cannot switch off), a text

@@ -119,7 +119,10 @@ void Connection::Global(void* data, wl_registry* registry, std::uint32_t name,
         c->screencopy_ = Bind<zwlr_screencopy_manager_v1>(
             registry, name, &zwlr_screencopy_manager_v1_interface, version, kScreencopyVersion,
             &c->screencopyVersion_);
-    else if (is(zwlr_layer_shell_v1_interface) && !c->layerShell_)
+    // GLIM_NO_LAYER_SHELL=1, a test hook, leaves it unbound as GNOME and KDE
+    // have none.
+    else if (is(zwlr_layer_shell_v1_interface) && !c->layerShell_ &&
+             !SwitchOn("GLIM_NO_LAYER_SHELL"))
         c->layerShell_ = Bind<zwlr_layer_shell_v1>(registry, name, &zwlr_layer_shell_v1_interface,
                                                    version, kLayerShellVersion);
     else if (is(zwlr_data_control_manager_v1_interface) && !c->dataControl_)
@@ -202,6 +205,11 @@ void Connection::Layout(std::int32_t* x, std::int32_t* y, std::int32_t* width,
 bool SessionIsWayland() {
     const char* display = std::getenv("WAYLAND_DISPLAY");
     return display && *display;
+}
+
+bool SwitchOn(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v && std::strcmp(v, "0") != 0;
 }
 
 } // namespace host::wayland

@@ -95,4 +95,7 @@ class Connection {
 // Whether the session names a Wayland display.
 bool SessionIsWayland();
 
+// Whether an environment switch is on (set, not empty and not "0").
+bool SwitchOn(const char* name);
+
 } // namespace host::wayland

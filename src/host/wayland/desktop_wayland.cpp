@@ -26,6 +26,9 @@ namespace {
 struct Shared {
     std::mutex mutex;
     std::unique_ptr<Connection> wl;
+    // What the portal's dialog made of the last screen copy.
+    DesktopSelection choice = DesktopSelection::None;
+    Rect chosen{};
 };
 
 // Frames come in these forms (little-endian words): blue, green, red first
@@ -235,45 +238,73 @@ class OutputsBuffer final : public ScreenBuffer {
     bool filled_ = false;
 };
 
+// How many device pels make one logical pel in each direction where every
+// output has the same whole number of them; 1 otherwise.
+std::int32_t DevicePelsPerPel(const Connection& wl) {
+    std::int32_t k = 0;
+    for (const auto& o : wl.outputs()) {
+        if (o->width <= 0 || o->height <= 0) continue;
+        const bool sideways = o->transform % 2 == 1;
+        const std::int32_t dw = sideways ? o->modeHeight : o->modeWidth;
+        const std::int32_t dh = sideways ? o->modeWidth : o->modeHeight;
+        const std::int32_t ko = dw / o->width;
+        if (ko < 1 || dw != ko * o->width || dh != ko * o->height || (k && ko != k)) return 1;
+        k = ko;
+    }
+    return k ? k : 1;
+}
+
 // The screen through the screenshot portal: each Fill asks it for the whole
 // screen and reads the PNG it hands back, brought to the layout's logical
-// size where the portal gives device pels of a scaled screen.
+// size where the portal gives device pels of a scaled screen. Where its
+// dialog is the selection and one follows, the Fill asks for what the user
+// chooses there instead: the picture then holds that part alone.
 class PortalBuffer final : public ScreenBuffer {
   public:
-    explicit PortalBuffer(std::shared_ptr<Shared> c) : c_(std::move(c)) {}
+    PortalBuffer(std::shared_ptr<Shared> c, bool dialog) : c_(std::move(c)), dialog_(dialog) {}
 
     bool Fill() override {
-        std::int32_t x0 = 0, y0 = 0, w = 0, h = 0;
+        std::int32_t x0 = 0, y0 = 0, w = 0, h = 0, k = 1;
         {
             std::lock_guard lock(c_->mutex);
             c_->wl->Roundtrip();
             c_->wl->Layout(&x0, &y0, &w, &h);
+            k = DevicePelsPerPel(*c_->wl);
+            c_->choice = DesktopSelection::None;
         }
         filled_ = false;
+        const bool choose = dialog_ && SelectionAfterCopies();
         std::string uri, why;
+        const PortalAnswer answer = PortalScreenshot(choose, &uri, &why);
+        if (answer == PortalAnswer::Failed) return Told(why);
+        if (w <= 0 || h <= 0) return false;
+        Rect region{};
         RgbPicture png;
-        if (!PortalScreenshot(&uri, &why)) {
-            std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
-            return false;
+        if (answer == PortalAnswer::Cancelled) {
+            // Nothing to save; the selection tells the cancel.
+            png.width = w, png.height = h;
+            png.pels.assign(std::size_t(w) * std::size_t(h), 0);
+        } else if (!ReadPngFile(uri, &png)) {
+            return Told("the screenshot portal's picture cannot be read (" + uri + ")");
+        } else if (choose) {
+            png = PlaceChosenPart(png, w, h, k, &region);
+        } else {
+            // Device pels of a scaled screen come as a whole multiple of the layout.
+            const std::int32_t n = png.width / w;
+            if (n < 1 || png.width != w * n || png.height != h * n)
+                return Told("the screenshot portal's picture is " + std::to_string(png.width) +
+                            "x" + std::to_string(png.height) + ", the screen " +
+                            std::to_string(w) + "x" + std::to_string(h));
+            if (n > 1) png = Shrunk(png, n);
         }
-        if (!ReadPngFile(uri, &png) || w <= 0 || h <= 0) return false;
-        const std::int32_t k = png.width / w;
-        if (k < 1 || png.width != w * k || png.height != h * k) return false;
         width_ = w, height_ = h;
-        pels_.assign(std::size_t(w) * std::size_t(h), 0);
-        const std::uint32_t n = std::uint32_t(k * k);
-        for (std::int32_t y = 0; y < h; ++y)
-            for (std::int32_t x = 0; x < w; ++x) {
-                std::uint32_t r = 0, g = 0, b = 0;
-                for (std::int32_t v = 0; v < k; ++v)
-                    for (std::int32_t u = 0; u < k; ++u) {
-                        const std::uint32_t p =
-                            png.pels[std::size_t(y * k + v) * std::size_t(png.width) + std::size_t(x * k + u)];
-                        r += p >> 16 & 0xFF, g += p >> 8 & 0xFF, b += p & 0xFF;
-                    }
-                pels_[std::size_t(y) * std::size_t(w) + std::size_t(x)] =
-                    (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
-            }
+        pels_ = std::move(png.pels);
+        if (choose) {
+            std::lock_guard lock(c_->mutex);
+            c_->choice = answer == PortalAnswer::Cancelled ? DesktopSelection::Cancelled
+                                                           : DesktopSelection::Chosen;
+            c_->chosen = region;
+        }
         filled_ = true;
         return true;
     }
@@ -291,17 +322,17 @@ class PortalBuffer final : public ScreenBuffer {
     }
 
   private:
+    static bool Told(const std::string& why) {
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, why.c_str());
+        return false;
+    }
+
     std::shared_ptr<Shared> c_;
+    const bool dialog_;
     std::vector<std::uint32_t> pels_;
     std::int32_t width_ = 0, height_ = 0;
     bool filled_ = false;
 };
-
-// Whether an environment switch is on (set, not empty and not "0").
-bool SwitchOn(const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v && std::strcmp(v, "0") != 0;
-}
 
 } // namespace
 
@@ -328,8 +359,11 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(std::string* why) {
         return nullptr;
     }
     // Without wlr-screencopy (GNOME, KDE) the screenshot portal copies the
-    // screen; GLIM_NO_SCREENCOPY=1 takes that road everywhere.
+    // screen; GLIM_NO_SCREENCOPY=1 takes that road everywhere. There the
+    // selection is our overlay where the compositor has the layer shell, else
+    // the portal's own dialog.
     const bool portal = !c->wl->screencopy() || SwitchOn("GLIM_NO_SCREENCOPY");
+    const bool dialog = portal && !c->wl->layerShell();
     if (portal && !PortalThere()) {
         *why = "the Wayland compositor offers no screen copy (wlr-screencopy) and the session "
                "has no screenshot portal";
@@ -343,10 +377,16 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(std::string* why) {
         c->wl->Layout(&x, &y, cx, cy);
         return *cx > 0 && *cy > 0;
     };
-    s->openScreenBuffer = [c, portal]() -> std::unique_ptr<ScreenBuffer> {
-        if (portal) return std::make_unique<PortalBuffer>(c);
+    s->openScreenBuffer = [c, portal, dialog]() -> std::unique_ptr<ScreenBuffer> {
+        if (portal) return std::make_unique<PortalBuffer>(c, dialog);
         return std::make_unique<OutputsBuffer>(c);
     };
+    if (dialog)
+        s->selectionChosen = [c](Rect* region) {
+            std::lock_guard lock(c->mutex);
+            *region = c->chosen;
+            return c->choice;
+        };
     // The compositor draws the pointer into its frames; no client can read it.
     s->pointerImage = [](PointerImage*) { return false; };
     // Known only while the pointer is on a surface of ours.

@@ -347,15 +347,16 @@ OverlayLock::OverlayLock(std::unique_ptr<State> state) : state_(std::move(state)
 OverlayLock::~OverlayLock() = default;
 
 std::unique_ptr<OverlayLock> OverlayLock::Take() {
+    // Without a layer shell no screen copy is made for nothing: through the
+    // portal each one is a screenshot the user may see taken.
+    auto s = std::make_unique<State>();
+    s->wl = Connection::Open();
+    if (!s->wl || !s->wl->layerShell() || !s->wl->compositor() || !s->wl->shm()) return nullptr;
     // The screen as it is now, before the overlay covers it.
     std::unique_ptr<ScreenBuffer> screen = OpenScreenBuffer();
     if (!screen || !screen->Fill()) return nullptr;
     const ScreenPicture picture = screen->Picture();
     if (picture.bitsPerPel != 32 || !picture.bottom) return nullptr;
-
-    auto s = std::make_unique<State>();
-    s->wl = Connection::Open();
-    if (!s->wl || !s->wl->layerShell() || !s->wl->compositor() || !s->wl->shm()) return nullptr;
     Connection& wl = *s->wl;
     wl.Layout(&s->x0, &s->y0, &s->width, &s->height);
     if (s->width != picture.width || s->height != picture.height) return nullptr;

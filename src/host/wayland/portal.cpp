@@ -4,6 +4,8 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -18,6 +20,8 @@ constexpr char kRequest[] = "org.freedesktop.portal.Request";
 // A portal that asks nobody answers within a fraction of a second; one that
 // asks the user is given time.
 constexpr auto kAnswerTime = std::chrono::seconds(30);
+// The portal's own dialog waits for the user, who may take his time.
+constexpr auto kChoiceTime = std::chrono::minutes(10);
 
 struct BusDeleter {
     void operator()(DBusConnection* c) const { dbus_connection_unref(c); }
@@ -118,29 +122,33 @@ bool PortalThere() {
     return there;
 }
 
-bool PortalScreenshot(std::string* uri, std::string* why) {
+PortalAnswer PortalScreenshot(bool interactive, std::string* uri, std::string* why) {
     Bus bus = OpenBus(why);
-    if (!bus) return false;
+    if (!bus) return PortalAnswer::Failed;
     // The request's object path follows from our name and the token, so that
     // its answer is listened for before the call can bring it.
     std::string sender = dbus_bus_get_unique_name(bus.get());
     sender.erase(0, 1);
     for (char& c : sender)
         if (c == '.') c = '_';
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     const std::string token =
         "glimmet" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
     const std::string path = std::string(kPortalPath) + "/request/" + sender + "/" + token;
     const std::string rule = "type='signal',interface='" + std::string(kRequest) +
                              "',member='Response',path='" + path + "'";
+    // A portal that goes away answers nothing: its name's owner is watched.
+    const std::string gone = "type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged',"
+                             "arg0='" + std::string(kPortal) + "'";
     DBusError error;
     dbus_error_init(&error);
     dbus_bus_add_match(bus.get(), rule.c_str(), &error);
+    if (!dbus_error_is_set(&error)) dbus_bus_add_match(bus.get(), gone.c_str(), &error);
     if (dbus_error_is_set(&error)) {
         *why = std::string("the portal's answer cannot be listened for: ") + error.message;
         dbus_error_free(&error);
         Close(bus);
-        return false;
+        return PortalAnswer::Failed;
     }
 
     Message call(dbus_message_new_method_call(kPortal, kPortalPath, kScreenshot, "Screenshot"));
@@ -150,9 +158,9 @@ bool PortalScreenshot(std::string* uri, std::string* why) {
     dbus_message_iter_append_basic(&args, DBUS_TYPE_STRING, &parent);
     dbus_message_iter_open_container(&args, DBUS_TYPE_ARRAY, "{sv}", &options);
     const char* tokenText = token.c_str();
-    const dbus_bool_t no = FALSE;
+    const dbus_bool_t no = FALSE, dialog = interactive ? TRUE : FALSE;
     AppendOption(&options, "handle_token", DBUS_TYPE_STRING, &tokenText);
-    AppendOption(&options, "interactive", DBUS_TYPE_BOOLEAN, &no);
+    AppendOption(&options, "interactive", DBUS_TYPE_BOOLEAN, &dialog);
     AppendOption(&options, "modal", DBUS_TYPE_BOOLEAN, &no);
     dbus_message_iter_close_container(&args, &options);
     Message reply(
@@ -161,15 +169,30 @@ bool PortalScreenshot(std::string* uri, std::string* why) {
         *why = std::string("the screenshot portal refused: ") + (error.message ? error.message : "");
         dbus_error_free(&error);
         Close(bus);
-        return false;
+        return PortalAnswer::Failed;
     }
 
-    const auto until = std::chrono::steady_clock::now() + kAnswerTime;
-    bool answered = false, ok = false;
+    const auto until =
+        std::chrono::steady_clock::now() + (interactive ? kChoiceTime : kAnswerTime);
+    bool answered = false;
+    PortalAnswer answer = PortalAnswer::Failed;
+    *why = "the screenshot portal did not answer";
     while (!answered && std::chrono::steady_clock::now() < until &&
            dbus_connection_read_write(bus.get(), 200)) {
         while (DBusMessage* raw = dbus_connection_pop_message(bus.get())) {
             Message m(raw);
+            if (dbus_message_is_signal(m.get(), "org.freedesktop.DBus", "NameOwnerChanged")) {
+                const char *name = nullptr, *before = nullptr, *after = nullptr;
+                if (dbus_message_get_args(m.get(), nullptr, DBUS_TYPE_STRING, &name,
+                                          DBUS_TYPE_STRING, &before, DBUS_TYPE_STRING, &after,
+                                          DBUS_TYPE_INVALID) &&
+                    std::strcmp(name, kPortal) == 0 && *after == '\0') {
+                    answered = true;
+                    *why = "the screenshot portal went away before it answered";
+                    break;
+                }
+                continue;
+            }
             if (!dbus_message_is_signal(m.get(), kRequest, "Response") ||
                 path != dbus_message_get_path(m.get()))
                 continue;
@@ -183,16 +206,20 @@ bool PortalScreenshot(std::string* uri, std::string* why) {
             }
             // 0: done; 1: the user cancelled; 2: it failed.
             if (response == 0 && UriOf(&it, uri))
-                ok = true;
+                answer = PortalAnswer::Taken;
+            else if (response == 0)
+                *why = "the screenshot portal handed back no picture";
+            else if (response == 1 && interactive)
+                answer = PortalAnswer::Cancelled;
             else
                 *why = response == 1 ? "the screenshot was cancelled"
                                      : "the screenshot portal could not take the screen";
             break;
         }
     }
-    if (!answered) *why = "the screenshot portal did not answer";
+    if (answer != PortalAnswer::Failed) why->clear();
     Close(bus);
-    return ok;
+    return answer;
 }
 
 bool ReadPngFile(const std::string& uri, RgbPicture* out) {
@@ -233,6 +260,47 @@ bool ReadPngFile(const std::string& uri, RgbPicture* out) {
     for (std::uint32_t& p : out->pels)
         p &= 0xFFFFFF;
     return true;
+}
+
+RgbPicture Shrunk(const RgbPicture& in, std::int32_t k) {
+    if (k <= 1) return in;
+    RgbPicture out;
+    out.width = in.width / k, out.height = in.height / k;
+    out.pels.assign(std::size_t(out.width) * std::size_t(out.height), 0);
+    const auto n = std::uint32_t(k * k);
+    for (std::int32_t y = 0; y < out.height; ++y)
+        for (std::int32_t x = 0; x < out.width; ++x) {
+            std::uint32_t r = 0, g = 0, b = 0;
+            for (std::int32_t v = 0; v < k; ++v)
+                for (std::int32_t u = 0; u < k; ++u) {
+                    const std::uint32_t p = in.pels[std::size_t(y * k + v) * std::size_t(in.width) +
+                                                    std::size_t(x * k + u)];
+                    r += p >> 16 & 0xFF, g += p >> 8 & 0xFF, b += p & 0xFF;
+                }
+            out.pels[std::size_t(y) * std::size_t(out.width) + std::size_t(x)] =
+                (r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n;
+        }
+    return out;
+}
+
+RgbPicture PlaceChosenPart(const RgbPicture& part, std::int32_t width, std::int32_t height,
+                           std::int32_t k, host::Rect* region) {
+    RgbPicture screen;
+    *region = host::Rect{};
+    if (width <= 0 || height <= 0) return screen;
+    screen.width = width, screen.height = height;
+    screen.pels.assign(std::size_t(width) * std::size_t(height), 0);
+    // A part of device pels that k does not divide is kept as it is.
+    RgbPicture shrunk;
+    if (k > 1 && part.width % k == 0 && part.height % k == 0) shrunk = Shrunk(part, k);
+    const RgbPicture& logical = shrunk.pels.empty() ? part : shrunk;
+    const std::int32_t w = std::min(logical.width, width), h = std::min(logical.height, height);
+    if (w <= 0 || h <= 0) return screen;
+    for (std::int32_t y = 0; y < h; ++y)
+        std::copy_n(logical.pels.begin() + std::ptrdiff_t(y) * logical.width, w,
+                    screen.pels.begin() + std::ptrdiff_t(y) * width);
+    *region = host::Rect{0, height - h, w, height};
+    return screen;
 }
 
 } // namespace host::wayland

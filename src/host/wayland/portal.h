@@ -1,8 +1,11 @@
 // The screenshot portal (org.freedesktop.portal.Screenshot), for Wayland
-// compositors without wlr-screencopy (GNOME, KDE): a non-interactive
-// Screenshot call over the session bus, the picture it hands back read from
-// its PNG file.
+// compositors without wlr-screencopy (GNOME, KDE): a Screenshot call over the
+// session bus, non-interactive for the whole screen or interactive where the
+// portal's dialog is the selection, the picture it hands back read from its
+// PNG file.
 #pragma once
+#include "host/types.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,9 +15,16 @@ namespace host::wayland {
 // Whether the session bus has the portal (running or to be started on demand).
 bool PortalThere();
 
-// Asks the portal for the whole screen and waits for its answer: the file's
-// URI, or false with *why.
-bool PortalScreenshot(std::string* uri, std::string* why);
+enum class PortalAnswer {
+    Taken,     // *uri names the picture's file
+    Cancelled, // the user cancelled the portal's dialog
+    Failed,    // *why tells why
+};
+
+// Asks the portal for a screenshot and waits for its answer: the whole screen,
+// or with `interactive` what the user chooses in the portal's own dialog (in
+// which a cancel is the user's answer; elsewhere it is a failure).
+PortalAnswer PortalScreenshot(bool interactive, std::string* uri, std::string* why);
 
 // A picture read from a PNG file: rows top first, 0x00RRGGBB.
 struct RgbPicture {
@@ -24,5 +34,18 @@ struct RgbPicture {
 
 // Reads the PNG file a file: URI names; false when it is none or cannot be read.
 bool ReadPngFile(const std::string& uri, RgbPicture* out);
+
+// The picture brought down k times in each direction (its size a multiple of
+// k), each pel the rounded mean of the k by k pels it covers.
+RgbPicture Shrunk(const RgbPicture& in, std::int32_t k);
+
+// The part the user chose in the portal's dialog on a picture of the whole
+// screen (width by height logical pels, black elsewhere): brought down to
+// logical pels where k device pels make one and its size allows, at the
+// screen's top-left corner (the portal does not tell where the part lay) and
+// cut to the screen. *region gets the rectangle it covers in the program's
+// coordinates (lower-left origin, right and top exclusive).
+RgbPicture PlaceChosenPart(const RgbPicture& part, std::int32_t width, std::int32_t height,
+                           std::int32_t k, host::Rect* region);
 
 } // namespace host::wayland
