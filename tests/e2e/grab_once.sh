@@ -156,6 +156,15 @@ status=0
 [ "$(ls "$WORK/sub/delegated")" = GLSHOT00.PS ] || fail "a delegated grab wrote $(ls "$WORK/sub/delegated")"
 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage "$WORK/sub/delegated/GLSHOT00.PS" \
     >"$WORK/gs.log" 2>&1 </dev/null || fail "the delegated PostScript: Ghostscript: $(cat "$WORK/gs.log")"
+# The clipboard through the copy, which holds it: no file, and the picture there.
+steady_root "$WORK/with_copy.xwd"
+once clip /CLIPBOARD --nobmp /NOPSEGVELT -nops
+[ "$status" = 0 ] || fail "the clipboard through the copy: status $status: $(cat "$WORK/clip.err")"
+[ ! -s "$WORK/clip.out" ] || fail "the clipboard through the copy printed $(cat "$WORK/clip.out")"
+wait_for 10 sh -c "xclip -selection clipboard -t image/png -o >'$WORK/clip.png' 2>/dev/null && [ -s '$WORK/clip.png' ]" ||
+    fail "the clipboard through the copy holds no PNG"
+[ "$(differing_pels "$WORK/clip.png" "$WORK/with_copy.xwd")" = 0 ] ||
+    fail "the clipboard through the copy differs from the screen"
 # A value refused here asks nobody; an option the copy cannot take for one
 # grab is named, with status 1, the rest carried out.
 once refused_here /DSIZE=5
