@@ -433,7 +433,8 @@ std::string WordForAnotherProcess(const std::string& word, const std::string& di
     if (!row || std::strcmp(row->text, "/PATH=") != 0) return word;
     const std::size_t value = word.find('=') + 1;
     std::string path = WithHome(word.substr(value));
-    if (!path.empty() && path[0] != '/') path = directory + "/" + path;
+    // With no directory known the copy is left to read it as its own.
+    if (!path.empty() && path[0] != '/' && !directory.empty()) path = directory + "/" + path;
     return word.substr(0, value) + path;
 }
 

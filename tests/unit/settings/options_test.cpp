@@ -537,6 +537,7 @@ TEST(WordForAnotherProcess, OnlyTheDirectoryIsMadeWhole) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(WordForAnotherProcess(c.word, "/work/here"), c.sent) << c.word;
+    EXPECT_EQ(WordForAnotherProcess("--path=shots", ""), "--path=shots") << "no directory known";
     if (home)
         setenv("HOME", saved.c_str(), 1);
     else
