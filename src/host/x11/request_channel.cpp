@@ -11,6 +11,7 @@
 
 #include "host/error_text.h"
 #include "host/instance.h"
+#include "host/request_message.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -32,8 +33,6 @@
 namespace host {
 namespace {
 
-constexpr char kAsk[] = "GRAB";
-constexpr char kAskVersion[] = "GRAB 1 ";
 constexpr char kReady[] = "READY";
 constexpr char kGo[] = "GO";
 constexpr char kBusy[] = "BUSY";
@@ -60,47 +59,6 @@ using Clock = std::chrono::steady_clock;
 int MsUntil(Clock::time_point when) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-}
-
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\\')
-            out += "\\\\";
-        else if (c == '\n')
-            out += "\\n";
-        else
-            out += c;
-    }
-    return out;
-}
-
-// The strict form for words: a "\\" that escapes nothing known makes it no word.
-bool UnescapedWord(const std::string& text, std::string* word) {
-    word->clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\0') return false;
-        if (c == '\\') {
-            if (++i == text.size() || (text[i] != '\\' && text[i] != 'n')) return false;
-            c = text[i] == 'n' ? '\n' : '\\';
-        }
-        *word += c;
-    }
-    return word->size() <= kMaxRequestWordBytes;
-}
-
-std::string Unescaped(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        ++i;
-        out += text[i] == 'n' ? '\n' : text[i];
-    }
-    return out;
 }
 
 bool SendLine(int fd, const std::string& line) {
@@ -280,55 +238,6 @@ void Accept(Channel& c, std::vector<Incoming>& incoming, std::size_t waiting) {
     incoming.push_back({fd, Clock::now() + std::chrono::milliseconds(kPeerTimeoutMs), ""});
 }
 
-// What a new connection has said so far.
-enum class Said { More, Asked, Malformed };
-
-// The longest line a request may hold: a word with every byte escaped.
-constexpr std::size_t kMaxAskLine = 2 * kMaxRequestWordBytes + 1;
-
-// Reads a request from what a connection said: its words into *words, or why
-// it is none into *why. Anything beyond the request is as bad as too little.
-Said ReadAsk(const std::string& said, std::vector<std::string>* words, std::string* why) {
-    std::size_t at = said.find('\n');
-    if (at == std::string::npos) {
-        if (said.size() <= sizeof kAskVersion + 8) return Said::More;
-        *why = "the request is malformed";
-        return Said::Malformed;
-    }
-    const std::string head = said.substr(0, at);
-    words->clear();
-    *why = "the request is malformed";
-    if (head == kAsk) return at + 1 == said.size() ? Said::Asked : Said::Malformed;
-    if (!head.starts_with("GRAB ")) return Said::Malformed;
-    if (!head.starts_with(kAskVersion)) {
-        *why = "the request's version is not understood (" + head.substr(5) + ")";
-        return Said::Malformed;
-    }
-    const std::string count = head.substr(sizeof kAskVersion - 1);
-    std::size_t n = 0;
-    if (count.empty() || count.size() > 3 || count.find_first_not_of("0123456789") != std::string::npos ||
-        (n = std::stoul(count)) > kMaxRequestWords) {
-        *why = "the request has too many words or no count";
-        return Said::Malformed;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t from = at + 1;
-        at = said.find('\n', from);
-        if (at == std::string::npos) {
-            if (said.size() - from <= kMaxAskLine) return Said::More;
-            *why = "a word of the request is too long";
-            return Said::Malformed;
-        }
-        std::string word;
-        if (!UnescapedWord(said.substr(from, at - from), &word)) {
-            *why = "a word of the request is too long or malformed";
-            return Said::Malformed;
-        }
-        words->push_back(std::move(word));
-    }
-    return at + 1 == said.size() ? Said::Asked : Said::Malformed;
-}
-
 // Reads what a new connection says; true when it is done with (asked, or dropped).
 bool Hear(Channel& c, Incoming& in, std::vector<Waiting>& waiting) {
     char chunk[4096];
@@ -337,11 +246,11 @@ bool Hear(Channel& c, Incoming& in, std::vector<Waiting>& waiting) {
     if (n > 0) in.said.append(chunk, static_cast<std::size_t>(n));
     std::vector<std::string> words;
     std::string why;
-    const Said said = ReadAsk(in.said, &words, &why);
-    if (n > 0 && said == Said::More) return false;
-    if (said != Said::Asked) {
+    const AskRead said = ReadAsk(in.said, &words, &why);
+    if (n > 0 && said == AskRead::More) return false;
+    if (said != AskRead::Asked) {
         // Refused whole: nothing of it is carried out.
-        if (said == Said::Malformed) SendLine(in.fd, kFail + Escaped(why));
+        if (said == AskRead::Malformed) SendLine(in.fd, kFail + Escaped(why));
         ::close(in.fd);
         return true;
     }
@@ -510,18 +419,8 @@ void CloseRequestChannel() {
 
 RequestResult SendRequest(const char* name, const std::vector<std::string>& words,
                           const RequestHearing& hearing, std::string* problem) {
-    if (words.size() > kMaxRequestWords) {
-        *problem = "more than " + std::to_string(kMaxRequestWords) + " options";
-        return RequestResult::Failed;
-    }
-    std::string ask = std::string(kAskVersion) + std::to_string(words.size());
-    for (const std::string& word : words) {
-        if (word.size() > kMaxRequestWordBytes || word.find('\0') != std::string::npos) {
-            *problem = "an option longer than " + std::to_string(kMaxRequestWordBytes) + " bytes";
-            return RequestResult::Failed;
-        }
-        ask += "\n" + Escaped(word);
-    }
+    std::string ask;
+    if (!AskMessage(words, &ask, problem)) return RequestResult::Failed;
     std::string path;
     if (FindInstanceChannel(name, &path) != ChannelLookup::Found) return RequestResult::NoListener;
     sockaddr_un address;
