@@ -17,21 +17,41 @@ std::string NoMonitorText(const Settings& s) {
     return std::string("no monitor \"") + s.szMonitor + "\" is on the screen; nothing was grabbed";
 }
 
+namespace {
+
+bool IsCutRegion(const ChooseRegion& choose) {
+    using Cut = std::optional<CaptureRegionRecord> (*)(const Settings&);
+    const Cut* cut = choose.target<Cut>();
+    return cut && *cut == &CutRegion;
+}
+
+} // namespace
+
 GrabResult GrabAndSave(const Settings& s, SaveEvents& events, const ChooseRegion& choose) {
     GrabResult result;
     if (!CaptureBitmap.hbmCapture) {
         result.stop = GrabStop::NoPicture;
-    } else if (!TakePicture(s)) {
-        result.stop = GrabStop::Unreadable;
-    } else if (const std::optional<CaptureRegionRecord> region = choose(s)) {
-        CaptureRegion = *region;
-        const std::unique_ptr<SaveJob> job = MakeSaveJob(s, *region);
-        bStopSaving = 0;
-        // A one-shot grab is waited for: it goes at its caller's pace.
-        result.save = RunSave(*job, events, host::kNoAnchor, SavePace::Caller);
-        events.Ended(result.save);
-    } else {
-        result.stop = s.Partial.Is(GrabMode::Monitor) ? GrabStop::NoMonitor : GrabStop::NoRegion;
+        return result;
     }
+    const bool cutFirst = IsCutRegion(choose);
+    std::optional<CaptureRegionRecord> region;
+    if (cutFirst) region = CutRegion(s);
+    if (!cutFirst || region) {
+        if (!TakePicture(s, region ? &*region : nullptr)) {
+            result.stop = GrabStop::Unreadable;
+            return result;
+        }
+        if (!cutFirst) region = choose(s);
+    }
+    if (!region) {
+        result.stop = s.Partial.Is(GrabMode::Monitor) ? GrabStop::NoMonitor : GrabStop::NoRegion;
+        return result;
+    }
+    CaptureRegion = *region;
+    const std::unique_ptr<SaveJob> job = MakeSaveJob(s, *region);
+    bStopSaving = 0;
+    // A one-shot grab is waited for: it goes at its caller's pace.
+    result.save = RunSave(*job, events, host::kNoAnchor, SavePace::Caller);
+    events.Ended(result.save);
     return result;
 }

@@ -115,10 +115,15 @@ std::optional<CaptureRegionRecord> MonitorRegion(const char* which) {
     return std::nullopt;
 }
 
-bool TakePicture(const Settings& s) {
+bool TakePicture(const Settings& s, const CaptureRegionRecord* only) {
     LoadCaptureColours();
     host::SetPointerInScreenCopies(s.MousePtr);
-    if (!host::CopyScreenToBitmap(CaptureBitmap.hpsMemory)) return false;
+    const bool copied =
+        only ? host::CopyScreenAreaToBitmap(
+                   CaptureBitmap.hpsMemory,
+                   host::Rect{only->xLeft, only->yBottom, only->xRight + 1, only->yTop + 1})
+             : host::CopyScreenToBitmap(CaptureBitmap.hpsMemory);
+    if (!copied) return false;
     if (s.MousePtr) DrawPointer();
     return true;
 }

@@ -88,15 +88,13 @@ std::uint8_t Blend(std::uint32_t premultiplied, std::uint32_t alpha, std::uint8_
     return std::uint8_t(std::min<std::uint32_t>(255, premultiplied + under * (255 - alpha) / 255));
 }
 
-} // namespace
-
-bool CopyScreenToBitmap(Hps ps) {
+bool Copy(Hps ps, const Rect* area) {
     std::lock_guard lock(store::Mutex());
     MemoryPs* space = nullptr;
     MemoryBitmap* bm = store::Selected(ps, &space);
     if (!bm) return false;
     if (!bm->screen) bm->screen = OpenScreenBuffer();
-    if (!bm->screen || !bm->screen->Fill()) return false;
+    if (!bm->screen || !(area ? bm->screen->FillArea(*area) : bm->screen->Fill())) return false;
     const ScreenPicture p = bm->screen->Picture();
     if (CanHoldInPlace(*bm, p)) {
         bm->own.clear();
@@ -107,6 +105,16 @@ bool CopyScreenToBitmap(Hps ps) {
         return true;
     }
     return Convert(*bm, *space, p);
+}
+
+} // namespace
+
+bool CopyScreenToBitmap(Hps ps) {
+    return Copy(ps, nullptr);
+}
+
+bool CopyScreenAreaToBitmap(Hps ps, const Rect& area) {
+    return Copy(ps, &area);
 }
 
 bool DrawPointerImage(Hps ps, const PointerImage& image, Point at) {

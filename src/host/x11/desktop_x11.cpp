@@ -201,25 +201,50 @@ class OneCopyBuffer final : public ScreenBuffer {
         return true;
     }
 
-    bool Fill() override {
+    bool Fill() override { return FillArea(Rect{0, 0, width_, height_}); }
+
+    // Only the area's pels of each strip: a monitor or a window is copied
+    // and moved without the rest of the screen.
+    bool FillArea(const Rect& area) override {
         std::lock_guard lock(c_->mutex);
         Display* d = c_->x->display();
+        // X's rows run down from the top.
+        std::int32_t left = std::clamp(area.left, 0, width_);
+        std::int32_t right = std::clamp(area.right, left, width_);
+        const std::int32_t top = height_ - std::clamp(area.top, 0, height_);
+        const std::int32_t bottom = height_ - std::clamp(area.bottom, 0, height_);
+        // Pels of less than a byte start inside one: those lines go whole.
+        if (!packed_ && strip_->bits_per_pixel % 8 != 0) left = 0, right = width_;
+        const auto width = unsigned(right - left);
+        const std::size_t pelBytes = packed_ ? 3 : std::size_t(strip_->bits_per_pixel) / 8;
+        const std::size_t pad = std::size_t(strip_->bitmap_pad);
+        // As the server lays out a strip of that width.
+        const std::size_t fromLine =
+            (width * std::size_t(strip_->bits_per_pixel) + pad - 1) / pad * pad / 8;
         ErrorTrap trap(d);
         XGrabServer(d);
         bool ok = true;
-        for (std::int32_t y = 0; ok && y < height_; y += kStripRows) {
-            strip_->height = std::min(kStripRows, height_ - y);
-            ok = XShmGetImage(d, c_->x->Root(), strip_, 0, y, AllPlanes) != 0;
+        strip_->width = int(width);
+        strip_->bytes_per_line = int(fromLine);
+        // A narrower area takes more rows a strip, so fewer round trips.
+        const auto rows = std::int32_t(std::max<std::size_t>(
+            1, stripLine_ * std::size_t(kStripRows) / std::max<std::size_t>(fromLine, 1)));
+        for (std::int32_t y = top; ok && width > 0 && y < bottom; y += rows) {
+            strip_->height = std::min(rows, bottom - y);
+            ok = XShmGetImage(d, c_->x->Root(), strip_, left, y, AllPlanes) != 0;
             for (std::int32_t i = 0; ok && i < strip_->height; ++i) {
-                const auto* from = reinterpret_cast<const std::uint8_t*>(strip_->data) +
-                                   stripLine_ * std::size_t(i);
-                std::uint8_t* to = pels_ + line_ * std::size_t(y + i);
+                const auto* from =
+                    reinterpret_cast<const std::uint8_t*>(strip_->data) + fromLine * std::size_t(i);
+                std::uint8_t* to =
+                    pels_ + line_ * std::size_t(y + i) + pelBytes * std::size_t(left);
                 if (packed_)
-                    store::PackBgr(from, 4, width_, to);
+                    store::PackBgr(from, 4, std::int32_t(width), to);
                 else
-                    std::memcpy(to, from, line_);
+                    std::memcpy(to, from, std::size_t(width) * pelBytes);
             }
         }
+        strip_->width = width_;
+        strip_->bytes_per_line = int(stripLine_);
         XUngrabServer(d);
         filled_ = ok && !trap.Sync();
         return filled_;
