@@ -13,9 +13,9 @@
 
 // Copies the whole screen into CaptureBitmap with the display's colours as
 // they are now, and draws the pointer into the copy when s.MousePtr is set.
-// False when the screen could not be read. With `only`, that region alone
-// needs to be copied: the desktop may leave the rest of the bitmap as no
-// picture of the screen.
+// False when the screen could not be read. With `only` (in the screen's
+// coordinates), that region of the screen alone goes into a CaptureBitmap of
+// its size.
 bool TakePicture(const Settings& s, const CaptureRegionRecord* only = nullptr);
 
 // The full screen, for an active-window grab that window's frame and for a

@@ -123,8 +123,7 @@ bool CopyBits(Hps target, Hps source, Point from, std::int32_t cx, std::int32_t 
 // bitmap then keeps the pels it had.
 bool CopyScreenToBitmap(Hps ps);
 // The same for `area` of the screen alone (right and top exclusive, within
-// the screen), where the desktop can copy less than all: the bitmap's pels
-// outside it are then no picture of the screen.
+// the screen) into a bitmap of the area's size, its lower-left pel the area's.
 bool CopyScreenAreaToBitmap(Hps ps, const Rect& area);
 
 // Draws the pointer image into the bitmap with its lower-left corner at `at`:

@@ -41,9 +41,9 @@ class ScreenBuffer {
     virtual ~ScreenBuffer() = default;
     // Copies the whole screen into the buffer now; false when nothing was read.
     virtual bool Fill() = 0;
-    // Copies at least `area` of the screen (right and top exclusive, within
-    // the screen); the pels outside it may be anything. A buffer that cannot
-    // copy less copies all.
+    // Copies `area` of the screen (right and top exclusive, within the
+    // screen): Picture() then shows that area alone (of its size), or the
+    // whole screen where the buffer cannot copy less.
     virtual bool FillArea(const Rect& area) {
         (void)area;
         return Fill();
