@@ -26,7 +26,19 @@ namespace {
 struct Shared {
     std::mutex mutex;
     std::unique_ptr<Connection> x;
+    // The window manager's words, asked for together at their first use.
     Atom activeWindow = 0, frameExtents = 0, wmCheck = 0;
+    void InternWindowManagerAtoms() {
+        if (activeWindow) return;
+        char* names[] = {const_cast<char*>("_NET_ACTIVE_WINDOW"),
+                         const_cast<char*>("_NET_FRAME_EXTENTS"),
+                         const_cast<char*>("_NET_SUPPORTING_WM_CHECK")};
+        Atom atoms[3] = {};
+        XInternAtoms(x->display(), names, 3, False, atoms);
+        frameExtents = atoms[1];
+        wmCheck = atoms[2];
+        activeWindow = atoms[0];
+    }
 };
 
 // The screen in one buffer of the root's size and format. With MIT-SHM the
@@ -146,10 +158,9 @@ class OneCopyBuffer final : public ScreenBuffer {
 
     ~OneCopyBuffer() override {
         std::lock_guard lock(c_->mutex);
-        if (attached_) {
-            XShmDetach(c_->x->display(), &shm_);
-            XSync(c_->x->display(), False);
-        }
+        // The process ends next: the detach goes with the connection's other
+        // requests, not waited for (the segment is gone once both let go).
+        if (attached_) XShmDetach(c_->x->display(), &shm_);
         if (strip_) {
             strip_->data = nullptr;
             XDestroyImage(strip_);
@@ -362,10 +373,6 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
     auto c = std::make_shared<Shared>();
     c->x = Connection::Open();
     if (!c->x) return nullptr;
-    Display* d = c->x->display();
-    c->activeWindow = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-    c->frameExtents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
-    c->wmCheck = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
 
     auto s = std::make_shared<DesktopServices>();
     s->screenSize = [c](std::int32_t* cx, std::int32_t* cy) {
@@ -417,6 +424,7 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
     };
     s->activeWindowFrame = [c](Rect* out) {
         std::lock_guard lock(c->mutex);
+        c->InternWindowManagerAtoms();
         // The windows asked about may vanish between two requests.
         ErrorTrap trap(c->x->display());
         const std::vector<unsigned long> active =
