@@ -14,8 +14,12 @@ namespace {
 std::mutex gSpareMutex;
 Display* gSpare = nullptr;
 // Connections to servers that went away while kept: closing one would end in
-// Xlib's error exit, so they go with the process.
-std::vector<Display*> gGone;
+// Xlib's error exit, so they go with the process (the list too, never
+// destroyed, so that they stay reachable to the end).
+std::vector<Display*>& Gone() {
+    static auto* gone = new std::vector<Display*>;
+    return *gone;
+}
 
 // Whether the server is still at the other end: a server that has gone leaves
 // the end of the stream to read.
@@ -36,7 +40,7 @@ void LetGo(Display* display) {
     if (ServerThere(display))
         XCloseDisplay(display);
     else
-        gGone.push_back(display);
+        Gone().push_back(display);
 }
 
 } // namespace

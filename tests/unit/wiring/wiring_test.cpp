@@ -121,12 +121,16 @@ std::vector<std::string> Lines(const std::string& command) {
 
 // The one-shot grab starts no toolkit and plays no tone: it needs neither
 // their libraries nor the key watcher's. The Wayland backend's libraries come
-// with its module, loaded in a Wayland session alone.
+// with its module, loaded in a Wayland session alone. It speaks X through
+// Xlib, loaded or carried within it.
 TEST(OneShotGrab, LoadsNoLibraryItDoesNotCall) {
     std::string needed;
     for (const std::string& line : Lines("readelf -d " GLIM_BIN_DIR "/glimsnap"))
         if (line.find("(NEEDED)") != std::string::npos) needed += line + "\n";
-    EXPECT_NE(needed.find("libX11"), std::string::npos) << needed;
+    bool carried = false;
+    for (const std::string& line : Lines("nm " GLIM_BIN_DIR "/glimsnap"))
+        carried = carried || line.ends_with(" T XOpenDisplay");
+    EXPECT_TRUE(carried || needed.find("libX11") != std::string::npos) << needed;
     for (const char* lib : {"libQt6", "libasound", "libXi.", "libwayland", "libxkbcommon",
                             "libdbus", "libpng"})
         EXPECT_EQ(needed.find(lib), std::string::npos) << lib << " in\n" << needed;
