@@ -3,14 +3,19 @@
 # them: our figure, the peer's, and how many times faster we are. It runs
 # bench/compare.sh (each writer against netpbm), bench/grab.sh (the screen
 # copy against a bare XShmGetImage, Print Screen to a complete file and
-# glimsnap --grab as a whole process against maim, import and scrot),
+# glimsnap --grab as a whole process against maim, import and scrot, and
+# --grab --stdout's PNG against maim's and scrot's; with a second build, its
+# --grab and Print Screen beside ours),
 # bench/png.sh (the PNG output against scrot, maim and import, speed and size)
 # and the writers' own benchmark; their full output goes to the log named at the end.
-# usage: bench/report.sh [build dir] [N for grab.sh]   (configured with -DGLIM_BENCH=ON)
+# usage: bench/report.sh [build dir] [N for grab.sh] [second build dir for grab.sh]
+#        (configured with -DGLIM_BENCH=ON)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 n=${2:-21}
+base=${3:-}
+[ -z "$base" ] || base=$(cd "$base" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/glim-report.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 log=${GLIM_BENCH_LOG:-$build/bench/report.log}
@@ -29,7 +34,7 @@ run() { # title, command...: its output into the log; the run stops when it fail
     fi
 }
 run "writers against netpbm" "$here/compare.sh" "$build"
-run "grab" "$here/grab.sh" "$build" "$n"
+run "grab" "$here/grab.sh" "$build" "$n" ${base:+"$base"}
 run "PNG" "$here/png.sh" "$build" "$(( n < 45 ? n : 45 ))"
 run "writers alone" "$build/bench/glim_bench_writers" --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true

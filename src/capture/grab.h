@@ -39,6 +39,8 @@ using ChooseRegion = std::function<std::optional<CaptureRegionRecord>(const Sett
 
 // Every step at once on this thread, the region by `choose` (by default the
 // full screen, the active window or a monitor); the region becomes the last
-// grab's and the save tells `events`.
+// grab's and the save tells `events`. The default's region needs no picture:
+// it is cut first, and CaptureBitmap is made again of its size for its pels
+// alone.
 GrabResult GrabAndSave(const Settings& s, SaveEvents& events,
                        const ChooseRegion& choose = CutRegion);

@@ -11,11 +11,13 @@
 
 namespace {
 
-void DrawPointer() {
+// Into a picture whose lower-left pel is the screen's `origin`.
+void DrawPointer(host::Point origin) {
     host::PointerImage pointer;
     host::Point at;
     if (!host::QueryPointerImage(&pointer) || !host::QueryDesktopPointerPos(&at)) return;
-    const auto x = static_cast<std::int16_t>(at.x), y = static_cast<std::int16_t>(at.y);
+    const auto x = static_cast<std::int16_t>(at.x - origin.x);
+    const auto y = static_cast<std::int16_t>(at.y - origin.y);
     host::DrawPointerImage(CaptureBitmap.hpsMemory, pointer, {x - pointer.hotX, y - pointer.hotY});
 }
 
@@ -115,12 +117,17 @@ std::optional<CaptureRegionRecord> MonitorRegion(const char* which) {
     return std::nullopt;
 }
 
-bool TakePicture(const Settings& s) {
+bool TakePicture(const Settings& s, const CaptureRegionRecord* only) {
     LoadCaptureColours();
     host::SetPointerInScreenCopies(s.MousePtr);
     host::SetSelectionAfterCopies(s.Partial.Is(GrabMode::Partial));
-    if (!host::CopyScreenToBitmap(CaptureBitmap.hpsMemory)) return false;
-    if (s.MousePtr) DrawPointer();
+    const bool copied =
+        only ? host::CopyScreenAreaToBitmap(
+                   CaptureBitmap.hpsMemory,
+                   host::Rect{only->xLeft, only->yBottom, only->xRight + 1, only->yTop + 1})
+             : host::CopyScreenToBitmap(CaptureBitmap.hpsMemory);
+    if (!copied) return false;
+    if (s.MousePtr) DrawPointer(only ? host::Point{only->xLeft, only->yBottom} : host::Point{});
     return true;
 }
 

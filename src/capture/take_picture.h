@@ -13,8 +13,10 @@
 
 // Copies the whole screen into CaptureBitmap with the display's colours as
 // they are now, and draws the pointer into the copy when s.MousePtr is set.
-// False when the screen could not be read.
-bool TakePicture(const Settings& s);
+// False when the screen could not be read. With `only` (in the screen's
+// coordinates), that region of the screen alone goes into a CaptureBitmap of
+// its size.
+bool TakePicture(const Settings& s, const CaptureRegionRecord* only = nullptr);
 
 // The full screen, for an active-window grab that window's frame and for a
 // monitor grab that monitor, clipped to the screen; none when no pel of an

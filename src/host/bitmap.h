@@ -122,6 +122,9 @@ bool CopyBits(Hps target, Hps source, Point from, std::int32_t cx, std::int32_t 
 // the desktop cannot be read or its picture does not fit the bitmap; the
 // bitmap then keeps the pels it had.
 bool CopyScreenToBitmap(Hps ps);
+// The same for `area` of the screen alone (right and top exclusive, within
+// the screen) into a bitmap of the area's size, its lower-left pel the area's.
+bool CopyScreenAreaToBitmap(Hps ps, const Rect& area);
 
 // Draws the pointer image into the bitmap with its lower-left corner at `at`:
 // blended by its alpha at 24 bits, and at fewer bits each pel that is at least

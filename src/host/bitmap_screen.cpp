@@ -88,16 +88,30 @@ std::uint8_t Blend(std::uint32_t premultiplied, std::uint32_t alpha, std::uint8_
     return std::uint8_t(std::min<std::uint32_t>(255, premultiplied + under * (255 - alpha) / 255));
 }
 
-} // namespace
+// The area's pels of a picture of the whole screen; none where the area is
+// not on it or its pels do not start on a byte.
+ScreenPicture AreaOf(const ScreenPicture& p, const Rect& area) {
+    if (area.left < 0 || area.bottom < 0 || area.right > p.width || area.top > p.height ||
+        area.right <= area.left || area.top <= area.bottom || p.bitsPerPel % 8 != 0 || !p.bottom)
+        return {};
+    ScreenPicture a = p;
+    a.bottom = p.bottom + p.stride * area.bottom + std::ptrdiff_t(area.left) * (p.bitsPerPel / 8);
+    a.width = area.right - area.left;
+    a.height = area.top - area.bottom;
+    return a;
+}
 
-bool CopyScreenToBitmap(Hps ps) {
+bool Copy(Hps ps, const Rect* area) {
     std::lock_guard lock(store::Mutex());
     MemoryPs* space = nullptr;
     MemoryBitmap* bm = store::Selected(ps, &space);
     if (!bm) return false;
     if (!bm->screen) bm->screen = OpenScreenBuffer();
-    if (!bm->screen || !bm->screen->Fill()) return false;
-    const ScreenPicture p = bm->screen->Picture();
+    if (!bm->screen || !(area ? bm->screen->FillArea(*area) : bm->screen->Fill())) return false;
+    ScreenPicture p = bm->screen->Picture();
+    // A buffer that copied the whole screen: the area is cut from it.
+    if (area && (p.width != area->right - area->left || p.height != area->top - area->bottom))
+        p = AreaOf(p, *area);
     if (CanHoldInPlace(*bm, p)) {
         bm->own.clear();
         bm->own.shrink_to_fit();
@@ -107,6 +121,16 @@ bool CopyScreenToBitmap(Hps ps) {
         return true;
     }
     return Convert(*bm, *space, p);
+}
+
+} // namespace
+
+bool CopyScreenToBitmap(Hps ps) {
+    return Copy(ps, nullptr);
+}
+
+bool CopyScreenAreaToBitmap(Hps ps, const Rect& area) {
+    return Copy(ps, &area);
 }
 
 bool DrawPointerImage(Hps ps, const PointerImage& image, Point at) {

@@ -41,6 +41,13 @@ class ScreenBuffer {
     virtual ~ScreenBuffer() = default;
     // Copies the whole screen into the buffer now; false when nothing was read.
     virtual bool Fill() = 0;
+    // Copies `area` of the screen (right and top exclusive, within the
+    // screen): Picture() then shows that area alone (of its size), or the
+    // whole screen where the buffer cannot copy less.
+    virtual bool FillArea(const Rect& area) {
+        (void)area;
+        return Fill();
+    }
     // The pels of the last Fill (stable until the next Fill).
     virtual ScreenPicture Picture() const = 0;
 };

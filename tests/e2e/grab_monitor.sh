@@ -8,10 +8,10 @@
 # there is status 1 and no file; "full screen" stays the whole screen.
 . "$(dirname "$0")/lib/common.bash"
 
-# split <size> <monitor>...: a new screen of that size, the monitors given as
-# name:WxH+X+Y, the first bound to the output.
+# split <size> <monitor>...: a new screen of that size (of $DEPTH bits, 24
+# unless set), the monitors given as name:WxH+X+Y, the first bound to the output.
 split() {
-    start_display 24 "$1"
+    start_display "${DEPTH:-24}" "$1"
     shift
     local output=screen m
     for m in "$@"; do
@@ -81,3 +81,37 @@ expect "pointer in the gap beside the lower one" 500x400+200+600 --monitor=point
 xdotool mousemove 1000 10
 expect "the upper monitor" 1024x600+0+0 --monitor=pointer
 expect "by name, the upper one" 1024x600+0+0 --monitor=top
+stop_display
+
+# Only the monitor is copied from the server: at each depth its lines must
+# land at its own columns and rows (pels of one byte, two, four), the very
+# pels of that rectangle of a full-screen grab, the pointer drawn in at its
+# place on both. (At 16 bits the channels are widened to 8 bits otherwise
+# than xwd's readers do.)
+for depth in 24 8 16; do
+    DEPTH=$depth split 1000x700 L:300x700+0+0 R:700x500+300+130
+    [ "$depth" != 8 ] || expect "$depth bits, the right monitor" 700x500+300+130 --monitor=2
+    xdotool mousemove 310 140
+    for m in 1:300x700+0+0 2:700x500+300+130; do
+        rm -rf "$WORK/both" && mkdir -p "$WORK/both"
+        for what in "FULL /FULL" "MON --monitor=${m%%:*}"; do
+            # shellcheck disable=SC2086 # the file's name and its option
+            set -- $what
+            "$BIN/glimsnap" --grab /MOUSE /BMP /NOPNG /NOPS /NOPSEGVELT /NONBR \
+                "/PATH=$WORK/both" "/FILE=$1" "$2" >/dev/null 2>"$WORK/grab.err" ||
+                fail "$depth bits, $what: $(cat "$WORK/grab.err")"
+        done
+        crop "$WORK/both/FULL.BMP" "${m#*:}" "$WORK/want.png"
+        differ=$(differing_pels "$WORK/both/MON.BMP" "$WORK/want.png") ||
+            fail "$depth bits, monitor ${m%%:*}: $differ"
+        [ "$differ" = 0 ] ||
+            fail "$depth bits, monitor ${m%%:*}: $differ pels differ from the full screen's"
+    done
+    # The pointer is in the picture, not left out of both.
+    crop "$WORK/both/FULL.BMP" 700x500+300+130 "$WORK/want.png"
+    "$BIN/glimsnap" --grab /NOMOUSE /BMP /NOPNG /NOPS /NOPSEGVELT /NONBR "/PATH=$WORK/both" \
+        /FILE=BARE --monitor=2 >/dev/null 2>"$WORK/grab.err" || fail "$depth bits: $(cat "$WORK/grab.err")"
+    differ=$(differing_pels "$WORK/both/BARE.BMP" "$WORK/want.png") || fail "$depth bits: $differ"
+    [ "$differ" -gt 0 ] || fail "$depth bits: no pointer drawn into the monitor's picture"
+    stop_display
+done

@@ -2,7 +2,8 @@
 # glimsnap --grab --pick under openbox: a cross pointer until a click; the
 # click on a window saves its frame as the manager draws it (the client's
 # geometry grown by _NET_FRAME_EXTENTS), equal to that rectangle of what xwd
-# reads, cut to the screen. Esc and the right button end it with status 1
+# reads, cut to the screen; --grab --window of that window, made active,
+# saves the same rectangle. Esc and the right button end it with status 1
 # and no file.
 . "$(dirname "$0")/lib/common.bash"
 
@@ -53,7 +54,7 @@ PIDS+=($!)
 clock=$(xdotool search --sync --onlyvisible --class xclock | head -n1)
 
 # <window> <where to move it first, or "-"> <what>: a click in it picks its frame.
-n=0
+n=0 windows=0
 while read -r name move what; do
     case $name in
     logo) w=$logo ;;
@@ -95,12 +96,29 @@ while read -r name move what; do
     differ=$(differing_pels "$dir/GLSHOT00.BMP" "$WORK/frame.png") || fail "$what: $differ"
     [ "$differ" = 0 ] || fail "$what: the BMP differs from the frame in $differ pels"
     n=$((n + 1))
+    # The same frame as the active window's: --grab --window copies it alone
+    # (the logo's; the clock takes no focus, so the manager leaves it inactive).
+    [ "$name" = logo ] || continue
+    xdotool windowactivate --sync "$w"
+    xdotool mousemove 1010 5
+    steady_root "$WORK/active.xwd"
+    dir="$WORK/window-$n"
+    mkdir -p "$dir"
+    "$BIN/glimsnap" --grab --window /NOMOUSE /NOSOUND /BMP "/PATH=$dir" >"$dir.out" 2>"$dir.err" ||
+        fail "$what, --window: status $?: $(cat "$dir.err")"
+    [ "$(picture_size "$dir/GLSHOT00.BMP")" = "$size" ] ||
+        fail "$what, --window: the BMP is $(picture_size "$dir/GLSHOT00.BMP"), not $size+$left+$top"
+    crop "$WORK/active.xwd" "$size+$left+$top" "$WORK/frame.png"
+    differ=$(differing_pels "$dir/GLSHOT00.BMP" "$WORK/frame.png") || fail "$what, --window: $differ"
+    [ "$differ" = 0 ] || fail "$what, --window: the BMP differs from the frame in $differ pels"
+    windows=$((windows + 1))
 done <<EOF
 logo - the logo's frame
 clock - another window's frame
 logo -40,300 a frame cut by the screen's left edge
 EOF
 [ "$n" = 3 ] || fail "only $n of the 3 picks were tried"
+[ "$windows" = 2 ] || fail "only $windows of the 2 active windows were grabbed"
 
 # Esc and the right button: status 1, no file.
 for how in "key Escape" "click 3"; do

@@ -1,8 +1,7 @@
 #include "host/headless.h"
 #include "host/lone_queue.h"
-#include "host/wayland/desktop_wayland.h"
-#include "host/wayland/display_format.h"
 #include "host/wiring/backends.h"
+#include "host/wiring/wayland_desktop.h"
 #include "host/wiring/x11_lock.h"
 #include "host/x11/desktop_x11.h"
 #include "host/x11/display_format.h"
@@ -31,8 +30,9 @@ bool OpenXWaylandAlone(ScreenCopies copies, std::string* why) {
     if (!x11::ServerIsXWayland()) return false;
     *why = kXWaylandAloneText;
     if (copies == ScreenCopies::One) return false;
+    if (!x11::InstallDisplayFormat()) return false;
     std::shared_ptr<const DesktopServices> x = x11::OpenDesktopServices(x11::ScreenCopies::Many);
-    if (!x || !x11::InstallDisplayFormat()) return false;
+    if (!x) return false;
     auto services = std::make_shared<DesktopServices>(*x);
     services->openScreenBuffer = [] { return std::unique_ptr<ScreenBuffer>(); };
     SetDesktopServices(std::move(services));
@@ -75,9 +75,12 @@ bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string*
     case DesktopKind::X11: {
         if (OpenXWaylandAlone(copies, why)) return true;
         if (!why->empty()) return false;
-        std::shared_ptr<const DesktopServices> services = x11::OpenDesktopServices(
-            copies == ScreenCopies::One ? x11::ScreenCopies::One : x11::ScreenCopies::Many);
-        if (!services || !x11::InstallDisplayFormat()) {
+        // The format first: its connection, done with, becomes the services'.
+        std::shared_ptr<const DesktopServices> services;
+        if (x11::InstallDisplayFormat())
+            services = x11::OpenDesktopServices(
+                copies == ScreenCopies::One ? x11::ScreenCopies::One : x11::ScreenCopies::Many);
+        if (!services) {
             const char* display = std::getenv("DISPLAY");
             *why = std::string("cannot open the X display \"") + (display ? display : "") + "\"";
             return false;
@@ -86,7 +89,9 @@ bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string*
         return true;
     }
     case DesktopKind::Wayland: {
-        std::shared_ptr<const DesktopServices> services = wayland::OpenDesktopServices(why);
+        const WaylandDesktop* wayland = FindWaylandDesktop(why);
+        std::shared_ptr<const DesktopServices> services =
+            wayland ? wayland->openServices(why) : nullptr;
         if (!services) {
             // Without a road of its own, the session's X server would say
             // nothing of the rest of the screen.
@@ -95,7 +100,7 @@ bool OpenDesktop(const DesktopChoice& desktop, ScreenCopies copies, std::string*
             if (!xwayland.empty()) *why = xwayland;
             return false;
         }
-        wayland::InstallDisplayFormat();
+        wayland->installDisplayFormat();
         SetDesktopServices(std::move(services));
         return true;
     }

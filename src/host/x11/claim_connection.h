@@ -1,7 +1,7 @@
 // The display claim's own small connection to the display DISPLAY names. The
 // claim holds it as long as it holds the claim (the server drops what a
 // connection owns when it closes, however the process ended); the lookups of
-// the request channel open one for a moment.
+// the request channel use one for a moment.
 #pragma once
 #include <X11/Xlib.h>
 
@@ -14,6 +14,9 @@ class ClaimConnection {
   public:
     // Null, with *problem saying so, when the display cannot be opened.
     static std::unique_ptr<ClaimConnection> Open(std::string* problem);
+    // For a lookup that makes and holds nothing on the server: a spare
+    // connection where one is kept, and kept as the spare when done.
+    static std::unique_ptr<ClaimConnection> OpenForLookup(std::string* problem);
     ~ClaimConnection();
     ClaimConnection(const ClaimConnection&) = delete;
     ClaimConnection& operator=(const ClaimConnection&) = delete;
@@ -44,8 +47,22 @@ class ClaimConnection {
     };
 
   private:
-    explicit ClaimConnection(Display* display) : display_(display) {}
+    ClaimConnection(Display* display, bool spare) : display_(display), spare_(spare) {}
     Display* display_;
+    bool spare_;
 };
+
+// One connection that holds nothing on the server, kept for whatever part of
+// the process opens one next: a one-shot grab asks the display who runs, what
+// it is and how it shows colours before it copies the screen, and every new
+// connection costs several round trips. Kept for the display DISPLAY names
+// only, and dropped once its server has gone.
+//
+// The spare connection, now the caller's; null when none is kept for the
+// display DISPLAY names now.
+Display* TakeSpareDisplay();
+// Keeps `display` as the spare (closing one kept already); it is no longer
+// the caller's. Whatever it made on the server must be gone.
+void KeepSpareDisplay(Display* display);
 
 } // namespace host::x11

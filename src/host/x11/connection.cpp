@@ -1,5 +1,7 @@
 #include "host/x11/connection.h"
 
+#include "host/x11/claim_connection.h"
+
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
 #include <poll.h>
@@ -15,16 +17,23 @@ bool SwitchOn(const char* name) {
 }
 
 std::unique_ptr<Connection> Connection::Open() {
-    Display* display = XOpenDisplay(nullptr);
+    Display* display = TakeSpareDisplay();
+    if (!display) display = XOpenDisplay(nullptr);
     if (!display) return nullptr;
     return std::unique_ptr<Connection>(new Connection(display));
+}
+
+void Connection::Keep(std::unique_ptr<Connection> connection) {
+    if (!connection) return;
+    KeepSpareDisplay(connection->display_);
+    connection->display_ = nullptr;
 }
 
 Connection::Connection(Display* display)
     : display_(display), screen_(DefaultScreen(display)), root_(RootWindow(display, screen_)) {}
 
 Connection::~Connection() {
-    XCloseDisplay(display_);
+    if (display_) XCloseDisplay(display_);
 }
 
 std::int32_t Connection::Width() const {

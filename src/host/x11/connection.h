@@ -20,8 +20,12 @@ namespace host::x11 {
 // Used by one thread at a time: whoever shares one holds a lock around it.
 class Connection {
   public:
-    // Null when the display cannot be opened.
+    // Null when the display cannot be opened. Takes the spare connection
+    // where one is kept (claim_connection.h).
     static std::unique_ptr<Connection> Open();
+    // Done with a connection that made nothing on the server that must go
+    // with it: it is kept as the spare for the next Open.
+    static void Keep(std::unique_ptr<Connection> connection);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -26,7 +26,19 @@ namespace {
 struct Shared {
     std::mutex mutex;
     std::unique_ptr<Connection> x;
+    // The window manager's words, asked for together at their first use.
     Atom activeWindow = 0, frameExtents = 0, wmCheck = 0;
+    void InternWindowManagerAtoms() {
+        if (activeWindow) return;
+        char* names[] = {const_cast<char*>("_NET_ACTIVE_WINDOW"),
+                         const_cast<char*>("_NET_FRAME_EXTENTS"),
+                         const_cast<char*>("_NET_SUPPORTING_WM_CHECK")};
+        Atom atoms[3] = {};
+        XInternAtoms(x->display(), names, 3, False, atoms);
+        frameExtents = atoms[1];
+        wmCheck = atoms[2];
+        activeWindow = atoms[0];
+    }
 };
 
 // The screen in one buffer of the root's size and format. With MIT-SHM the
@@ -146,10 +158,9 @@ class OneCopyBuffer final : public ScreenBuffer {
 
     ~OneCopyBuffer() override {
         std::lock_guard lock(c_->mutex);
-        if (attached_) {
-            XShmDetach(c_->x->display(), &shm_);
-            XSync(c_->x->display(), False);
-        }
+        // The process ends next: the detach goes with the connection's other
+        // requests, not waited for (the segment is gone once both let go).
+        if (attached_) XShmDetach(c_->x->display(), &shm_);
         if (strip_) {
             strip_->data = nullptr;
             XDestroyImage(strip_);
@@ -175,7 +186,7 @@ class OneCopyBuffer final : public ScreenBuffer {
         packed_ = strip_->bits_per_pixel == 32 && strip_->byte_order == LSBFirst &&
                   visual->c_class == TrueColor && visual->red_mask == 0xFF0000 &&
                   visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
-        line_ = packed_ ? std::size_t(width_) * 3 : stripLine_;
+        line_ = packed_ ? (std::size_t(width_) * 3 + 3) / 4 * 4 : stripLine_;
         shm_.shmid = shmget(IPC_PRIVATE, stripLine_ * kStripRows, IPC_CREAT | 0600);
         if (shm_.shmid < 0) return false;
         void* at = shmat(shm_.shmid, nullptr, 0);
@@ -201,27 +212,55 @@ class OneCopyBuffer final : public ScreenBuffer {
         return true;
     }
 
-    bool Fill() override {
+    bool Fill() override { return FillArea(Rect{0, 0, width_, height_}); }
+
+    // Only the area's pels of each strip, its lines laid out one after
+    // another: a monitor or a window is copied, moved and given memory
+    // without the rest of the screen.
+    bool FillArea(const Rect& area) override {
         std::lock_guard lock(c_->mutex);
         Display* d = c_->x->display();
+        std::int32_t left = std::clamp(area.left, 0, width_);
+        std::int32_t right = std::clamp(area.right, left, width_);
+        // X's rows run down from the top.
+        const std::int32_t top = height_ - std::clamp(area.top, 0, height_);
+        const std::int32_t bottom = std::max(top, height_ - std::clamp(area.bottom, 0, height_));
+        // Pels of less than a byte start inside one: their lines go whole.
+        if (!packed_ && strip_->bits_per_pixel % 8 != 0) left = 0, right = width_;
+        const auto width = unsigned(right - left);
+        const std::size_t pelBytes = packed_ ? 3 : std::size_t(strip_->bits_per_pixel) / 8;
+        const std::size_t pad = std::size_t(strip_->bitmap_pad);
+        // As the server lays out a strip of that width.
+        const std::size_t fromLine =
+            (width * std::size_t(strip_->bits_per_pixel) + pad - 1) / pad * pad / 8;
+        // Ours: whole bytes, each line starting on four as a bitmap's do.
+        area_ = Rect{left, height_ - bottom, right, height_ - top};
+        areaLine_ = pelBytes ? (width * pelBytes + 3) / 4 * 4 : stripLine_;
         ErrorTrap trap(d);
         XGrabServer(d);
         bool ok = true;
-        for (std::int32_t y = 0; ok && y < height_; y += kStripRows) {
-            strip_->height = std::min(kStripRows, height_ - y);
-            ok = XShmGetImage(d, c_->x->Root(), strip_, 0, y, AllPlanes) != 0;
+        strip_->width = int(width);
+        strip_->bytes_per_line = int(fromLine);
+        // A narrower area takes more rows a strip, so fewer round trips.
+        const auto rows = std::int32_t(std::max<std::size_t>(
+            1, stripLine_ * std::size_t(kStripRows) / std::max<std::size_t>(fromLine, 1)));
+        for (std::int32_t y = top; ok && width > 0 && y < bottom; y += rows) {
+            strip_->height = std::min(rows, bottom - y);
+            ok = XShmGetImage(d, c_->x->Root(), strip_, left, y, AllPlanes) != 0;
             for (std::int32_t i = 0; ok && i < strip_->height; ++i) {
-                const auto* from = reinterpret_cast<const std::uint8_t*>(strip_->data) +
-                                   stripLine_ * std::size_t(i);
-                std::uint8_t* to = pels_ + line_ * std::size_t(y + i);
+                const auto* from =
+                    reinterpret_cast<const std::uint8_t*>(strip_->data) + fromLine * std::size_t(i);
+                std::uint8_t* to = pels_ + areaLine_ * std::size_t(y - top + i);
                 if (packed_)
-                    store::PackBgr(from, 4, width_, to);
+                    store::PackBgr(from, 4, std::int32_t(width), to);
                 else
-                    std::memcpy(to, from, line_);
+                    std::memcpy(to, from, std::min(fromLine, areaLine_));
             }
         }
+        strip_->width = width_;
+        strip_->bytes_per_line = int(stripLine_);
         XUngrabServer(d);
-        filled_ = ok && !trap.Sync();
+        filled_ = ok && width > 0 && bottom > top && !trap.Sync();
         return filled_;
     }
 
@@ -229,10 +268,10 @@ class OneCopyBuffer final : public ScreenBuffer {
         ScreenPicture p;
         if (!filled_) return p;
         std::lock_guard lock(c_->mutex);
-        p.bottom = pels_ + std::ptrdiff_t(height_ - 1) * std::ptrdiff_t(line_);
-        p.stride = -std::ptrdiff_t(line_);
-        p.width = width_;
-        p.height = height_;
+        p.width = area_.right - area_.left;
+        p.height = area_.top - area_.bottom;
+        p.bottom = pels_ + std::ptrdiff_t(p.height - 1) * std::ptrdiff_t(areaLine_);
+        p.stride = -std::ptrdiff_t(areaLine_);
         p.bitsPerPel = packed_ ? 24 : strip_->bits_per_pixel;
         const Visual* visual = c_->x->ScreenVisual();
         if (visual->c_class == TrueColor || visual->c_class == DirectColor) {
@@ -254,7 +293,9 @@ class OneCopyBuffer final : public ScreenBuffer {
     bool attached_ = false;
     bool filled_ = false;
     std::int32_t width_ = 0, height_ = 0;
-    std::size_t line_ = 0;
+    std::size_t line_ = 0; // the longest line the memory is made for
+    Rect area_;            // of the last fill, and its lines' length
+    std::size_t areaLine_ = 0;
     void* map_ = nullptr;
     std::size_t mapBytes_ = 0;
     std::uint8_t* pels_ = nullptr;
@@ -332,10 +373,6 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
     auto c = std::make_shared<Shared>();
     c->x = Connection::Open();
     if (!c->x) return nullptr;
-    Display* d = c->x->display();
-    c->activeWindow = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-    c->frameExtents = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
-    c->wmCheck = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
 
     auto s = std::make_shared<DesktopServices>();
     s->screenSize = [c](std::int32_t* cx, std::int32_t* cy) {
@@ -387,6 +424,7 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
     };
     s->activeWindowFrame = [c](Rect* out) {
         std::lock_guard lock(c->mutex);
+        c->InternWindowManagerAtoms();
         // The windows asked about may vanish between two requests.
         ErrorTrap trap(c->x->display());
         const std::vector<unsigned long> active =

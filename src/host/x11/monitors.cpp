@@ -4,6 +4,9 @@
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace host::x11 {
 namespace {
 
@@ -20,12 +23,22 @@ bool RandrMonitors(Connection& x, std::vector<Monitor>* out) {
     int count = 0;
     XRRMonitorInfo* list = XRRGetMonitors(d, x.Root(), True, &count);
     if (!list) return false;
+    // Every name in one round trip.
+    std::vector<Atom> atoms;
+    for (int i = 0; i < count; ++i)
+        if (list[i].name != None) atoms.push_back(list[i].name);
+    std::vector<char*> names(atoms.size(), nullptr);
+    if (!atoms.empty() && !XGetAtomNames(d, atoms.data(), int(atoms.size()), names.data()))
+        std::fill(names.begin(), names.end(), nullptr);
+    std::size_t named = 0;
     for (int i = 0; i < count; ++i) {
         const XRRMonitorInfo& m = list[i];
         Monitor monitor{FromX(m.x, m.y, m.width, m.height, x.Height()), {}};
-        if (char* name = m.name != None ? XGetAtomName(d, m.name) : nullptr) {
-            monitor.name = name;
-            XFree(name);
+        if (m.name != None) {
+            if (char* name = names[named++]) {
+                monitor.name = name;
+                XFree(name);
+            }
         }
         out->push_back(std::move(monitor));
     }

@@ -151,7 +151,7 @@ wait_exit() {
 program_copy() {
     local dir="$WORK/$1" lib=${2:-}
     mkdir -p "$dir"
-    cp "$BIN/glimsnap" "$BIN/glimsnap-window.so" "$BIN/GLIMSNAP.HLP" "$dir/"
+    cp "$BIN/glimsnap" "$BIN/glimsnap-window.so" "$BIN/glimsnap-wayland.so" "$BIN/GLIMSNAP.HLP" "$dir/"
     [ -n "$lib" ] && cp "$lib" "$dir/GLIMSNAP.so"
     echo "$dir"
 }

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,19 +101,69 @@ TEST(OpenDesktop, WithoutAWaylandDisplaySaysWhichOne) {
     EXPECT_EQ(why, "cannot open the Wayland display \"/nonexistent/wayland-9\"");
 }
 
+// What a command prints, one line each; fails the test where it fails.
+std::vector<std::string> Lines(const std::string& command) {
+    std::vector<std::string> lines;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) {
+        ADD_FAILURE() << "cannot run " << command;
+        return lines;
+    }
+    char line[1024];
+    while (std::fgets(line, sizeof line, p)) {
+        std::string text = line;
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        lines.push_back(text);
+    }
+    EXPECT_EQ(::pclose(p), 0) << command;
+    return lines;
+}
+
 // The one-shot grab starts no toolkit and plays no tone: it needs neither
-// their libraries nor the key watcher's.
+// their libraries nor the key watcher's. The Wayland backend's libraries come
+// with its module, loaded in a Wayland session alone. It speaks X through
+// Xlib, loaded or carried within it.
 TEST(OneShotGrab, LoadsNoLibraryItDoesNotCall) {
-    FILE* p = ::popen("readelf -d " GLIM_BIN_DIR "/glimsnap", "r");
-    ASSERT_NE(p, nullptr);
     std::string needed;
-    char line[512];
-    while (std::fgets(line, sizeof line, p))
-        if (std::strstr(line, "(NEEDED)")) needed += line;
-    ASSERT_EQ(::pclose(p), 0);
-    EXPECT_NE(needed.find("libX11"), std::string::npos) << needed;
-    for (const char* lib : {"libQt6", "libasound", "libXi."})
+    for (const std::string& line : Lines("readelf -d " GLIM_BIN_DIR "/glimsnap"))
+        if (line.find("(NEEDED)") != std::string::npos) needed += line + "\n";
+    bool carried = false;
+    for (const std::string& line : Lines("nm " GLIM_BIN_DIR "/glimsnap"))
+        carried = carried || line.ends_with(" T XOpenDisplay");
+    EXPECT_TRUE(carried || needed.find("libX11") != std::string::npos) << needed;
+    for (const char* lib : {"libQt6", "libasound", "libXi.", "libwayland", "libxkbcommon",
+                            "libdbus", "libpng"})
         EXPECT_EQ(needed.find(lib), std::string::npos) << lib << " in\n" << needed;
+}
+
+// The module binds its host calls to the program's: every one it leaves open
+// must be one the program exports, or it would not load (and a Wayland
+// session's one-shot grab would fail) however well the rest builds.
+TEST(OneShotGrab, ItsWaylandModuleFindsEveryHostCallInTheProgram) {
+    const std::string module = GLIM_BIN_DIR "/glimsnap-wayland.so";
+    const auto symbols = [](const std::string& file, const char* which) {
+        std::set<std::string> names;
+        for (const std::string& line : Lines("nm -D " + std::string(which) + " " + file)) {
+            const std::size_t space = line.rfind(' ');
+            names.insert(space == std::string::npos ? line : line.substr(space + 1));
+        }
+        return names;
+    };
+    const std::set<std::string> exported =
+        symbols(GLIM_BIN_DIR "/glimsnap", "--defined-only");
+    const std::set<std::string> open = symbols(module, "--undefined-only");
+    const std::set<std::string> entries = symbols(module, "--defined-only");
+    EXPECT_TRUE(entries.count("GlimsnapWaylandDesktop")) << "no entry in " << module;
+    int hostCalls = 0;
+    for (const std::string& name : open) {
+        if (!name.starts_with("_ZN4host")) continue;
+        ++hostCalls;
+        EXPECT_TRUE(exported.count(name)) << name << " is not exported by glimsnap";
+    }
+    // It does call the host: the screen buffer and the pointer switch.
+    EXPECT_GT(hostCalls, 0);
+    for (const std::string& name : entries)
+        EXPECT_FALSE(name.starts_with("_ZN4host")) << module << " defines " << name;
 }
 
 } // namespace
