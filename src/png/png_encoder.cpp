@@ -24,10 +24,16 @@ constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '
 // a strip's own start costs nothing next to its deflating.
 constexpr std::size_t kStripBytes = 128 * 1024;
 constexpr unsigned kMostThreads = 16;
-// A strip whose bytes' entropy is below this share of them packs much better
-// with matches (a desktop's strips: a quarter or less); above the other, with
-// codes alone (noise: over half). Between them both ways are tried.
+// A strip of photo-like rows whose bytes' entropy is below this share of them
+// packs much better with matches; above the other, with codes alone (noise:
+// over half). Between them both ways are tried.
 constexpr double kMatchesOnly = 0.30, kCodesOnly = 0.50;
+// The fast way of looking for matches, for strips of screen-like rows: zlib's
+// level 1 (no lazy matching) with longer chains and matches. Flat runs and
+// repeated glyphs are found at once, so it packs them within a few per cent
+// of level 6 in less than half the time.
+constexpr int kScreenLevel = 1, kScreenGood = 8, kScreenLazy = 32, kScreenNice = 258,
+              kScreenChain = 64;
 
 int Channels(Pels pels) {
     switch (pels) {
@@ -61,10 +67,13 @@ bool WriteChunk(ByteSink& sink, const char* type, const std::uint8_t* data, std:
     return sink.Write(head, 8) && (n == 0 || sink.Write(data, n)) && sink.Write(tail, 4);
 }
 
-// The five filters of one row; the one whose bytes, read as signed, sum to
-// the least is taken (flat areas and text then come out as runs of zeros).
-// Each filter is a loop of its own, simple enough for the compiler to do
-// many bytes at a time.
+// A row where at least half the bytes equal the one a pel to the left or the
+// one above (a desktop's flat areas, text and gradients: mostly over 60 %)
+// goes unfiltered: its runs and repeated glyphs are matches of its own bytes,
+// which packs smaller than any filter's differences. Other rows (photos,
+// noise: mostly under 30 %) get the one of the five filters whose bytes, read
+// as signed, sum to the least. Each loop is simple enough for the compiler to
+// do many bytes at a time.
 class RowFilter {
   public:
     bool Allocate(std::size_t rowBytes, int bpp) {
@@ -78,10 +87,16 @@ class RowFilter {
     }
 
     // Filters cur against prev (all zeros above the top row) into out, which
-    // receives the filter byte and the row: RowBytes + 1 bytes.
-    void Filter(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
+    // receives the filter byte and the row: RowBytes + 1 bytes. True when the
+    // row was screen-like and went unfiltered.
+    bool Filter(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
                 std::uint8_t* out) {
         const std::size_t n = n_, bpp = std::min(bpp_, n_);
+        if (ScreenLike(cur, prev)) {
+            out[0] = 0;
+            std::memcpy(out + 1, cur, n);
+            return true;
+        }
         std::uint8_t* __restrict sub = candidates_[0].get();
         std::uint8_t* __restrict up = candidates_[1].get();
         std::uint8_t* __restrict avg = candidates_[2].get();
@@ -120,9 +135,22 @@ class RowFilter {
         }
         out[0] = std::uint8_t(best);
         std::memcpy(out + 1, rows[best], n);
+        return false;
     }
 
   private:
+    bool ScreenLike(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev) const {
+        const std::size_t n = n_, bpp = std::min(bpp_, n_);
+        std::uint32_t left = 0, up = 0;
+        for (std::size_t i = 0; i < bpp; ++i)
+            up += cur[i] == prev[i];
+        for (std::size_t i = bpp; i < n; ++i) {
+            left += cur[i] == cur[i - bpp];
+            up += cur[i] == prev[i];
+        }
+        return 2 * std::size_t(std::max(left, up)) >= n;
+    }
+
     std::size_t n_ = 0, bpp_ = 0;
     std::unique_ptr<std::uint8_t[]> candidates_[4];
 };
@@ -165,13 +193,9 @@ class Job {
         std::unique_ptr<std::uint8_t[]> cur(new (std::nothrow) std::uint8_t[rowBytes_]);
         const std::size_t most = std::size_t(format_.height) ? (rowBytes_ + 1) * MaxRows() : 0;
         std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[most]);
-        z_stream huffman{}, matching{};
-        const bool hOk = deflateInit2(&huffman, options_.level, Z_DEFLATED, -15, 9,
-                                      Z_HUFFMAN_ONLY) == Z_OK;
-        const bool mOk = deflateInit2(&matching, options_.level, Z_DEFLATED, -15, 9,
-                                      Z_DEFAULT_STRATEGY) == Z_OK;
+        Streams z(options_.level);
         Spare spare;
-        const bool ok = hOk && mOk && prev && cur && filtered &&
+        const bool ok = prev && cur && filtered &&
                         filter.Allocate(rowBytes_, std::max(1, BytesPerPel()));
         for (;;) {
             const std::size_t i = next_.fetch_add(1);
@@ -179,11 +203,9 @@ class Job {
             Strip& s = strips_[i];
             const bool done = ok && !stop_.load() &&
                               DoStrip(worker, s, i + 1 == count_, filter, prev.get(), cur.get(),
-                                      filtered.get(), huffman, matching, spare);
+                                      filtered.get(), z, spare);
             Finish(s, done);
         }
-        if (hOk) deflateEnd(&huffman);
-        if (mOk) deflateEnd(&matching);
     }
 
     void Stop() { stop_ = true; }
@@ -210,6 +232,43 @@ class Job {
         return true;
     }
 
+    // One thread's deflate streams, each set up when a strip first needs it:
+    // codes alone, matches at the asked level, and the fast matches of
+    // screen-like strips.
+    class Streams {
+      public:
+        explicit Streams(int level) : level_(level) {}
+        ~Streams() {
+            for (int k = 0; k < 3; ++k)
+                if (ready_[k]) deflateEnd(&z_[k]);
+        }
+        Streams(const Streams&) = delete;
+        Streams& operator=(const Streams&) = delete;
+        enum Kind { Codes, Matches, Screen };
+        // The stream of that kind, reset for a new strip; null when it cannot be had.
+        z_stream* Get(Kind k) {
+            if (!ready_[k]) {
+                const int level = k == Screen ? kScreenLevel : level_;
+                const int strategy = k == Codes ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
+                if (deflateInit2(&z_[k], level, Z_DEFLATED, -15, 9, strategy) != Z_OK)
+                    return nullptr;
+                ready_[k] = true;
+            } else if (deflateReset(&z_[k]) != Z_OK) {
+                return nullptr;
+            }
+            // A reset brings back the level's own figures.
+            if (k == Screen &&
+                deflateTune(&z_[k], kScreenGood, kScreenLazy, kScreenNice, kScreenChain) != Z_OK)
+                return nullptr;
+            return &z_[k];
+        }
+
+      private:
+        const int level_;
+        z_stream z_[3] = {};
+        bool ready_[3] = {};
+    };
+
     // A second output buffer for a strip, kept from strip to strip.
     struct Spare {
         std::unique_ptr<std::uint8_t[]> bytes;
@@ -223,8 +282,7 @@ class Job {
     };
 
     bool DoStrip(unsigned worker, Strip& s, bool last, RowFilter& filter, std::uint8_t* prev,
-                 std::uint8_t* cur, std::uint8_t* filtered, z_stream& huffman, z_stream& matching,
-                 Spare& spare) {
+                 std::uint8_t* cur, std::uint8_t* filtered, Streams& z, Spare& spare) {
         const bool indexed = format_.pels == Pels::Indexed;
         if (s.first == 0) {
             std::memset(prev, 0, rowBytes_);
@@ -232,6 +290,7 @@ class Job {
             return false;
         }
         std::uint8_t* out = filtered;
+        std::uint32_t screenRows = 0;
         for (std::uint32_t k = 0; k < s.rows; ++k) {
             if (!Fetch(worker, s.first + k, cur)) return false;
             if (indexed) {
@@ -239,7 +298,7 @@ class Job {
                 *out = 0;
                 std::memcpy(out + 1, cur, rowBytes_);
             } else {
-                filter.Filter(cur, prev, out);
+                screenRows += filter.Filter(cur, prev, out);
                 std::swap(prev, cur);
             }
             out += rowBytes_ + 1;
@@ -247,23 +306,28 @@ class Job {
         s.raw = std::size_t(out - filtered);
         s.adler = adler32(1, filtered, uInt(s.raw));
 
-        // Noise packs best without looking for matches, which only cost
-        // codes there; a desktop's flat areas and text pack best with them.
-        // What codes alone would make of the strip is told by its bytes'
-        // entropy: far below half, matches are looked for; far above, codes
-        // alone; in between both are tried and the smaller kept.
-        const double codes = EntropyBytes(filtered, s.raw) / double(s.raw);
+        // A strip of mostly screen-like rows packs best by matches, found
+        // the fast way. Noise packs best without looking for matches, which
+        // only cost codes there; photos with smooth areas pack best with
+        // them. What codes alone would make of such a strip is told by its
+        // bytes' entropy: far below half, matches are looked for; far above,
+        // codes alone; in between both are tried and the smaller kept.
+        const bool screen = 2 * screenRows >= s.rows;
+        const double codes = screen ? 0 : EntropyBytes(filtered, s.raw) / double(s.raw);
         const bool tryCodes = codes > kMatchesOnly, tryMatches = codes < kCodesOnly;
-        const std::size_t bound = deflateBound(&huffman, uLong(s.raw)) + 16;
+        // zlib's bound for these bytes under any of the streams' settings.
+        const std::size_t bound = deflateBound(nullptr, uLong(s.raw)) + 16;
         s.packed.reset(new (std::nothrow) std::uint8_t[bound]);
         if (!s.packed) return false;
-        z_stream& first = tryCodes ? huffman : matching;
-        if (!Deflate(first, filtered, s.raw, last, s.packed.get(), bound, &s.packedBytes))
+        z_stream* first = z.Get(screen ? Streams::Screen : tryCodes ? Streams::Codes : Streams::Matches);
+        if (!first || !Deflate(*first, filtered, s.raw, last, s.packed.get(), bound, &s.packedBytes))
             return false;
         if (tryCodes && tryMatches) {
             if (!spare.Ensure(bound)) return false;
             std::size_t m = 0;
-            if (!Deflate(matching, filtered, s.raw, last, spare.bytes.get(), bound, &m)) return false;
+            z_stream* second = z.Get(Streams::Matches);
+            if (!second || !Deflate(*second, filtered, s.raw, last, spare.bytes.get(), bound, &m))
+                return false;
             if (m < s.packedBytes) {
                 std::swap(s.packed, spare.bytes);
                 s.packedBytes = m;
@@ -297,7 +361,6 @@ class Job {
     // strips can simply be joined.
     static bool Deflate(z_stream& z, std::uint8_t* in, std::size_t n, bool last, std::uint8_t* out,
                         std::size_t room, std::size_t* packed) {
-        if (deflateReset(&z) != Z_OK) return false;
         z.next_in = in;
         z.avail_in = uInt(n);
         z.next_out = out;
