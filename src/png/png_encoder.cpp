@@ -14,6 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
+#include <sys/resource.h>
+#include <vector>
+
 namespace png {
 
 namespace {
@@ -67,6 +71,19 @@ bool WriteChunk(ByteSink& sink, const char* type, const std::uint8_t* data, std:
     return sink.Write(head, 8) && (n == 0 || sink.Write(data, n)) && sink.Write(tail, 4);
 }
 
+// A buffer that grows to the largest size asked for and is kept.
+struct Bytes {
+    std::unique_ptr<std::uint8_t[]> p;
+    std::size_t size = 0;
+    bool Ensure(std::size_t n) {
+        if (p && size >= n) return true;
+        p.reset(new (std::nothrow) std::uint8_t[n]);
+        size = p ? n : 0;
+        return bool(p);
+    }
+    std::uint8_t* get() const { return p.get(); }
+};
+
 // A row where at least half the bytes equal the one a pel to the left or the
 // one above (a desktop's flat areas, text and gradients: mostly over 60 %)
 // goes unfiltered: its runs and repeated glyphs are matches of its own bytes,
@@ -79,10 +96,8 @@ class RowFilter {
     bool Allocate(std::size_t rowBytes, int bpp) {
         n_ = rowBytes;
         bpp_ = std::size_t(bpp);
-        for (auto& c : candidates_) {
-            c.reset(new (std::nothrow) std::uint8_t[rowBytes]);
-            if (!c) return false;
-        }
+        for (Bytes& c : candidates_)
+            if (!c.Ensure(rowBytes)) return false;
         return true;
     }
 
@@ -152,7 +167,57 @@ class RowFilter {
     }
 
     std::size_t n_ = 0, bpp_ = 0;
-    std::unique_ptr<std::uint8_t[]> candidates_[4];
+    Bytes candidates_[4];
+};
+
+// One thread's deflate streams, each set up when a strip first needs it:
+// codes alone, matches at the asked level, and the fast matches of
+// screen-like strips.
+class Streams {
+  public:
+    Streams() = default;
+    ~Streams() {
+        for (int k = 0; k < 3; ++k)
+            if (ready_[k]) deflateEnd(&z_[k]);
+    }
+    Streams(const Streams&) = delete;
+    Streams& operator=(const Streams&) = delete;
+    enum Kind { Codes, Matches, Screen };
+    // The stream of that kind at that level (the screen's has its own),
+    // reset for a new strip; null when it cannot be had.
+    z_stream* Get(Kind k, int level) {
+        if (k == Screen) level = kScreenLevel;
+        if (ready_[k] && level_[k] != level) {
+            deflateEnd(&z_[k]);
+            ready_[k] = false;
+        }
+        if (!ready_[k]) {
+            const int strategy = k == Codes ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
+            z_[k] = z_stream{};
+            if (deflateInit2(&z_[k], level, Z_DEFLATED, -15, 9, strategy) != Z_OK) return nullptr;
+            ready_[k] = true;
+            level_[k] = level;
+        } else if (deflateReset(&z_[k]) != Z_OK) {
+            return nullptr;
+        }
+        // A reset brings back the level's own figures.
+        if (k == Screen &&
+            deflateTune(&z_[k], kScreenGood, kScreenLazy, kScreenNice, kScreenChain) != Z_OK)
+            return nullptr;
+        return &z_[k];
+    }
+
+  private:
+    z_stream z_[3] = {};
+    bool ready_[3] = {};
+    int level_[3] = {};
+};
+
+// What one thread works with, kept from picture to picture.
+struct Kit {
+    RowFilter filter;
+    Bytes prev, cur, filtered, spare;
+    Streams z;
 };
 
 struct Strip {
@@ -187,23 +252,15 @@ class Job {
     Strip& At(std::size_t i) { return strips_[i]; }
 
     // One thread's work: strips in turn until none is left or the end is asked for.
-    void Work(unsigned worker) {
-        RowFilter filter;
-        std::unique_ptr<std::uint8_t[]> prev(new (std::nothrow) std::uint8_t[rowBytes_]);
-        std::unique_ptr<std::uint8_t[]> cur(new (std::nothrow) std::uint8_t[rowBytes_]);
-        const std::size_t most = std::size_t(format_.height) ? (rowBytes_ + 1) * MaxRows() : 0;
-        std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[most]);
-        Streams z(options_.level);
-        Spare spare;
-        const bool ok = prev && cur && filtered &&
-                        filter.Allocate(rowBytes_, std::max(1, BytesPerPel()));
+    void Work(unsigned worker, Kit& kit) {
+        const bool ok = kit.prev.Ensure(rowBytes_) && kit.cur.Ensure(rowBytes_) &&
+                        kit.filtered.Ensure((rowBytes_ + 1) * MaxRows()) &&
+                        kit.filter.Allocate(rowBytes_, std::max(1, BytesPerPel()));
         for (;;) {
             const std::size_t i = next_.fetch_add(1);
             if (i >= count_) break;
             Strip& s = strips_[i];
-            const bool done = ok && !stop_.load() &&
-                              DoStrip(worker, s, i + 1 == count_, filter, prev.get(), cur.get(),
-                                      filtered.get(), z, spare);
+            const bool done = ok && !stop_.load() && DoStrip(worker, s, i + 1 == count_, kit);
             Finish(s, done);
         }
     }
@@ -232,57 +289,8 @@ class Job {
         return true;
     }
 
-    // One thread's deflate streams, each set up when a strip first needs it:
-    // codes alone, matches at the asked level, and the fast matches of
-    // screen-like strips.
-    class Streams {
-      public:
-        explicit Streams(int level) : level_(level) {}
-        ~Streams() {
-            for (int k = 0; k < 3; ++k)
-                if (ready_[k]) deflateEnd(&z_[k]);
-        }
-        Streams(const Streams&) = delete;
-        Streams& operator=(const Streams&) = delete;
-        enum Kind { Codes, Matches, Screen };
-        // The stream of that kind, reset for a new strip; null when it cannot be had.
-        z_stream* Get(Kind k) {
-            if (!ready_[k]) {
-                const int level = k == Screen ? kScreenLevel : level_;
-                const int strategy = k == Codes ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
-                if (deflateInit2(&z_[k], level, Z_DEFLATED, -15, 9, strategy) != Z_OK)
-                    return nullptr;
-                ready_[k] = true;
-            } else if (deflateReset(&z_[k]) != Z_OK) {
-                return nullptr;
-            }
-            // A reset brings back the level's own figures.
-            if (k == Screen &&
-                deflateTune(&z_[k], kScreenGood, kScreenLazy, kScreenNice, kScreenChain) != Z_OK)
-                return nullptr;
-            return &z_[k];
-        }
-
-      private:
-        const int level_;
-        z_stream z_[3] = {};
-        bool ready_[3] = {};
-    };
-
-    // A second output buffer for a strip, kept from strip to strip.
-    struct Spare {
-        std::unique_ptr<std::uint8_t[]> bytes;
-        std::size_t size = 0;
-        bool Ensure(std::size_t n) {
-            if (bytes && size >= n) return true;
-            bytes.reset(new (std::nothrow) std::uint8_t[n]);
-            size = bytes ? n : 0;
-            return bool(bytes);
-        }
-    };
-
-    bool DoStrip(unsigned worker, Strip& s, bool last, RowFilter& filter, std::uint8_t* prev,
-                 std::uint8_t* cur, std::uint8_t* filtered, Streams& z, Spare& spare) {
+    bool DoStrip(unsigned worker, Strip& s, bool last, Kit& kit) {
+        std::uint8_t *prev = kit.prev.get(), *cur = kit.cur.get(), *filtered = kit.filtered.get();
         const bool indexed = format_.pels == Pels::Indexed;
         if (s.first == 0) {
             std::memset(prev, 0, rowBytes_);
@@ -298,7 +306,7 @@ class Job {
                 *out = 0;
                 std::memcpy(out + 1, cur, rowBytes_);
             } else {
-                screenRows += filter.Filter(cur, prev, out);
+                screenRows += kit.filter.Filter(cur, prev, out);
                 std::swap(prev, cur);
             }
             out += rowBytes_ + 1;
@@ -319,17 +327,18 @@ class Job {
         const std::size_t bound = deflateBound(nullptr, uLong(s.raw)) + 16;
         s.packed.reset(new (std::nothrow) std::uint8_t[bound]);
         if (!s.packed) return false;
-        z_stream* first = z.Get(screen ? Streams::Screen : tryCodes ? Streams::Codes : Streams::Matches);
+        const Streams::Kind kind = screen ? Streams::Screen : tryCodes ? Streams::Codes : Streams::Matches;
+        z_stream* first = kit.z.Get(kind, options_.level);
         if (!first || !Deflate(*first, filtered, s.raw, last, s.packed.get(), bound, &s.packedBytes))
             return false;
         if (tryCodes && tryMatches) {
-            if (!spare.Ensure(bound)) return false;
+            if (!kit.spare.Ensure(bound)) return false;
             std::size_t m = 0;
-            z_stream* second = z.Get(Streams::Matches);
-            if (!second || !Deflate(*second, filtered, s.raw, last, spare.bytes.get(), bound, &m))
+            z_stream* second = kit.z.Get(Streams::Matches, options_.level);
+            if (!second || !Deflate(*second, filtered, s.raw, last, kit.spare.get(), bound, &m))
                 return false;
             if (m < s.packedBytes) {
-                std::swap(s.packed, spare.bytes);
+                std::memcpy(s.packed.get(), kit.spare.get(), m);
                 s.packedBytes = m;
             }
         }
@@ -390,6 +399,112 @@ class Job {
     std::mutex mutex_;
     std::condition_variable ready_;
 };
+
+// How a thread is scheduled: a thread takes its starter's.
+struct Scheduling {
+    int policy = 0, nice = 0;
+    bool operator==(const Scheduling&) const = default;
+    // Linux keeps both per thread; 0 names the calling one.
+    static Scheduling OfThisThread() { return {sched_getscheduler(0), getpriority(PRIO_PROCESS, 0)}; }
+};
+
+// Worker threads kept from picture to picture, with their buffers and
+// streams: starting a dozen threads and setting them up took as long as a
+// desktop's strips. One job at a time. The threads are started by the job's
+// caller, so that they run at its priority; a caller of another one gets
+// threads of its own.
+class Crew {
+  public:
+    Crew() = default;
+    ~Crew() { Dismiss(); }
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    // Makes sure of n workers; how many there are (0: not one could be started).
+    unsigned Reserve(unsigned n) {
+        const Scheduling caller = Scheduling::OfThisThread();
+        if (!threads_.empty() && !(caller == scheduling_)) Dismiss();
+        scheduling_ = caller;
+        std::lock_guard lock(mutex_);
+        while (threads_.size() < n) {
+            try {
+                const unsigned index = unsigned(threads_.size());
+                threads_.emplace_back([this, index, seen = generation_] { Serve(index, seen); });
+            } catch (...) {
+                break;
+            }
+        }
+        return unsigned(std::min<std::size_t>(n, threads_.size()));
+    }
+
+    // Workers 0 to n - 1 (n from Reserve) take the job's strips.
+    void Run(Job& job, unsigned n) {
+        {
+            std::lock_guard lock(mutex_);
+            job_ = &job;
+            asked_ = running_ = n;
+            ++generation_;
+        }
+        go_.notify_all();
+    }
+
+    // Until every worker of the job has left it.
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return running_ == 0; });
+        job_ = nullptr;
+    }
+
+  private:
+    void Serve(unsigned index, std::uint64_t seen) {
+        Kit kit;
+        for (;;) {
+            Job* job = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                go_.wait(lock, [&] { return quit_ || generation_ != seen; });
+                if (quit_) return;
+                seen = generation_;
+                if (index >= asked_) continue;
+                job = job_;
+            }
+            job->Work(index, kit);
+            {
+                std::lock_guard lock(mutex_);
+                if (--running_ == 0) done_.notify_all();
+            }
+        }
+    }
+
+    // Ends the threads, between jobs.
+    void Dismiss() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        go_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
+        quit_ = false;
+    }
+
+    std::vector<std::thread> threads_;
+    Scheduling scheduling_;
+    std::mutex mutex_;
+    std::condition_variable go_, done_;
+    Job* job_ = nullptr;
+    std::uint64_t generation_ = 0;
+    unsigned asked_ = 0, running_ = 0;
+    bool quit_ = false;
+};
+
+// The crew the program keeps, and who has it now.
+Crew& KeptCrew() {
+    static Crew crew;
+    return crew;
+}
+std::mutex gKeptCrewInUse;
 
 bool ValidFormat(const Format& f) {
     if (f.width == 0 || f.height == 0 || f.width > 0x7FFFFFFFu || f.height > 0x7FFFFFFFu)
@@ -480,19 +595,16 @@ Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* p
     if (rowBytes + 1 > 0x3FFFFFFFu) return Status::BadFormat;
     Job job(format, rows, options, rowBytes);
     if (!job.Plan()) return Status::NoMemory;
-    const unsigned workers = Threads(options, job.Count());
+    // A picture encoded while another has the kept crew gets one of its own.
+    Crew own;
+    std::unique_lock kept(gKeptCrewInUse, std::try_to_lock);
+    Crew& crew = kept.owns_lock() ? KeptCrew() : own;
+    // The workers take every strip between them; with none, nothing would.
+    const unsigned workers = crew.Reserve(Threads(options, job.Count()));
+    if (workers == 0) return Status::NoMemory;
     if (!rows.Prepare(workers)) return Status::ReadFailed;
     if (!WriteHeader(format, sink)) return Status::WriteFailed;
-
-    std::vector<std::thread> threads;
-    try {
-        threads.reserve(workers);
-        for (unsigned w = 0; w < workers; ++w)
-            threads.emplace_back([&job, w] { job.Work(w); });
-    } catch (...) {
-        // The threads started take every strip; with none started, nothing would.
-        if (threads.empty()) return Status::NoMemory;
-    }
+    crew.Run(job, workers);
 
     Status status = Status::Done;
     uLong adler = 1;
@@ -527,8 +639,7 @@ Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* p
             status = Status::Stopped;
     }
     if (status != Status::Done) job.Stop();
-    for (std::thread& t : threads)
-        t.join();
+    crew.Wait();
     if (status == Status::Stopped) return EndStopped(format, done, adler, sink);
     if (status != Status::Done) return status;
     return End(adler, nullptr, 0, sink);

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <cstring>
 #include <sstream>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -353,6 +358,64 @@ TEST(PngEncoder, TheSamePelsGiveTheSameBytesOnAnyNumberOfThreads) {
         if (first.empty()) first = sink.bytes;
         EXPECT_TRUE(sink.bytes == first) << threads << " threads";
     }
+}
+
+// Two pictures encoded at the same time, on threads of different priorities,
+// each come out whole and as they would alone; every row is read on a thread
+// of its caller's priority, however the one before was run.
+TEST(PngEncoder, PicturesAtOnceAndAtOtherPrioritiesComeOutAsAlone) {
+    struct Memory final : png::ByteSink {
+        bool Write(const void* d, std::size_t n) override {
+            bytes.insert(bytes.end(), static_cast<const char*>(d), static_cast<const char*>(d) + n);
+            return true;
+        }
+        std::string bytes;
+    };
+    // The rows of a picture, telling the priorities of the threads that read them.
+    struct Watched final : png::RowSource {
+        explicit Watched(const png::Format& f, std::uint32_t seed) : picture(f, seed, Kind::Bands) {}
+        bool Prepare(unsigned w) override { return picture.Prepare(w); }
+        bool Row(unsigned w, std::uint32_t y, std::uint8_t* out) override {
+            const int nice = getpriority(PRIO_PROCESS, 0);
+            {
+                std::lock_guard lock(mutex);
+                nices.insert(nice);
+            }
+            return picture.Row(w, y, out);
+        }
+        Picture picture;
+        std::mutex mutex;
+        std::set<int> nices;
+    };
+    png::Format f;
+    f.width = 1920;
+    f.height = 200;
+    f.pels = png::Pels::Bgr;
+    // On the calling thread, lowered by lowerBy first.
+    const auto encode = [&f](std::uint32_t seed, int lowerBy) {
+        if (lowerBy) setpriority(PRIO_PROCESS, 0, getpriority(PRIO_PROCESS, 0) + lowerBy);
+        const int own = getpriority(PRIO_PROCESS, 0);
+        Watched rows(f, seed);
+        Memory sink;
+        png::Options o;
+        o.threads = 6;
+        EXPECT_EQ(png::Encode(f, rows, sink, nullptr, o), png::Status::Done);
+        EXPECT_EQ(rows.nices, std::set<int>{own}) << "rows read at another priority";
+        return sink.bytes;
+    };
+    const std::string alone[2] = {encode(1, 0), encode(2, 0)};
+    std::string together[2], low;
+    {
+        std::thread a([&] { together[0] = encode(1, 0); });
+        std::thread b([&] { together[1] = encode(2, 0); });
+        a.join();
+        b.join();
+    }
+    EXPECT_TRUE(together[0] == alone[0]);
+    EXPECT_TRUE(together[1] == alone[1]);
+    std::thread([&] { low = encode(1, 5); }).join();
+    EXPECT_TRUE(low == alone[0]);
+    EXPECT_TRUE(encode(1, 0) == alone[0]);
 }
 
 TEST(PngEncoder, FormatsItCannotHoldAreRefused) {
