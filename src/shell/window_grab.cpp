@@ -93,7 +93,9 @@ class WindowSave final : public SaveEvents {
         // that follows would hold them up.
         place_.hps = host::GetWindowPs(hwnd_);
         host::QueryWindowRect(hwnd_, &place_.window);
-        host::SendMessage(hwnd_, SaveWorkerRequest, kSaveDisablePanel);
+        // The outputs need not wait for the panel: they write the job's own
+        // settings, and whatever they ask of the window comes after it.
+        host::SendMessageNoWait(hwnd_, SaveWorkerRequest, kSaveDisablePanel);
         return place_;
     }
     // The program's own words, and on a second line the file and what failed.
