@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -85,12 +86,15 @@ struct Bytes {
 };
 
 // A row where at least half the bytes equal the one a pel to the left or the
-// one above (a desktop's flat areas, text and gradients: mostly over 60 %)
-// goes unfiltered: its runs and repeated glyphs are matches of its own bytes,
-// which packs smaller than any filter's differences. Other rows (photos,
-// noise: mostly under 30 %) get the one of the five filters whose bytes, read
-// as signed, sum to the least. Each loop is simple enough for the compiler to
-// do many bytes at a time.
+// one above (a desktop's flat areas, text and gradients: mostly over 60 %) is
+// screen-like. It goes unfiltered, where its runs and repeated glyphs are
+// matches of its own bytes and pack smaller than any filter's differences,
+// unless Sub or Up leaves under half as many different byte values (the steps
+// of a gradient). Sub then, which leaves a gradient's steps the same in every
+// row, so that the rows match each other; Up only where it leaves under half
+// as many values again. Other rows (photos, noise: mostly under 30 %) get the
+// one of the five filters whose bytes, read as signed, sum to the least. Each
+// loop is simple enough for the compiler to do many bytes at a time.
 class RowFilter {
   public:
     bool Allocate(std::size_t rowBytes, int bpp) {
@@ -103,15 +107,10 @@ class RowFilter {
 
     // Filters cur against prev (all zeros above the top row) into out, which
     // receives the filter byte and the row: RowBytes + 1 bytes. True when the
-    // row was screen-like and went unfiltered.
+    // row was screen-like.
     bool Filter(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
                 std::uint8_t* out) {
         const std::size_t n = n_, bpp = std::min(bpp_, n_);
-        if (ScreenLike(cur, prev)) {
-            out[0] = 0;
-            std::memcpy(out + 1, cur, n);
-            return true;
-        }
         std::uint8_t* __restrict sub = candidates_[0].get();
         std::uint8_t* __restrict up = candidates_[1].get();
         std::uint8_t* __restrict avg = candidates_[2].get();
@@ -120,13 +119,27 @@ class RowFilter {
         for (std::size_t i = 0; i < bpp; ++i) {
             sub[i] = cur[i];
             up[i] = std::uint8_t(cur[i] - prev[i]);
-            avg[i] = std::uint8_t(cur[i] - (prev[i] >> 1));
-            paeth[i] = up[i];
         }
         for (std::size_t i = bpp; i < n; ++i)
             sub[i] = std::uint8_t(cur[i] - cur[i - bpp]);
         for (std::size_t i = bpp; i < n; ++i)
             up[i] = std::uint8_t(cur[i] - prev[i]);
+        std::uint32_t left = 0, above = 0; // bytes equal to the left one, to the upper one
+        for (std::size_t i = bpp; i < n; ++i)
+            left += sub[i] == 0;
+        for (std::size_t i = 0; i < n; ++i)
+            above += up[i] == 0;
+        if (2 * std::size_t(std::max(left, above)) >= n) {
+            const int none = Values(cur), bySub = Values(sub), byUp = Values(up);
+            const int best = 2 * std::min(bySub, byUp) < none ? (bySub < 2 * byUp ? 1 : 2) : 0;
+            out[0] = std::uint8_t(best);
+            std::memcpy(out + 1, best == 0 ? cur : best == 1 ? sub : up, n);
+            return true;
+        }
+        for (std::size_t i = 0; i < bpp; ++i) {
+            avg[i] = std::uint8_t(cur[i] - (prev[i] >> 1));
+            paeth[i] = up[i];
+        }
         for (std::size_t i = bpp; i < n; ++i)
             avg[i] = std::uint8_t(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
         for (std::size_t i = bpp; i < n; ++i) {
@@ -154,16 +167,14 @@ class RowFilter {
     }
 
   private:
-    bool ScreenLike(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev) const {
-        const std::size_t n = n_, bpp = std::min(bpp_, n_);
-        std::uint32_t left = 0, up = 0;
-        for (std::size_t i = 0; i < bpp; ++i)
-            up += cur[i] == prev[i];
-        for (std::size_t i = bpp; i < n; ++i) {
-            left += cur[i] == cur[i - bpp];
-            up += cur[i] == prev[i];
-        }
-        return 2 * std::size_t(std::max(left, up)) >= n;
+    // How many different values the row's bytes take, told by every fourth
+    // byte (which meets every channel in turn).
+    int Values(const std::uint8_t* v) const {
+        std::uint64_t seen[4] = {};
+        for (std::size_t i = 0; i < n_; i += 4)
+            seen[v[i] >> 6] |= std::uint64_t(1) << (v[i] & 63);
+        return std::popcount(seen[0]) + std::popcount(seen[1]) + std::popcount(seen[2]) +
+               std::popcount(seen[3]);
     }
 
     std::size_t n_ = 0, bpp_ = 0;

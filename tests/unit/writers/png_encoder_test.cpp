@@ -20,9 +20,10 @@ constexpr char kPython[] = "/usr/bin/python3";
 
 // What a picture's rows look like: a desktop's (flat stretches and steps with
 // a few stray bytes), noise, a photo's (smooth slopes with a little noise:
-// small differences, few equal neighbours), or bands of all three a few rows
-// each, so that one strip holds rows of every kind.
-enum class Kind { Screen, Noise, Smooth, Bands };
+// small differences, few equal neighbours), a gradient's steps across the row
+// and down the picture, a noisy row repeated, or bands of all of them a few
+// rows each, so that one strip holds rows of every kind.
+enum class Kind { Screen, Noise, Smooth, Steps, Repeats, Bands };
 
 // A picture in memory at the layout the encoder reads; rows can be made to fail.
 class Picture final : public png::RowSource {
@@ -32,16 +33,22 @@ class Picture final : public png::RowSource {
         data.resize(bytes * f.height);
         std::uint32_t r = seed;
         for (std::uint32_t y = 0; y < f.height; ++y) {
-            static constexpr Kind kBands[4] = {Kind::Screen, Kind::Noise, Kind::Screen, Kind::Smooth};
-            const Kind row = kind == Kind::Bands ? kBands[y / 4 % 4] : kind;
+            static constexpr Kind kBands[6] = {Kind::Screen, Kind::Noise, Kind::Screen,
+                                               Kind::Smooth, Kind::Steps, Kind::Repeats};
+            const Kind row = kind == Kind::Bands ? kBands[y / 4 % 6] : kind;
             for (std::size_t i = 0; i < bytes; ++i) {
                 r = r * 1664525u + 1013904223u;
                 const std::uint8_t noise = std::uint8_t(r >> 8);
                 std::uint8_t& v = data[y * bytes + i];
-                if (row == Kind::Noise || (row == Kind::Screen && (r >> 29) == 0))
+                if (row == Kind::Repeats && y % 4 != 0)
+                    v = data[(y - 1) * bytes + i];
+                else if (row == Kind::Noise || row == Kind::Repeats ||
+                         (row == Kind::Screen && (r >> 29) == 0))
                     v = noise;
                 else if (row == Kind::Screen)
                     v = std::uint8_t((i / 40 + y / 9) * 37);
+                else if (row == Kind::Steps)
+                    v = std::uint8_t(i % 3 == 0 ? i / 12 : i % 3 == 1 ? y / 3 : 0x80);
                 else
                     v = std::uint8_t(i * 7 + y * 3 + (noise & 7));
             }
@@ -255,6 +262,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{png::Pels::Bgr, 8, 1920, 23, 3, 0, -1},
                     Case{png::Pels::Bgr, 8, 1920, 100, 4, 0, -1, Kind::Noise},
                     Case{png::Pels::Bgr, 8, 1920, 100, 4, 0, -1, Kind::Smooth},
+                    Case{png::Pels::Bgr, 8, 1920, 60, 2, 0, -1, Kind::Steps},
+                    Case{png::Pels::Bgr, 8, 1920, 60, 2, 0, -1, Kind::Repeats},
                     Case{png::Pels::Bgr, 8, 1920, 230, 5, 0, -1, Kind::Bands},
                     Case{png::Pels::Rgb, 8, 333, 61, 3, 0, -1, Kind::Bands},
                     Case{png::Pels::Bgr, 8, 1920, 200, 1, 0, -1},
