@@ -125,12 +125,15 @@ class RowFilter {
         for (std::size_t i = bpp; i < n; ++i)
             up[i] = std::uint8_t(cur[i] - prev[i]);
         std::uint32_t left = 0, above = 0; // bytes equal to the left one, to the upper one
-        for (std::size_t i = bpp; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i) {
             left += sub[i] == 0;
-        for (std::size_t i = 0; i < n; ++i)
             above += up[i] == 0;
+        }
+        left -= std::uint32_t(std::count(sub, sub + bpp, 0)); // the first pel has no left one
         if (2 * std::size_t(std::max(left, above)) >= n) {
-            const int none = Values(cur), bySub = Values(sub), byUp = Values(up);
+            // With two values or one, no filter leaves under half as many.
+            const int none = Values(cur), bySub = none > 2 ? Values(sub) : none;
+            const int byUp = none > 2 ? Values(up) : none;
             const int best = 2 * std::min(bySub, byUp) < none ? (bySub < 2 * byUp ? 1 : 2) : 0;
             out[0] = std::uint8_t(best);
             std::memcpy(out + 1, best == 0 ? cur : best == 1 ? sub : up, n);
@@ -167,11 +170,11 @@ class RowFilter {
     }
 
   private:
-    // How many different values the row's bytes take, told by every fourth
+    // How many different values the row's bytes take, told by every seventh
     // byte (which meets every channel in turn).
     int Values(const std::uint8_t* v) const {
         std::uint64_t seen[4] = {};
-        for (std::size_t i = 0; i < n_; i += 4)
+        for (std::size_t i = 0; i < n_; i += 7)
             seen[v[i] >> 6] |= std::uint64_t(1) << (v[i] & 63);
         return std::popcount(seen[0]) + std::popcount(seen[1]) + std::popcount(seen[2]) +
                std::popcount(seen[3]);
