@@ -17,7 +17,6 @@
 
 #include <sched.h>
 #include <sys/resource.h>
-#include <vector>
 
 namespace png {
 
@@ -341,9 +340,12 @@ class Job {
         const std::size_t bound = deflateBound(nullptr, uLong(s.raw)) + 16;
         s.packed.reset(new (std::nothrow) std::uint8_t[bound]);
         if (!s.packed) return false;
-        const Streams::Kind kind = screen ? Streams::Screen : tryCodes ? Streams::Codes : Streams::Matches;
+        const Streams::Kind kind = screen     ? Streams::Screen
+                                   : tryCodes ? Streams::Codes
+                                              : Streams::Matches;
         z_stream* first = kit.z.Get(kind, options_.level);
-        if (!first || !Deflate(*first, filtered, s.raw, last, s.packed.get(), bound, &s.packedBytes))
+        if (!first ||
+            !Deflate(*first, filtered, s.raw, last, s.packed.get(), bound, &s.packedBytes))
             return false;
         if (tryCodes && tryMatches) {
             if (!kit.spare.Ensure(bound)) return false;
@@ -419,7 +421,9 @@ struct Scheduling {
     int policy = 0, nice = 0;
     bool operator==(const Scheduling&) const = default;
     // Linux keeps both per thread; 0 names the calling one.
-    static Scheduling OfThisThread() { return {sched_getscheduler(0), getpriority(PRIO_PROCESS, 0)}; }
+    static Scheduling OfThisThread() {
+        return {sched_getscheduler(0), getpriority(PRIO_PROCESS, 0)};
+    }
 };
 
 // Worker threads kept from picture to picture, with their buffers and
@@ -437,7 +441,7 @@ class Crew {
     // Makes sure of n workers; how many there are (0: not one could be started).
     unsigned Reserve(unsigned n) {
         const Scheduling caller = Scheduling::OfThisThread();
-        if (!threads_.empty() && !(caller == scheduling_)) Dismiss();
+        if (!threads_.empty() && caller != scheduling_) Dismiss();
         scheduling_ = caller;
         std::lock_guard lock(mutex_);
         while (threads_.size() < n) {

@@ -172,7 +172,8 @@ TEST_P(ScanLines, ThreadsReadAtOnceWhileOthersChangeTheStore) {
     MemoryBitmap m(45, 40, bits);
     std::atomic<bool> reading{true};
     std::thread other([&] {
-        while (reading) MemoryBitmap scratch(9, 3, bits);
+        while (reading)
+            MemoryBitmap scratch(9, 3, bits);
     });
     std::atomic<int> wrong{0};
     std::vector<std::thread> readers;

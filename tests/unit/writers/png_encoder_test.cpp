@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <set>
-#include <thread>
-#include <cstring>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -254,26 +254,26 @@ TEST_P(EncodeCase, PillowReadsBackEveryPel) {
 // 21 to 23 rows and 200 rows end strips inside and at their edges. A desktop's
 // rows, noise and a photo's are filtered and packed in different ways; bands
 // of them mix the ways within a strip and from strip to strip.
-INSTANTIATE_TEST_SUITE_P(
-    Formats, EncodeCase,
-    testing::Values(Case{png::Pels::Rgb, 8, 1, 1, 4, 0, -1}, Case{png::Pels::Rgb, 8, 7, 5, 1, 0, -1},
-                    Case{png::Pels::Bgr, 8, 1920, 21, 4, 0, -1},
-                    Case{png::Pels::Bgr, 8, 1920, 22, 4, 0, -1},
-                    Case{png::Pels::Bgr, 8, 1920, 23, 3, 0, -1},
-                    Case{png::Pels::Bgr, 8, 1920, 100, 4, 0, -1, Kind::Noise},
-                    Case{png::Pels::Bgr, 8, 1920, 100, 4, 0, -1, Kind::Smooth},
-                    Case{png::Pels::Bgr, 8, 1920, 60, 2, 0, -1, Kind::Steps},
-                    Case{png::Pels::Bgr, 8, 1920, 60, 2, 0, -1, Kind::Repeats},
-                    Case{png::Pels::Bgr, 8, 1920, 230, 5, 0, -1, Kind::Bands},
-                    Case{png::Pels::Rgb, 8, 333, 61, 3, 0, -1, Kind::Bands},
-                    Case{png::Pels::Bgr, 8, 1920, 200, 1, 0, -1},
-                    Case{png::Pels::Bgr, 8, 1920, 200, 8, 0, -1},
-                    Case{png::Pels::Rgba, 8, 33, 17, 2, 0, -1},
-                    Case{png::Pels::Indexed, 1, 13, 9, 2, 2, -1},
-                    Case{png::Pels::Indexed, 2, 13, 9, 2, 4, 1},
-                    Case{png::Pels::Indexed, 4, 13, 300, 4, 16, -1},
-                    Case{png::Pels::Indexed, 8, 4000, 90, 4, 256, 200},
-                    Case{png::Pels::Indexed, 8, 5, 5, 1, 3, 0}));
+INSTANTIATE_TEST_SUITE_P(Formats, EncodeCase,
+                         testing::Values(Case{png::Pels::Rgb, 8, 1, 1, 4, 0, -1},
+                                         Case{png::Pels::Rgb, 8, 7, 5, 1, 0, -1},
+                                         Case{png::Pels::Bgr, 8, 1920, 21, 4, 0, -1},
+                                         Case{png::Pels::Bgr, 8, 1920, 22, 4, 0, -1},
+                                         Case{png::Pels::Bgr, 8, 1920, 23, 3, 0, -1},
+                                         Case{png::Pels::Bgr, 8, 1920, 100, 4, 0, -1, Kind::Noise},
+                                         Case{png::Pels::Bgr, 8, 1920, 100, 4, 0, -1, Kind::Smooth},
+                                         Case{png::Pels::Bgr, 8, 1920, 60, 2, 0, -1, Kind::Steps},
+                                         Case{png::Pels::Bgr, 8, 1920, 60, 2, 0, -1, Kind::Repeats},
+                                         Case{png::Pels::Bgr, 8, 1920, 230, 5, 0, -1, Kind::Bands},
+                                         Case{png::Pels::Rgb, 8, 333, 61, 3, 0, -1, Kind::Bands},
+                                         Case{png::Pels::Bgr, 8, 1920, 200, 1, 0, -1},
+                                         Case{png::Pels::Bgr, 8, 1920, 200, 8, 0, -1},
+                                         Case{png::Pels::Rgba, 8, 33, 17, 2, 0, -1},
+                                         Case{png::Pels::Indexed, 1, 13, 9, 2, 2, -1},
+                                         Case{png::Pels::Indexed, 2, 13, 9, 2, 4, 1},
+                                         Case{png::Pels::Indexed, 4, 13, 300, 4, 16, -1},
+                                         Case{png::Pels::Indexed, 8, 4000, 90, 4, 256, 200},
+                                         Case{png::Pels::Indexed, 8, 5, 5, 1, 3, 0}));
 
 png::Format Small() {
     png::Format f;
@@ -382,7 +382,8 @@ TEST(PngEncoder, PicturesAtOnceAndAtOtherPrioritiesComeOutAsAlone) {
     };
     // The rows of a picture, telling the priorities of the threads that read them.
     struct Watched final : png::RowSource {
-        explicit Watched(const png::Format& f, std::uint32_t seed) : picture(f, seed, Kind::Bands) {}
+        explicit Watched(const png::Format& f, std::uint32_t seed)
+            : picture(f, seed, Kind::Bands) {}
         bool Prepare(unsigned w) override { return picture.Prepare(w); }
         bool Row(unsigned w, std::uint32_t y, std::uint8_t* out) override {
             const int nice = getpriority(PRIO_PROCESS, 0);
