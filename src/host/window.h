@@ -238,11 +238,6 @@ bool PostMessage(Hwnd window, std::uint32_t msg, MsgParam mp1 = 0, MsgParam mp2 
 // Runs the window procedure now and returns its result; from another thread it
 // runs on the window's thread while the caller waits.
 MsgResult SendMessage(Hwnd window, std::uint32_t msg, MsgParam mp1 = 0, MsgParam mp2 = 0);
-// SendMessage without waiting for the result: from another thread the window
-// procedure runs on the window's thread after everything this thread asked
-// of that thread before and before all it asks later, SendMessage's calls
-// included; on the window's own thread it runs now.
-void SendMessageNoWait(Hwnd window, std::uint32_t msg, MsgParam mp1 = 0, MsgParam mp2 = 0);
 // Posts Msg::Quit to the calling thread's queue.
 void PostQuitMessage();
 

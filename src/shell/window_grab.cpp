@@ -85,19 +85,21 @@ void FlashIcon(host::Hwnd hwndMain) {
 // and the request it is for, if one asked.
 class WindowSave final : public SaveEvents {
   public:
+    // Made on the window's thread, which also asks here where the strip goes:
+    // the worker starts without waiting for anything of the window's.
     WindowSave(host::Hwnd hwnd, std::uint32_t sound, std::shared_ptr<host::ChannelRequest> asker)
-        : hwnd_(hwnd), sound_(sound), asker_(std::move(asker)) {}
-
-    ProgressPlace Started() override {
-        // Both asked for before the panel is disabled: the window's repaint
-        // that follows would hold them up.
+        : hwnd_(hwnd), sound_(sound), asker_(std::move(asker)) {
         place_.hps = host::GetWindowPs(hwnd_);
         host::QueryWindowRect(hwnd_, &place_.window);
-        // The outputs need not wait for the panel: they write the job's own
-        // settings, and whatever they ask of the window comes after it.
-        host::SendMessageNoWait(hwnd_, SaveWorkerRequest, kSaveDisablePanel);
-        return place_;
     }
+    // A save that never started leaves the space it was given.
+    ~WindowSave() override {
+        if (place_.hps != host::kNoPs) host::ReleasePs(place_.hps);
+    }
+    WindowSave(const WindowSave&) = delete;
+    WindowSave& operator=(const WindowSave&) = delete;
+
+    ProgressPlace Started() override { return place_; }
     // The program's own words, and on a second line the file and what failed.
     void Failed(const char* text, const char* title, const std::string& reason) override {
         const std::string told = reason.empty() ? std::string(text) : std::string(text) + "\n" + reason;
@@ -107,7 +109,7 @@ class WindowSave final : public SaveEvents {
         if (asker_) asker_->Made(file);
     }
     void Finished(bool complete) override {
-        host::ReleasePs(place_.hps);
+        host::ReleasePs(std::exchange(place_.hps, host::kNoPs));
         host::InvalidateWindow(hwnd_);
         host::SendMessage(hwnd_, SaveWorkerRequest, kSaveEnablePanel);
         if (!complete) return;
@@ -275,7 +277,12 @@ void HandleGrabReady(host::Hwnd hwndMain) {
         ShowErrorBox(hwndMain, kNoThread, "Glimmet Save ERROR", 1);
         bReady = 1;
         Refuse(asker, kNoThread);
+        return;
     }
+    // The panel is disabled here while the worker begins: the outputs write
+    // the job's own settings, nothing of the window can change before this
+    // returns, and whatever the worker asks of the window comes after it.
+    HandleSaveWorkerRequest(hwndMain, kSaveDisablePanel);
 }
 
 void HandleSaveWorkerRequest(host::Hwnd hwnd, host::MsgParam request) {

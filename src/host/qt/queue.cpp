@@ -227,16 +227,6 @@ MsgResult SendMessage(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2
     return OnGui([&] { return CallProc(window, msg, mp1, mp2); });
 }
 
-void SendMessageNoWait(Hwnd window, std::uint32_t msg, MsgParam mp1, MsgParam mp2) {
-    if (window == kNoWindow || window == kDesktop) return;
-    DeliverSentMessage({window, msg, mp1, mp2});
-    if (OnGuiThread() || !qApp) {
-        CallProc(window, msg, mp1, mp2);
-        return;
-    }
-    PostOnGui([=] { CallProc(window, msg, mp1, mp2); });
-}
-
 void PostQuitMessage() {
     Push(OwnQueue(), QueuedMsg{kNoWindow, Msg::Quit, 0, 0}, OnGuiThread());
 }

@@ -236,12 +236,9 @@ class GrabAndSave : public MainWindow {
     }
 
     // Pumps until the worker waits in `hold`.
-    // Then the window carries out what the worker asked of it before the
-    // hold without waiting (the panel's disabling).
     void WaitUntilHeld() {
         ASSERT_TRUE(host::testing::PumpUntil([&] { return hold.Held(); }, 6000))
             << "the save never reached the hold";
-        host::testing::Pump();
     }
 
     // Holds the worker inside the output whose share of the strip starts

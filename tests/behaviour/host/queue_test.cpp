@@ -2,7 +2,6 @@
 #include "fixture.h"
 
 #include <atomic>
-#include <chrono>
 #include <string>
 
 namespace hosttest {
@@ -37,35 +36,6 @@ TEST_F(HostTest, SendFromAnotherThreadRunsOnTheWindowsThreadWhileTheSenderWaits)
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].thread, std::this_thread::get_id());
     EXPECT_EQ(readBack, "WORKER");
-}
-
-// A send that does not wait returns before the window's thread has run it,
-// and it runs there before the sends that follow it.
-TEST_F(HostTest, ASendThatDoesNotWaitRunsBeforeTheSendsAfterIt) {
-    Hwnd w = Open();
-    std::atomic<bool> returned{false}, done{false};
-    std::thread worker([&] {
-        Hab hab = Initialize();
-        Hmq hmq = CreateMessageQueue(hab);
-        SendMessageNoWait(w, kPing, 1, 0);
-        returned = true;
-        SendMessage(w, kPing, 2, 0);
-        DestroyMessageQueue(hmq);
-        Terminate(hab);
-        done = true;
-    });
-    // Nothing is pumped meanwhile: a send that waited would not return.
-    for (int i = 0; i < 2000 && !returned; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(returned.load());
-    EXPECT_TRUE(gRec.Of(kPing).empty()) << "ran before the window's thread was free";
-    ASSERT_TRUE(ht::PumpUntil([&] { return done.load(); }));
-    worker.join();
-    auto pings = gRec.Of(kPing);
-    ASSERT_EQ(pings.size(), 2u);
-    EXPECT_EQ(pings[0].mp1, 1u);
-    EXPECT_EQ(pings[1].mp1, 2u);
-    EXPECT_EQ(pings[0].thread, std::this_thread::get_id());
 }
 
 // A call carried over while the GUI thread is inside another carried-over call
