@@ -205,9 +205,13 @@ class Streams {
             ready_[k] = false;
         }
         if (!ready_[k]) {
+            // Codes alone gain from zlib's larger blocks; matches pack as small
+            // with half its hash table, which the threads keep.
             const int strategy = k == Codes ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
+            const int memory = k == Codes ? 9 : 8;
             z_[k] = z_stream{};
-            if (deflateInit2(&z_[k], level, Z_DEFLATED, -15, 9, strategy) != Z_OK) return nullptr;
+            if (deflateInit2(&z_[k], level, Z_DEFLATED, -15, memory, strategy) != Z_OK)
+                return nullptr;
             ready_[k] = true;
             level_[k] = level;
         } else if (deflateReset(&z_[k]) != Z_OK) {
