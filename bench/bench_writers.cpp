@@ -4,6 +4,7 @@
 #include "counting_alloc.h"
 #include "picture.h"
 #include "writers/bmp.h"
+#include "writers/png.h"
 #include "writers/ps.h"
 #include "writers/pseg.h"
 
@@ -67,6 +68,13 @@ template <PsColour kColour> void BM_SavePS(benchmark::State& state) {
     });
 }
 
+// On one thread (what the picture costs) and on as many as the machine has.
+template <unsigned kThreads> void BM_SavePNG(benchmark::State& state) {
+    RunWriter(state, [](const PictureView& v, const FileTarget& f, WriteProgress& p) {
+        return SavePNG(v, f, PngOptions{kThreads}, p);
+    });
+}
+
 // The same bytes as SaveBMP's rows, each written with one plain fwrite.
 void BM_FwriteFloor(benchmark::State& state) {
     const int bits = int(state.range(0)), height = int(state.range(1));
@@ -95,6 +103,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_SaveBMP)->Apply(Sizes);
 BENCHMARK(BM_FwriteFloor)->Apply(Sizes);
 BENCHMARK(BM_SavePSEG)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_SavePNG, 1)->Apply(Sizes);
+BENCHMARK_TEMPLATE(BM_SavePNG, 0)->Apply(Sizes);
 BENCHMARK_TEMPLATE(BM_SavePS, PsColour::Colour)->Apply(Sizes);
 BENCHMARK_TEMPLATE(BM_SavePS, PsColour::BlackWhite)->Apply(Sizes);
 BENCHMARK_TEMPLATE(BM_SavePS, PsColour::Both)->Apply(Sizes);

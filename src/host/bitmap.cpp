@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 namespace host {
@@ -19,8 +20,8 @@ using store::MemoryPs;
 
 namespace store {
 
-std::mutex& Mutex() {
-    static std::mutex mutex;
+std::shared_mutex& Mutex() {
+    static std::shared_mutex mutex;
     return mutex;
 }
 
@@ -193,7 +194,7 @@ template <class SetColour>
 std::int32_t Query(Hps ps, std::int32_t firstLine, std::int32_t lineCount, std::uint8_t* buffer,
                    std::int32_t outBits, SetColour setColour) {
     if (!buffer || lineCount <= 0 || firstLine < 0 || !SupportedDepth(outBits)) return 0;
-    std::lock_guard lock(store::Mutex());
+    std::shared_lock lock(store::Mutex());
     MemoryPs* space = nullptr;
     const MemoryBitmap* bm = store::Selected(ps, &space);
     if (!bm || firstLine >= bm->height) return 0;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <shared_mutex>
 #include <utility>
 #include <vector>
 
@@ -73,8 +74,9 @@ struct MemoryPs {
     std::array<Rgb, 256> colours{};
 };
 
-// Everything below is guarded by Mutex().
-std::mutex& Mutex();
+// Everything below is guarded by Mutex(): shared by those that only read
+// pels (the threads of one save read at the same time), whole for the rest.
+std::shared_mutex& Mutex();
 // The bitmap selected into ps, or nullptr; with its space in *space when asked.
 MemoryBitmap* Selected(Hps ps, MemoryPs** space = nullptr);
 

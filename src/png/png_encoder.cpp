@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -13,6 +14,9 @@
 #include <new>
 #include <thread>
 #include <vector>
+
+#include <sched.h>
+#include <sys/resource.h>
 
 namespace png {
 
@@ -24,10 +28,16 @@ constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '
 // a strip's own start costs nothing next to its deflating.
 constexpr std::size_t kStripBytes = 128 * 1024;
 constexpr unsigned kMostThreads = 16;
-// A strip whose bytes' entropy is below this share of them packs much better
-// with matches (a desktop's strips: a quarter or less); above the other, with
-// codes alone (noise: over half). Between them both ways are tried.
+// A strip of photo-like rows whose bytes' entropy is below this share of them
+// packs much better with matches; above the other, with codes alone (noise:
+// over half). Between them both ways are tried.
 constexpr double kMatchesOnly = 0.30, kCodesOnly = 0.50;
+// The fast way of looking for matches, for strips of screen-like rows: zlib's
+// level 1 (no lazy matching) with longer chains and matches. Flat runs and
+// repeated glyphs are found at once, so it packs them within a few per cent
+// of level 6 in less than half the time.
+constexpr int kScreenLevel = 1, kScreenGood = 8, kScreenLazy = 32, kScreenNice = 258,
+              kScreenChain = 64;
 
 int Channels(Pels pels) {
     switch (pels) {
@@ -61,25 +71,43 @@ bool WriteChunk(ByteSink& sink, const char* type, const std::uint8_t* data, std:
     return sink.Write(head, 8) && (n == 0 || sink.Write(data, n)) && sink.Write(tail, 4);
 }
 
-// The five filters of one row; the one whose bytes, read as signed, sum to
-// the least is taken (flat areas and text then come out as runs of zeros).
-// Each filter is a loop of its own, simple enough for the compiler to do
-// many bytes at a time.
+// A buffer that grows to the largest size asked for and is kept.
+struct Bytes {
+    std::unique_ptr<std::uint8_t[]> p;
+    std::size_t size = 0;
+    bool Ensure(std::size_t n) {
+        if (p && size >= n) return true;
+        p.reset(new (std::nothrow) std::uint8_t[n]);
+        size = p ? n : 0;
+        return bool(p);
+    }
+    std::uint8_t* get() const { return p.get(); }
+};
+
+// A row where at least half the bytes equal the one a pel to the left or the
+// one above (a desktop's flat areas, text and gradients: mostly over 60 %) is
+// screen-like. It goes unfiltered, where its runs and repeated glyphs are
+// matches of its own bytes and pack smaller than any filter's differences,
+// unless Sub or Up leaves under half as many different byte values (the steps
+// of a gradient). Sub then, which leaves a gradient's steps the same in every
+// row, so that the rows match each other; Up only where it leaves under half
+// as many values again. Other rows (photos, noise: mostly under 30 %) get the
+// one of the five filters whose bytes, read as signed, sum to the least. Each
+// loop is simple enough for the compiler to do many bytes at a time.
 class RowFilter {
   public:
     bool Allocate(std::size_t rowBytes, int bpp) {
         n_ = rowBytes;
         bpp_ = std::size_t(bpp);
-        for (auto& c : candidates_) {
-            c.reset(new (std::nothrow) std::uint8_t[rowBytes]);
-            if (!c) return false;
-        }
+        for (Bytes& c : candidates_)
+            if (!c.Ensure(rowBytes)) return false;
         return true;
     }
 
     // Filters cur against prev (all zeros above the top row) into out, which
-    // receives the filter byte and the row: RowBytes + 1 bytes.
-    void Filter(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
+    // receives the filter byte and the row: RowBytes + 1 bytes. True when the
+    // row was screen-like.
+    bool Filter(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
                 std::uint8_t* out) {
         const std::size_t n = n_, bpp = std::min(bpp_, n_);
         std::uint8_t* __restrict sub = candidates_[0].get();
@@ -90,13 +118,30 @@ class RowFilter {
         for (std::size_t i = 0; i < bpp; ++i) {
             sub[i] = cur[i];
             up[i] = std::uint8_t(cur[i] - prev[i]);
-            avg[i] = std::uint8_t(cur[i] - (prev[i] >> 1));
-            paeth[i] = up[i];
         }
         for (std::size_t i = bpp; i < n; ++i)
             sub[i] = std::uint8_t(cur[i] - cur[i - bpp]);
         for (std::size_t i = bpp; i < n; ++i)
             up[i] = std::uint8_t(cur[i] - prev[i]);
+        std::uint32_t left = 0, above = 0; // bytes equal to the left one, to the upper one
+        for (std::size_t i = 0; i < n; ++i) {
+            left += sub[i] == 0;
+            above += up[i] == 0;
+        }
+        left -= std::uint32_t(std::count(sub, sub + bpp, 0)); // the first pel has no left one
+        if (2 * std::size_t(std::max(left, above)) >= n) {
+            // With two values or one, no filter leaves under half as many.
+            const int none = Values(cur), bySub = none > 2 ? Values(sub) : none;
+            const int byUp = none > 2 ? Values(up) : none;
+            const int best = 2 * std::min(bySub, byUp) < none ? (bySub < 2 * byUp ? 1 : 2) : 0;
+            out[0] = std::uint8_t(best);
+            std::memcpy(out + 1, best == 0 ? cur : best == 1 ? sub : up, n);
+            return true;
+        }
+        for (std::size_t i = 0; i < bpp; ++i) {
+            avg[i] = std::uint8_t(cur[i] - (prev[i] >> 1));
+            paeth[i] = up[i];
+        }
         for (std::size_t i = bpp; i < n; ++i)
             avg[i] = std::uint8_t(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
         for (std::size_t i = bpp; i < n; ++i) {
@@ -120,11 +165,76 @@ class RowFilter {
         }
         out[0] = std::uint8_t(best);
         std::memcpy(out + 1, rows[best], n);
+        return false;
     }
 
   private:
+    // How many different values the row's bytes take, told by every seventh
+    // byte (which meets every channel in turn).
+    int Values(const std::uint8_t* v) const {
+        std::uint64_t seen[4] = {};
+        for (std::size_t i = 0; i < n_; i += 7)
+            seen[v[i] >> 6] |= std::uint64_t(1) << (v[i] & 63);
+        return std::popcount(seen[0]) + std::popcount(seen[1]) + std::popcount(seen[2]) +
+               std::popcount(seen[3]);
+    }
+
     std::size_t n_ = 0, bpp_ = 0;
-    std::unique_ptr<std::uint8_t[]> candidates_[4];
+    Bytes candidates_[4];
+};
+
+// One thread's deflate streams, each set up when a strip first needs it:
+// codes alone, matches at the asked level, and the fast matches of
+// screen-like strips.
+class Streams {
+  public:
+    Streams() = default;
+    ~Streams() {
+        for (int k = 0; k < 3; ++k)
+            if (ready_[k]) deflateEnd(&z_[k]);
+    }
+    Streams(const Streams&) = delete;
+    Streams& operator=(const Streams&) = delete;
+    enum Kind { Codes, Matches, Screen };
+    // The stream of that kind at that level (the screen's has its own),
+    // reset for a new strip; null when it cannot be had.
+    z_stream* Get(Kind k, int level) {
+        if (k == Screen) level = kScreenLevel;
+        if (ready_[k] && level_[k] != level) {
+            deflateEnd(&z_[k]);
+            ready_[k] = false;
+        }
+        if (!ready_[k]) {
+            // Codes alone gain from zlib's larger blocks; matches pack as small
+            // with half its hash table, which the threads keep.
+            const int strategy = k == Codes ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
+            const int memory = k == Codes ? 9 : 8;
+            z_[k] = z_stream{};
+            if (deflateInit2(&z_[k], level, Z_DEFLATED, -15, memory, strategy) != Z_OK)
+                return nullptr;
+            ready_[k] = true;
+            level_[k] = level;
+        } else if (deflateReset(&z_[k]) != Z_OK) {
+            return nullptr;
+        }
+        // A reset brings back the level's own figures.
+        if (k == Screen &&
+            deflateTune(&z_[k], kScreenGood, kScreenLazy, kScreenNice, kScreenChain) != Z_OK)
+            return nullptr;
+        return &z_[k];
+    }
+
+  private:
+    z_stream z_[3] = {};
+    bool ready_[3] = {};
+    int level_[3] = {};
+};
+
+// What one thread works with, kept from picture to picture.
+struct Kit {
+    RowFilter filter;
+    Bytes prev, cur, filtered, spare;
+    Streams z;
 };
 
 struct Strip {
@@ -159,31 +269,17 @@ class Job {
     Strip& At(std::size_t i) { return strips_[i]; }
 
     // One thread's work: strips in turn until none is left or the end is asked for.
-    void Work(unsigned worker) {
-        RowFilter filter;
-        std::unique_ptr<std::uint8_t[]> prev(new (std::nothrow) std::uint8_t[rowBytes_]);
-        std::unique_ptr<std::uint8_t[]> cur(new (std::nothrow) std::uint8_t[rowBytes_]);
-        const std::size_t most = std::size_t(format_.height) ? (rowBytes_ + 1) * MaxRows() : 0;
-        std::unique_ptr<std::uint8_t[]> filtered(new (std::nothrow) std::uint8_t[most]);
-        z_stream huffman{}, matching{};
-        const bool hOk = deflateInit2(&huffman, options_.level, Z_DEFLATED, -15, 9,
-                                      Z_HUFFMAN_ONLY) == Z_OK;
-        const bool mOk = deflateInit2(&matching, options_.level, Z_DEFLATED, -15, 9,
-                                      Z_DEFAULT_STRATEGY) == Z_OK;
-        Spare spare;
-        const bool ok = hOk && mOk && prev && cur && filtered &&
-                        filter.Allocate(rowBytes_, std::max(1, BytesPerPel()));
+    void Work(unsigned worker, Kit& kit) {
+        const bool ok = kit.prev.Ensure(rowBytes_) && kit.cur.Ensure(rowBytes_) &&
+                        kit.filtered.Ensure((rowBytes_ + 1) * MaxRows()) &&
+                        kit.filter.Allocate(rowBytes_, std::max(1, BytesPerPel()));
         for (;;) {
             const std::size_t i = next_.fetch_add(1);
             if (i >= count_) break;
             Strip& s = strips_[i];
-            const bool done = ok && !stop_.load() &&
-                              DoStrip(worker, s, i + 1 == count_, filter, prev.get(), cur.get(),
-                                      filtered.get(), huffman, matching, spare);
+            const bool done = ok && !stop_.load() && DoStrip(worker, s, i + 1 == count_, kit);
             Finish(s, done);
         }
-        if (hOk) deflateEnd(&huffman);
-        if (mOk) deflateEnd(&matching);
     }
 
     void Stop() { stop_ = true; }
@@ -210,21 +306,8 @@ class Job {
         return true;
     }
 
-    // A second output buffer for a strip, kept from strip to strip.
-    struct Spare {
-        std::unique_ptr<std::uint8_t[]> bytes;
-        std::size_t size = 0;
-        bool Ensure(std::size_t n) {
-            if (bytes && size >= n) return true;
-            bytes.reset(new (std::nothrow) std::uint8_t[n]);
-            size = bytes ? n : 0;
-            return bool(bytes);
-        }
-    };
-
-    bool DoStrip(unsigned worker, Strip& s, bool last, RowFilter& filter, std::uint8_t* prev,
-                 std::uint8_t* cur, std::uint8_t* filtered, z_stream& huffman, z_stream& matching,
-                 Spare& spare) {
+    bool DoStrip(unsigned worker, Strip& s, bool last, Kit& kit) {
+        std::uint8_t *prev = kit.prev.get(), *cur = kit.cur.get(), *filtered = kit.filtered.get();
         const bool indexed = format_.pels == Pels::Indexed;
         if (s.first == 0) {
             std::memset(prev, 0, rowBytes_);
@@ -232,6 +315,7 @@ class Job {
             return false;
         }
         std::uint8_t* out = filtered;
+        std::uint32_t screenRows = 0;
         for (std::uint32_t k = 0; k < s.rows; ++k) {
             if (!Fetch(worker, s.first + k, cur)) return false;
             if (indexed) {
@@ -239,7 +323,7 @@ class Job {
                 *out = 0;
                 std::memcpy(out + 1, cur, rowBytes_);
             } else {
-                filter.Filter(cur, prev, out);
+                screenRows += kit.filter.Filter(cur, prev, out);
                 std::swap(prev, cur);
             }
             out += rowBytes_ + 1;
@@ -247,25 +331,34 @@ class Job {
         s.raw = std::size_t(out - filtered);
         s.adler = adler32(1, filtered, uInt(s.raw));
 
-        // Noise packs best without looking for matches, which only cost
-        // codes there; a desktop's flat areas and text pack best with them.
-        // What codes alone would make of the strip is told by its bytes'
-        // entropy: far below half, matches are looked for; far above, codes
-        // alone; in between both are tried and the smaller kept.
-        const double codes = EntropyBytes(filtered, s.raw) / double(s.raw);
+        // A strip of mostly screen-like rows packs best by matches, found
+        // the fast way. Noise packs best without looking for matches, which
+        // only cost codes there; photos with smooth areas pack best with
+        // them. What codes alone would make of such a strip is told by its
+        // bytes' entropy: far below half, matches are looked for; far above,
+        // codes alone; in between both are tried and the smaller kept.
+        const bool screen = 2 * screenRows >= s.rows;
+        const double codes = screen ? 0 : EntropyBytes(filtered, s.raw) / double(s.raw);
         const bool tryCodes = codes > kMatchesOnly, tryMatches = codes < kCodesOnly;
-        const std::size_t bound = deflateBound(&huffman, uLong(s.raw)) + 16;
+        // zlib's bound for these bytes under any of the streams' settings.
+        const std::size_t bound = deflateBound(nullptr, uLong(s.raw)) + 16;
         s.packed.reset(new (std::nothrow) std::uint8_t[bound]);
         if (!s.packed) return false;
-        z_stream& first = tryCodes ? huffman : matching;
-        if (!Deflate(first, filtered, s.raw, last, s.packed.get(), bound, &s.packedBytes))
+        const Streams::Kind kind = screen     ? Streams::Screen
+                                   : tryCodes ? Streams::Codes
+                                              : Streams::Matches;
+        z_stream* first = kit.z.Get(kind, options_.level);
+        if (!first ||
+            !Deflate(*first, filtered, s.raw, last, s.packed.get(), bound, &s.packedBytes))
             return false;
         if (tryCodes && tryMatches) {
-            if (!spare.Ensure(bound)) return false;
+            if (!kit.spare.Ensure(bound)) return false;
             std::size_t m = 0;
-            if (!Deflate(matching, filtered, s.raw, last, spare.bytes.get(), bound, &m)) return false;
+            z_stream* second = kit.z.Get(Streams::Matches, options_.level);
+            if (!second || !Deflate(*second, filtered, s.raw, last, kit.spare.get(), bound, &m))
+                return false;
             if (m < s.packedBytes) {
-                std::swap(s.packed, spare.bytes);
+                std::memcpy(s.packed.get(), kit.spare.get(), m);
                 s.packedBytes = m;
             }
         }
@@ -297,7 +390,6 @@ class Job {
     // strips can simply be joined.
     static bool Deflate(z_stream& z, std::uint8_t* in, std::size_t n, bool last, std::uint8_t* out,
                         std::size_t room, std::size_t* packed) {
-        if (deflateReset(&z) != Z_OK) return false;
         z.next_in = in;
         z.avail_in = uInt(n);
         z.next_out = out;
@@ -327,6 +419,114 @@ class Job {
     std::mutex mutex_;
     std::condition_variable ready_;
 };
+
+// How a thread is scheduled: a thread takes its starter's.
+struct Scheduling {
+    int policy = 0, nice = 0;
+    bool operator==(const Scheduling&) const = default;
+    // Linux keeps both per thread; 0 names the calling one.
+    static Scheduling OfThisThread() {
+        return {sched_getscheduler(0), getpriority(PRIO_PROCESS, 0)};
+    }
+};
+
+// Worker threads kept from picture to picture, with their buffers and
+// streams: starting a dozen threads and setting them up took as long as a
+// desktop's strips. One job at a time. The threads are started by the job's
+// caller, so that they run at its priority; a caller of another one gets
+// threads of its own.
+class Crew {
+  public:
+    Crew() = default;
+    ~Crew() { Dismiss(); }
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    // Makes sure of n workers; how many there are (0: not one could be started).
+    unsigned Reserve(unsigned n) {
+        const Scheduling caller = Scheduling::OfThisThread();
+        if (!threads_.empty() && caller != scheduling_) Dismiss();
+        scheduling_ = caller;
+        std::lock_guard lock(mutex_);
+        while (threads_.size() < n) {
+            try {
+                const unsigned index = unsigned(threads_.size());
+                threads_.emplace_back([this, index, seen = generation_] { Serve(index, seen); });
+            } catch (...) {
+                break;
+            }
+        }
+        return unsigned(std::min<std::size_t>(n, threads_.size()));
+    }
+
+    // Workers 0 to n - 1 (n from Reserve) take the job's strips.
+    void Run(Job& job, unsigned n) {
+        {
+            std::lock_guard lock(mutex_);
+            job_ = &job;
+            asked_ = running_ = n;
+            ++generation_;
+        }
+        go_.notify_all();
+    }
+
+    // Until every worker of the job has left it.
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return running_ == 0; });
+        job_ = nullptr;
+    }
+
+  private:
+    void Serve(unsigned index, std::uint64_t seen) {
+        Kit kit;
+        for (;;) {
+            Job* job = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                go_.wait(lock, [&] { return quit_ || generation_ != seen; });
+                if (quit_) return;
+                seen = generation_;
+                if (index >= asked_) continue;
+                job = job_;
+            }
+            job->Work(index, kit);
+            {
+                std::lock_guard lock(mutex_);
+                if (--running_ == 0) done_.notify_all();
+            }
+        }
+    }
+
+    // Ends the threads, between jobs.
+    void Dismiss() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        go_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+        threads_.clear();
+        quit_ = false;
+    }
+
+    std::vector<std::thread> threads_;
+    Scheduling scheduling_;
+    std::mutex mutex_;
+    std::condition_variable go_, done_;
+    Job* job_ = nullptr;
+    std::uint64_t generation_ = 0;
+    unsigned asked_ = 0, running_ = 0;
+    bool quit_ = false;
+};
+
+// The crew the program keeps, and who has it now.
+Crew& KeptCrew() {
+    static Crew crew;
+    return crew;
+}
+std::mutex gKeptCrewInUse;
 
 bool ValidFormat(const Format& f) {
     if (f.width == 0 || f.height == 0 || f.width > 0x7FFFFFFFu || f.height > 0x7FFFFFFFu)
@@ -417,19 +617,16 @@ Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* p
     if (rowBytes + 1 > 0x3FFFFFFFu) return Status::BadFormat;
     Job job(format, rows, options, rowBytes);
     if (!job.Plan()) return Status::NoMemory;
-    const unsigned workers = Threads(options, job.Count());
+    // A picture encoded while another has the kept crew gets one of its own.
+    Crew own;
+    std::unique_lock kept(gKeptCrewInUse, std::try_to_lock);
+    Crew& crew = kept.owns_lock() ? KeptCrew() : own;
+    // The workers take every strip between them; with none, nothing would.
+    const unsigned workers = crew.Reserve(Threads(options, job.Count()));
+    if (workers == 0) return Status::NoMemory;
     if (!rows.Prepare(workers)) return Status::ReadFailed;
     if (!WriteHeader(format, sink)) return Status::WriteFailed;
-
-    std::vector<std::thread> threads;
-    try {
-        threads.reserve(workers);
-        for (unsigned w = 0; w < workers; ++w)
-            threads.emplace_back([&job, w] { job.Work(w); });
-    } catch (...) {
-        // The threads started take every strip; with none started, nothing would.
-        if (threads.empty()) return Status::NoMemory;
-    }
+    crew.Run(job, workers);
 
     Status status = Status::Done;
     uLong adler = 1;
@@ -464,8 +661,7 @@ Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* p
             status = Status::Stopped;
     }
     if (status != Status::Done) job.Stop();
-    for (std::thread& t : threads)
-        t.join();
+    crew.Wait();
     if (status == Status::Stopped) return EndStopped(format, done, adler, sink);
     if (status != Status::Done) return status;
     return End(adler, nullptr, 0, sink);

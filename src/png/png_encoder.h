@@ -56,7 +56,8 @@ class Progress {
 };
 
 struct Options {
-    int level = 6;        // zlib's 1 (fastest) to 9 (smallest), where matches are looked for
+    int level = 6;        // zlib's 1 (fastest) to 9 (smallest), where matches are looked for in
+                          // photo-like strips; screen-like ones always go the fast way
     unsigned threads = 0; // 0: as many as the machine has, at most 16
 };
 

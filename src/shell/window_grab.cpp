@@ -93,19 +93,23 @@ void FlashIcon(host::Hwnd hwndMain) {
 // and the request it is for, if one asked.
 class WindowSave final : public SaveEvents {
   public:
-    // A save with a request's own settings leaves the window's number as it is.
+    // Made on the window's thread, which also asks here where the strip goes:
+    // the worker starts without waiting for anything of the window's. A save
+    // with a request's own settings leaves the window's number as it is.
     WindowSave(host::Hwnd hwnd, std::uint32_t sound, std::shared_ptr<host::ChannelRequest> asker,
                bool ownNumber)
-        : hwnd_(hwnd), sound_(sound), asker_(std::move(asker)), ownNumber_(ownNumber) {}
-
-    ProgressPlace Started() override {
-        // Both asked for before the panel is disabled: the window's repaint
-        // that follows would hold them up.
+        : hwnd_(hwnd), sound_(sound), asker_(std::move(asker)), ownNumber_(ownNumber) {
         place_.hps = host::GetWindowPs(hwnd_);
         host::QueryWindowRect(hwnd_, &place_.window);
-        host::SendMessage(hwnd_, SaveWorkerRequest, kSaveDisablePanel);
-        return place_;
     }
+    // A save that never started leaves the space it was given.
+    ~WindowSave() override {
+        if (place_.hps != host::kNoPs) host::ReleasePs(place_.hps);
+    }
+    WindowSave(const WindowSave&) = delete;
+    WindowSave& operator=(const WindowSave&) = delete;
+
+    ProgressPlace Started() override { return place_; }
     // The program's own words, and on a second line the file and what failed.
     // The asker hears it at once: a script must not wait for the box's click.
     void Failed(const char* text, const char* title, const std::string& reason) override {
@@ -117,7 +121,7 @@ class WindowSave final : public SaveEvents {
         if (asker_) asker_->Made(file);
     }
     void Finished(bool complete) override {
-        host::ReleasePs(place_.hps);
+        host::ReleasePs(std::exchange(place_.hps, host::kNoPs));
         host::InvalidateWindow(hwnd_);
         host::SendMessage(hwnd_, SaveWorkerRequest, kSaveEnablePanel);
         if (!complete) return;
@@ -330,7 +334,12 @@ void HandleGrabReady(host::Hwnd hwndMain) {
         ShowErrorBox(hwndMain, kNoThread, "Glimmet Save ERROR", 1);
         bReady = 1;
         Refuse(asker.request, kNoThread);
+        return;
     }
+    // The panel is disabled here while the worker begins: the outputs write
+    // the job's own settings, nothing of the window can change before this
+    // returns, and whatever the worker asks of the window comes after it.
+    HandleSaveWorkerRequest(hwndMain, kSaveDisablePanel);
 }
 
 void HandleSaveWorkerRequest(host::Hwnd hwnd, host::MsgParam request) {

@@ -12,34 +12,44 @@
 namespace {
 
 // The region's rows, top first as the file has them; each thread of the
-// encoder reads through a reader of its own.
+// encoder reads through a reader of its own, which it opens with its first
+// row, so that the readers are set up on all threads at once.
 class RegionRows final : public png::RowSource {
   public:
     RegionRows(const PictureView& view, std::int32_t bits) : view_(view), bits_(bits) {}
-    const char* failure = nullptr;
 
     bool Prepare(unsigned workers) override {
-        readers_.reset(new (std::nothrow) RegionReader[workers]);
-        if (!readers_) {
-            failure = kWhyNoMemory;
-            return false;
-        }
-        for (unsigned i = 0; i < workers; ++i)
-            if ((failure = readers_[i].Open(view_, bits_))) return false;
-        return true;
+        readers_.reset(new (std::nothrow) Reader[workers]);
+        workers_ = readers_ ? workers : 0;
+        return bool(readers_);
     }
     bool Row(unsigned worker, std::uint32_t y, std::uint8_t* out) override {
-        const PictureRegion& r = view_.region;
-        const std::uint8_t* row = readers_[worker].Row(r.y0 + r.h - 1 - std::int32_t(y));
-        std::memcpy(out, row, bytes);
+        Reader& r = readers_[worker];
+        if (!r.open && (r.failure = r.reader.Open(view_, bits_))) return false;
+        r.open = true;
+        const PictureRegion& g = view_.region;
+        std::memcpy(out, r.reader.Row(g.y0 + g.h - 1 - std::int32_t(y)), bytes);
         return true;
+    }
+    // Why the rows could not be read, after the encoding.
+    const char* Failure() const {
+        if (!readers_) return kWhyNoMemory;
+        for (unsigned i = 0; i < workers_; ++i)
+            if (readers_[i].failure) return readers_[i].failure;
+        return kWhyNoPicture;
     }
     std::size_t bytes = 0;
 
   private:
+    struct Reader {
+        RegionReader reader;
+        bool open = false;
+        const char* failure = nullptr;
+    };
     const PictureView& view_;
     const std::int32_t bits_;
-    std::unique_ptr<RegionReader[]> readers_;
+    std::unique_ptr<Reader[]> readers_;
+    unsigned workers_ = 0;
 };
 
 class FileBytes final : public png::ByteSink {
@@ -114,7 +124,7 @@ WriteResult SavePNG(const PictureView& view, const FileTarget& file, const PngOp
         return WriteResult::Failed(kWhyNoMemory);
     case png::Status::ReadFailed:
         out.Fail();
-        return WriteResult::Failed(rows.failure ? rows.failure : kWhyNoPicture);
+        return WriteResult::Failed(rows.Failure());
     case png::Status::WriteFailed:
         break;
     }

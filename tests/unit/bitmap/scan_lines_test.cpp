@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -160,6 +162,37 @@ TEST_P(ScanLines, ReadingNeverChangesTheBitmap) {
     }
     ASSERT_EQ(host::QueryScanLines(m.ps, 0, 6, after.data(), own), 6);
     EXPECT_EQ(before, after);
+}
+
+// Several threads read one bitmap at once (as the threads of a save do) while
+// another makes and drops spaces and bitmaps of its own: every line read is
+// the bitmap's own.
+TEST_P(ScanLines, ThreadsReadAtOnceWhileOthersChangeTheStore) {
+    const int bits = GetParam();
+    MemoryBitmap m(45, 40, bits);
+    std::atomic<bool> reading{true};
+    std::thread other([&] {
+        while (reading)
+            MemoryBitmap scratch(9, 3, bits);
+    });
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&, t] {
+            host::BitmapInfo info = Ask(24);
+            std::vector<std::uint8_t> line(host::ScanLineBytes(24, 45));
+            for (int round = 0; round < 20; ++round)
+                for (int y = t; y < 40; y += 4) {
+                    if (host::QueryScanLines(m.ps, y, 1, line.data(), info) != 1) ++wrong;
+                    for (int x = 0; x < 45; ++x)
+                        if (Bgr(line.data() + 3 * x) != m.ColourAt(x, y)) ++wrong;
+                }
+        });
+    for (std::thread& r : readers)
+        r.join();
+    reading = false;
+    other.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, ScanLines, ::testing::Values(1, 4, 8, 24));

@@ -6,27 +6,53 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
 constexpr char kPython[] = "/usr/bin/python3";
 
+// What a picture's rows look like: a desktop's (flat stretches and steps with
+// a few stray bytes), noise, a photo's (smooth slopes with a little noise:
+// small differences, few equal neighbours), a gradient's steps across the row
+// and down the picture, a noisy row repeated, or bands of all of them a few
+// rows each, so that one strip holds rows of every kind.
+enum class Kind { Screen, Noise, Smooth, Steps, Repeats, Bands };
+
 // A picture in memory at the layout the encoder reads; rows can be made to fail.
 class Picture final : public png::RowSource {
   public:
-    Picture(const png::Format& f, std::uint32_t seed, bool noisy = false)
+    Picture(const png::Format& f, std::uint32_t seed, Kind kind = Kind::Screen)
         : format(f), bytes(png::RowBytes(f)) {
         data.resize(bytes * f.height);
         std::uint32_t r = seed;
-        for (std::uint32_t y = 0; y < f.height; ++y)
+        for (std::uint32_t y = 0; y < f.height; ++y) {
+            static constexpr Kind kBands[6] = {Kind::Screen, Kind::Noise, Kind::Screen,
+                                               Kind::Smooth, Kind::Steps, Kind::Repeats};
+            const Kind row = kind == Kind::Bands ? kBands[y / 4 % 6] : kind;
             for (std::size_t i = 0; i < bytes; ++i) {
                 r = r * 1664525u + 1013904223u;
-                // Flat stretches, steps and noise, so every filter gets chosen somewhere.
-                const std::uint8_t flat = std::uint8_t((i / 40 + y / 9) * 37);
-                data[y * bytes + i] = noisy || (r >> 29) == 0 ? std::uint8_t(r >> 8) : flat;
+                const std::uint8_t noise = std::uint8_t(r >> 8);
+                std::uint8_t& v = data[y * bytes + i];
+                if (row == Kind::Repeats && y % 4 != 0)
+                    v = data[(y - 1) * bytes + i];
+                else if (row == Kind::Noise || row == Kind::Repeats ||
+                         (row == Kind::Screen && (r >> 29) == 0))
+                    v = noise;
+                else if (row == Kind::Screen)
+                    v = std::uint8_t((i / 40 + y / 9) * 37);
+                else if (row == Kind::Steps)
+                    v = std::uint8_t(i % 3 == 0 ? i / 12 : i % 3 == 1 ? y / 3 : 0x80);
+                else
+                    v = std::uint8_t(i * 7 + y * 3 + (noise & 7));
             }
+        }
         if (f.pels == png::Pels::Indexed) // indices within the palette
             for (std::uint32_t y = 0; y < f.height; ++y)
                 for (std::uint32_t x = 0; x < f.width; ++x)
@@ -176,7 +202,7 @@ struct Case {
     std::uint32_t width, height;
     unsigned threads;
     int paletteSize, transparent;
-    bool noisy = false;
+    Kind kind = Kind::Screen;
 };
 
 class EncodeCase : public testing::TestWithParam<Case> {};
@@ -195,7 +221,7 @@ TEST_P(EncodeCase, PillowReadsBackEveryPel) {
     f.palette = palette.data();
     f.paletteSize = c.paletteSize;
     f.transparent = c.transparent;
-    Picture picture(f, c.width * 31 + c.height, c.noisy);
+    Picture picture(f, c.width * 31 + c.height, c.kind);
     TempDir dir;
     const std::string file = dir.Path("p.png");
     FileSink sink(file);
@@ -225,23 +251,29 @@ TEST_P(EncodeCase, PillowReadsBackEveryPel) {
 }
 
 // Strips hold 128 KiB of filtered rows: at 1920 RGB pels that is 22 rows, so
-// 21 to 23 rows and 200 rows end strips inside and at their edges. Noise and
-// flat areas are packed in different ways; a picture of both takes both.
-INSTANTIATE_TEST_SUITE_P(
-    Formats, EncodeCase,
-    testing::Values(Case{png::Pels::Rgb, 8, 1, 1, 4, 0, -1}, Case{png::Pels::Rgb, 8, 7, 5, 1, 0, -1},
-                    Case{png::Pels::Bgr, 8, 1920, 21, 4, 0, -1},
-                    Case{png::Pels::Bgr, 8, 1920, 22, 4, 0, -1},
-                    Case{png::Pels::Bgr, 8, 1920, 23, 3, 0, -1},
-                    Case{png::Pels::Bgr, 8, 1920, 100, 4, 0, -1, true},
-                    Case{png::Pels::Bgr, 8, 1920, 200, 1, 0, -1},
-                    Case{png::Pels::Bgr, 8, 1920, 200, 8, 0, -1},
-                    Case{png::Pels::Rgba, 8, 33, 17, 2, 0, -1},
-                    Case{png::Pels::Indexed, 1, 13, 9, 2, 2, -1},
-                    Case{png::Pels::Indexed, 2, 13, 9, 2, 4, 1},
-                    Case{png::Pels::Indexed, 4, 13, 300, 4, 16, -1},
-                    Case{png::Pels::Indexed, 8, 4000, 90, 4, 256, 200},
-                    Case{png::Pels::Indexed, 8, 5, 5, 1, 3, 0}));
+// 21 to 23 rows and 200 rows end strips inside and at their edges. A desktop's
+// rows, noise and a photo's are filtered and packed in different ways; bands
+// of them mix the ways within a strip and from strip to strip.
+INSTANTIATE_TEST_SUITE_P(Formats, EncodeCase,
+                         testing::Values(Case{png::Pels::Rgb, 8, 1, 1, 4, 0, -1},
+                                         Case{png::Pels::Rgb, 8, 7, 5, 1, 0, -1},
+                                         Case{png::Pels::Bgr, 8, 1920, 21, 4, 0, -1},
+                                         Case{png::Pels::Bgr, 8, 1920, 22, 4, 0, -1},
+                                         Case{png::Pels::Bgr, 8, 1920, 23, 3, 0, -1},
+                                         Case{png::Pels::Bgr, 8, 1920, 100, 4, 0, -1, Kind::Noise},
+                                         Case{png::Pels::Bgr, 8, 1920, 100, 4, 0, -1, Kind::Smooth},
+                                         Case{png::Pels::Bgr, 8, 1920, 60, 2, 0, -1, Kind::Steps},
+                                         Case{png::Pels::Bgr, 8, 1920, 60, 2, 0, -1, Kind::Repeats},
+                                         Case{png::Pels::Bgr, 8, 1920, 230, 5, 0, -1, Kind::Bands},
+                                         Case{png::Pels::Rgb, 8, 333, 61, 3, 0, -1, Kind::Bands},
+                                         Case{png::Pels::Bgr, 8, 1920, 200, 1, 0, -1},
+                                         Case{png::Pels::Bgr, 8, 1920, 200, 8, 0, -1},
+                                         Case{png::Pels::Rgba, 8, 33, 17, 2, 0, -1},
+                                         Case{png::Pels::Indexed, 1, 13, 9, 2, 2, -1},
+                                         Case{png::Pels::Indexed, 2, 13, 9, 2, 4, 1},
+                                         Case{png::Pels::Indexed, 4, 13, 300, 4, 16, -1},
+                                         Case{png::Pels::Indexed, 8, 4000, 90, 4, 256, 200},
+                                         Case{png::Pels::Indexed, 8, 5, 5, 1, 3, 0}));
 
 png::Format Small() {
     png::Format f;
@@ -309,6 +341,91 @@ TEST(PngEncoder, AStopLeavesAWholePictureOfTheRowsDone) {
     Picture p(Small(), 4);
     FileSink sink(dir.Path("d.png"));
     EXPECT_EQ(png::Encode(Small(), p, sink, &late), png::Status::Done);
+}
+
+// The file depends on the pels and the options alone, not on how the strips
+// fell to the threads nor on which thread was quicker.
+TEST(PngEncoder, TheSamePelsGiveTheSameBytesOnAnyNumberOfThreads) {
+    struct Memory final : png::ByteSink {
+        bool Write(const void* d, std::size_t n) override {
+            bytes.insert(bytes.end(), static_cast<const char*>(d), static_cast<const char*>(d) + n);
+            return true;
+        }
+        std::string bytes;
+    };
+    png::Format f;
+    f.width = 1920;
+    f.height = 230;
+    f.pels = png::Pels::Bgr;
+    Picture picture(f, 5, Kind::Bands);
+    std::string first;
+    for (unsigned threads : {1u, 3u, 8u, 16u, 16u}) {
+        Memory sink;
+        png::Options o;
+        o.threads = threads;
+        ASSERT_EQ(png::Encode(f, picture, sink, nullptr, o), png::Status::Done);
+        if (first.empty()) first = sink.bytes;
+        EXPECT_TRUE(sink.bytes == first) << threads << " threads";
+    }
+}
+
+// Two pictures encoded at the same time, on threads of different priorities,
+// each come out whole and as they would alone; every row is read on a thread
+// of its caller's priority, however the one before was run.
+TEST(PngEncoder, PicturesAtOnceAndAtOtherPrioritiesComeOutAsAlone) {
+    struct Memory final : png::ByteSink {
+        bool Write(const void* d, std::size_t n) override {
+            bytes.insert(bytes.end(), static_cast<const char*>(d), static_cast<const char*>(d) + n);
+            return true;
+        }
+        std::string bytes;
+    };
+    // The rows of a picture, telling the priorities of the threads that read them.
+    struct Watched final : png::RowSource {
+        explicit Watched(const png::Format& f, std::uint32_t seed)
+            : picture(f, seed, Kind::Bands) {}
+        bool Prepare(unsigned w) override { return picture.Prepare(w); }
+        bool Row(unsigned w, std::uint32_t y, std::uint8_t* out) override {
+            const int nice = getpriority(PRIO_PROCESS, 0);
+            {
+                std::lock_guard lock(mutex);
+                nices.insert(nice);
+            }
+            return picture.Row(w, y, out);
+        }
+        Picture picture;
+        std::mutex mutex;
+        std::set<int> nices;
+    };
+    png::Format f;
+    f.width = 1920;
+    f.height = 200;
+    f.pels = png::Pels::Bgr;
+    // On the calling thread, lowered by lowerBy first.
+    const auto encode = [&f](std::uint32_t seed, int lowerBy) {
+        if (lowerBy) setpriority(PRIO_PROCESS, 0, getpriority(PRIO_PROCESS, 0) + lowerBy);
+        const int own = getpriority(PRIO_PROCESS, 0);
+        Watched rows(f, seed);
+        Memory sink;
+        png::Options o;
+        o.threads = 6;
+        EXPECT_EQ(png::Encode(f, rows, sink, nullptr, o), png::Status::Done);
+        EXPECT_EQ(rows.nices, std::set<int>{own}) << "rows read at another priority";
+        return sink.bytes;
+    };
+    const std::string alone[2] = {encode(1, 0), encode(2, 0)};
+    std::string together[2], low;
+    {
+        std::thread a([&] { together[0] = encode(1, 0); });
+        std::thread b([&] { together[1] = encode(2, 0); });
+        a.join();
+        b.join();
+    }
+    EXPECT_TRUE(together[0] == alone[0]);
+    EXPECT_TRUE(together[1] == alone[1]);
+    std::thread([&] { low = encode(1, 5); }).join();
+    EXPECT_TRUE(low == alone[0]);
+    EXPECT_TRUE(encode(1, 0) == alone[0]);
 }
 
 TEST(PngEncoder, FormatsItCannotHoldAreRefused) {
