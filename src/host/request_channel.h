@@ -9,7 +9,8 @@
 // A holder that stays busy says so within a bounded time. Once taken, the
 // asker hears of every file the request makes and then how it ended.
 #pragma once
-#include <cstddef>
+#include "host/request_message.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,10 +21,6 @@ namespace host {
 // How long a request waits for a busy holder before the holder says it is busy.
 inline constexpr int kBusyWaitMs = 10000;
 
-// A request carries at most this many words (its options), each at most this
-// long; a request beyond either is refused whole, as is any malformed one.
-inline constexpr std::size_t kMaxRequestWords = 64;
-inline constexpr std::size_t kMaxRequestWordBytes = 4096;
 
 // One request, as its holder sees it. Taken on any one thread; told about and
 // finished from any thread. Dropped without being finished, it tells the asker

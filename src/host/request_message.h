@@ -2,12 +2,16 @@
 // words, one a line, each with "\" and line ends escaped; a bare "GRAB" asks
 // with no words. The same escaping carries the holder's file names and reasons.
 #pragma once
-#include "host/request_channel.h"
-
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace host {
+
+// A request carries at most this many words (its options), each at most this
+// long; a request beyond either is refused whole, as is any malformed one.
+inline constexpr std::size_t kMaxRequestWords = 64;
+inline constexpr std::size_t kMaxRequestWordBytes = 4096;
 
 // "\" as "\\", a line end as "\n", so that any text is one line.
 std::string Escaped(const std::string& text);
