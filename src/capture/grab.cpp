@@ -19,12 +19,6 @@ std::string NoMonitorText(const Settings& s) {
 
 namespace {
 
-bool IsCutRegion(const ChooseRegion& choose) {
-    using Cut = std::optional<CaptureRegionRecord> (*)(const Settings&);
-    const Cut* cut = choose.target<Cut>();
-    return cut && *cut == &CutRegion;
-}
-
 // CaptureBitmap made again of the region's size (where it is less than the
 // screen): the region of it to save, none when it cannot be made.
 std::optional<CaptureRegionRecord> OnlyRegion(const CaptureRegionRecord& region,
@@ -49,7 +43,7 @@ GrabResult GrabAndSave(const Settings& s, SaveEvents& events, const ChooseRegion
     }
     // The region on the screen, and what is saved of the picture.
     std::optional<CaptureRegionRecord> region, saved;
-    if (IsCutRegion(choose)) {
+    if (!choose) {
         // The region needs no picture: cut first, its pels alone are copied.
         region = CutRegion(s);
         if (region && !(saved = OnlyRegion(*region, s))) {

@@ -37,10 +37,9 @@ std::string NoMonitorText(const Settings& s);
 // How the region is had once the picture is taken; none saves nothing.
 using ChooseRegion = std::function<std::optional<CaptureRegionRecord>(const Settings&)>;
 
-// Every step at once on this thread, the region by `choose` (by default the
-// full screen, the active window or a monitor); the region becomes the last
-// grab's and the save tells `events`. The default's region needs no picture:
-// it is cut first, and CaptureBitmap is made again of its size for its pels
-// alone.
-GrabResult GrabAndSave(const Settings& s, SaveEvents& events,
-                       const ChooseRegion& choose = CutRegion);
+// Every step at once on this thread; the region becomes the last grab's and
+// the save tells `events`. With no `choose`, the settings' region (the full
+// screen, the active window or a monitor, as CutRegion cuts it) needs no
+// picture: it is cut first, and CaptureBitmap is made again of its size for
+// its pels alone. Otherwise `choose` picks the region of the whole picture.
+GrabResult GrabAndSave(const Settings& s, SaveEvents& events, const ChooseRegion& choose = {});

@@ -196,7 +196,7 @@ int GrabHere(bool pick, bool clipboardAsked) {
     Console console(names);
     const bool partial = !pick && s.Partial.Is(GrabMode::Partial);
     bool locked = true;
-    ChooseRegion choose = CutRegion;
+    ChooseRegion choose; // the settings' region, cut before the copy
     if (pick)
         choose = [&frame](const Settings&) { return FrameOnScreen(frame); };
     else if (partial)
