@@ -418,19 +418,20 @@ bool ParseGrabOptions(Settings& s, const std::vector<std::string>& words, std::s
     return reading.allTaken;
 }
 
+bool IsOption(const std::string& word, const char* option) {
+    const std::size_t lead = LeadOf(word.c_str());
+    const Option* row = lead > 0 ? RowOf("/" + word.substr(lead)) : nullptr;
+    return row && std::strcmp(row->text, option) == 0;
+}
+
 bool NamesOption(int argc, char** argv, const char* option) {
-    for (int i = 1; i < argc; ++i) {
-        const std::size_t lead = LeadOf(argv[i]);
-        const Option* row = lead > 0 ? RowOf("/" + std::string(argv[i] + lead)) : nullptr;
-        if (row && std::strcmp(row->text, option) == 0) return true;
-    }
+    for (int i = 1; i < argc; ++i)
+        if (IsOption(argv[i], option)) return true;
     return false;
 }
 
 std::string WordForAnotherProcess(const std::string& word, const std::string& directory) {
-    const std::size_t lead = LeadOf(word.c_str());
-    const Option* row = lead > 0 ? RowOf("/" + word.substr(lead)) : nullptr;
-    if (!row || std::strcmp(row->text, "/PATH=") != 0) return word;
+    if (!IsOption(word, "/PATH=")) return word;
     const std::size_t value = word.find('=') + 1;
     std::string path = WithHome(word.substr(value));
     // With no directory known the copy is left to read it as its own.

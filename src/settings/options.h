@@ -32,8 +32,9 @@ bool ParseOptions(int argc, char** argv, std::FILE* warnings = stderr,
 bool ParseGrabOptions(Settings& s, const std::vector<std::string>& words, std::string* refused,
                       std::vector<std::string>* startOnly);
 
-// Whether one of argv[1] .. argv[argc - 1] is the option whose row is `option`
-// ("/CLIPBOARD" for "--clip").
+// Whether `word` is the option whose row is `option` ("/CLIPBOARD" for
+// "--clip"); and whether one of argv[1] .. argv[argc - 1] is.
+bool IsOption(const std::string& word, const char* option);
 bool NamesOption(int argc, char** argv, const char* option);
 
 // A word as another process (whose current directory may be elsewhere) is to

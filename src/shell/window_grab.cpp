@@ -40,6 +40,8 @@ std::deque<std::shared_ptr<host::ChannelRequest>> gAsked;
 struct Asker {
     std::shared_ptr<host::ChannelRequest> request;
     std::optional<Settings> settings;
+    // The settings the grab is taken with.
+    Settings& Used() { return settings ? *settings : CaptureSettings; }
 };
 // On the main thread: whom the grab on its way is for, from its picture to its save.
 Asker gAsker;
@@ -152,7 +154,7 @@ class WindowSave final : public SaveEvents {
 // The picture and the region, for `asker`.
 void Grab(host::Hwnd hwndMain, Asker asker) {
     const Grabbing grabbing;
-    const Settings& s = asker.settings ? *asker.settings : CaptureSettings;
+    const Settings& s = asker.Used();
     if (!AnyOutput(s)) {
         host::MessageBox(host::kDesktop, hwndMain, kNoOutput, CurrentEdition().noOutputTitle, 0,
                          host::kBoxCancel | host::kBoxMoveable);
@@ -212,12 +214,6 @@ Asker EndCountDown(host::Hwnd hwndMain) {
     return std::exchange(gCount.asker, {});
 }
 
-// Whether `word` is the option /24BIT, in any of its forms.
-bool Is24BitOption(const std::string& word) {
-    char* argv[] = {nullptr, const_cast<char*>(word.c_str())};
-    return NamesOption(2, argv, "/24BIT");
-}
-
 // Whom a grab is for: with a request that sent options, the window's own
 // settings (as the panel shows them) with those over them. False when the
 // options were refused, and the request with them.
@@ -241,7 +237,7 @@ bool AskerOf(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> request,
     // The window's start (/MIN, /LOGO) is no part of a grab, as with no copy
     // running; the depth is, and was chosen at the copy's start.
     for (const std::string& word : startOnly)
-        if (Is24BitOption(word) && CaptureBitmap.cBitCount != 24)
+        if (IsOption(word, "/24BIT") && CaptureBitmap.cBitCount != 24)
             asker->request->Note("the option \"" + word +
                                  "\" was not honoured: the running copy grabs at the depth it "
                                  "started with (" + std::to_string(CaptureBitmap.cBitCount) +
@@ -256,7 +252,7 @@ bool AskerOf(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> request,
 void DelayedGrab(host::Hwnd hwndMain, std::shared_ptr<host::ChannelRequest> request) {
     Asker asker;
     if (!AskerOf(hwndMain, std::move(request), &asker)) return;
-    const Settings& s = asker.settings ? *asker.settings : CaptureSettings;
+    const Settings& s = asker.Used();
     const std::int32_t delay = GrabDelayTenths(s);
     if (delay <= 0 || bReady == 0 || !AnyOutput(s)) return Grab(hwndMain, std::move(asker));
     if (!host::StartTimer(hwndMain, kDelayTimer, 100)) return Grab(hwndMain, std::move(asker));
@@ -297,7 +293,7 @@ namespace {
 // one, which the panel shows. False, told and refused, when none is free.
 // A request's own settings move their own number, which the panel does not show.
 bool TakeFreeNumber(host::Hwnd hwndMain, Asker& asker) {
-    Settings& s = asker.settings ? *asker.settings : CaptureSettings;
+    Settings& s = asker.Used();
     const std::int16_t was = s.sFileNbr;
     if (MoveToFreeFileNumber(s)) {
         if (s.sFileNbr != was && !asker.settings) ShowFileNumber(hwndMain);
@@ -318,8 +314,7 @@ void HandleGrabReady(host::Hwnd hwndMain) {
         return;
     }
     // The window closed while this message waited: the bitmap is gone.
-    std::unique_ptr<SaveJob> job =
-        MakeSaveJob(asker.settings ? *asker.settings : CaptureSettings, CaptureRegion);
+    std::unique_ptr<SaveJob> job = MakeSaveJob(asker.Used(), CaptureRegion);
     if (!job) {
         bReady = 1;
         return Refuse(asker.request, "the running copy was closed before it saved the grab");

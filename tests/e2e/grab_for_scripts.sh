@@ -9,23 +9,13 @@
 start_display 24
 xsetroot -solid '#336699'
 
-# once <name> <option...>: --grab in $WORK, its status in $status, its output
-# in $WORK/<name>.out and .err.
-once() {
-    local name=$1
-    shift
-    status=0
-    (cd "$WORK" && exec "$BIN/glimsnap" --grab "$@" >"$WORK/$name.out" 2>"$WORK/$name.err") ||
-        status=$?
-}
-
 "$BIN/glimsnap" -V | grep -qx 'glimsnap [0-9]*\.[0-9]*' || fail "-V: $("$BIN/glimsnap" -V)"
 "$BIN/glimsnap" -h | grep -q '^Usage: glimsnap' || fail "-h gives no usage"
 
 dir="$WORK/unknown"
 mkdir -p "$dir"
 for bad in -x --bogus shot.png; do
-    once unknown "/PATH=$dir" /BMP "$bad"
+    grab_once unknown "/PATH=$dir" /BMP "$bad"
     [ "$status" = 2 ] || fail "$bad: status $status"
     grep -qF "unknown option: \"$bad\"" "$WORK/unknown.err" || fail "$bad: said $(cat "$WORK/unknown.err")"
     [ ! -s "$WORK/unknown.out" ] || fail "$bad: printed $(cat "$WORK/unknown.out")"
@@ -43,14 +33,14 @@ Image.open(io.BytesIO(sys.stdin.buffer.read())).save(sys.argv[1])' "$WORK/piped.
     fail "--grab - gave no PNG: $(cat "$WORK/png.err")"
 /usr/bin/python3 "$lib/png_matches_xwd.py" "$WORK/piped.png" "$WORK/root.xwd" 24 ||
     fail "the PNG on standard output is not the screen"
-once bmp --stdout /NOMOUSE /BMP
+grab_once bmp --stdout /NOMOUSE /BMP
 [ "$status" = 0 ] || fail "--stdout /BMP: status $status: $(cat "$WORK/bmp.err")"
 [ "$(differing_pels "bmp:$WORK/bmp.out" "$WORK/root.xwd")" = 0 ] || fail "--stdout /BMP is not the screen"
-once ps - /NOMOUSE /PS
+grab_once ps - /NOMOUSE /PS
 head -c 4 "$WORK/ps.out" | grep -q '^%!PS' || fail "- /PS wrote no PostScript"
 [ "$(find "$WORK" -newer "$WORK/root.xwd" -type f ! -name '*.out' ! -name '*.err' ! -name piped.png |
     sort)" = "$before" ] || fail "a file was written besides standard output"
-once two - /BMP /PS
+grab_once two - /BMP /PS
 [ "$status" = 2 ] && [ ! -s "$WORK/two.out" ] || fail "two outputs to standard output: status $status"
 {
     s=0

@@ -19,16 +19,6 @@ printf '%s\n' "\$@" -- >>"$WORK/ran.log"
 EOF
 chmod +x "$WORK/record.sh"
 
-# once <name> <option...>: --grab in $WORK, its status in $status, its output
-# in $WORK/<name>.out and .err.
-once() {
-    local name=$1
-    shift
-    status=0
-    (cd "$WORK" && exec "$BIN/glimsnap" --grab "$@" >"$WORK/$name.out" 2>"$WORK/$name.err") ||
-        status=$?
-}
-
 # The files of each selection are written, named on standard output in the
 # order written, and the command gets the base name and their keywords.
 steady_root "$WORK/root.xwd"
@@ -39,7 +29,7 @@ while read -r name options files words; do
     mkdir -p "$dir"
     rm -f "$WORK/ran.log"
     IFS=, read -ra chosen <<<"$options"
-    once "$name" /NOMOUSE "${chosen[@]}" "/PATH=$dir" "/CMDFILE=$WORK/record.sh"
+    grab_once "$name" /NOMOUSE "${chosen[@]}" "/PATH=$dir" "/CMDFILE=$WORK/record.sh"
     [ "$status" = 0 ] || fail "$name: status $status: $(cat "$WORK/$name.err")"
     # The clipboard needs a running copy to hand it out: said, and the rest written.
     if [[ $options == */CLIPBOARD* ]]; then
@@ -75,7 +65,7 @@ while IFS='|' read -r name display options reason; do
     cases=$((cases + 1))
     rm -f "$WORK/ran.log"
     IFS=, read -ra chosen <<<"$options"
-    DISPLAY=$display once "$name" "${chosen[@]}" "/PATH=$disk" "/CMDFILE=$WORK/record.sh"
+    DISPLAY=$display grab_once "$name" "${chosen[@]}" "/PATH=$disk" "/CMDFILE=$WORK/record.sh"
     [ "$status" = 1 ] || fail "$name: status $status"
     grep -qF -- "$reason" "$WORK/$name.err" || fail "$name: said: $(cat "$WORK/$name.err")"
     [ ! -s "$WORK/$name.out" ] || fail "$name: printed $(cat "$WORK/$name.out")"
@@ -97,7 +87,7 @@ long="/$(printf 'p%.0s' $(seq 300))"
 cases=0
 while read -r name option; do
     cases=$((cases + 1))
-    once "$name" /NOMOUSE /BMP "/PATH=$refused" "$option"
+    grab_once "$name" /NOMOUSE /BMP "/PATH=$refused" "$option"
     [ "$status" = 2 ] || fail "$name: status $status"
     grep -qF -- "option refused" "$WORK/$name.err" || fail "$name: said: $(cat "$WORK/$name.err")"
     [ ! -s "$WORK/$name.out" ] || fail "$name: printed $(cat "$WORK/$name.out")"
@@ -114,7 +104,7 @@ EOF
 # which the shell reads back to the name; the others as they are.
 odd="$WORK/two"$'\n'"lines"$'\e'"[1m"
 mkdir -p "$odd"
-once odd /NOMOUSE /BMP "/PATH=$odd"
+grab_once odd /NOMOUSE /BMP "/PATH=$odd"
 [ "$status" = 0 ] || fail "odd directory: status $status: $(cat "$WORK/odd.err")"
 [ "$(wc -l <"$WORK/odd.out")" = 1 ] || fail "odd directory: printed $(cat -A "$WORK/odd.out")"
 grep -q $'\e' "$WORK/odd.out" && fail "odd directory: an escape reached the terminal"
@@ -138,7 +128,7 @@ bmp_complete "$full/GLSHOT00.BMP" || fail "names to a full device: no complete B
 running="$WORK/running"
 mkdir -p "$running" "$WORK/othertmp"
 start_glimsnap running /NOLOGO /NOMOUSE /NOSOUND "/PATH=$running" /BMP /PSEGVELT /PS
-once asked
+grab_once asked
 [ "$status" = 0 ] || fail "asking the running copy: status $status: $(cat "$WORK/asked.err")"
 [ "$(cat "$WORK/asked.out")" = "$(printf '%s\n' "$running"/GLSHOT00.{BMP,PSE,PS})" ] ||
     fail "asking the running copy printed $(cat "$WORK/asked.out")"
@@ -158,7 +148,7 @@ gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=nullpage "$WORK/sub/delegated/GLSHOT00.
     >"$WORK/gs.log" 2>&1 </dev/null || fail "the delegated PostScript: Ghostscript: $(cat "$WORK/gs.log")"
 # The clipboard through the copy, which holds it: no file, and the picture there.
 steady_root "$WORK/with_copy.xwd"
-once clip /CLIPBOARD --nobmp /NOPSEGVELT -nops
+grab_once clip /CLIPBOARD --nobmp /NOPSEGVELT -nops
 [ "$status" = 0 ] || fail "the clipboard through the copy: status $status: $(cat "$WORK/clip.err")"
 [ ! -s "$WORK/clip.out" ] || fail "the clipboard through the copy printed $(cat "$WORK/clip.out")"
 wait_for 10 sh -c "xclip -selection clipboard -t image/png -o >'$WORK/clip.png' 2>/dev/null && [ -s '$WORK/clip.png' ]" ||
@@ -167,7 +157,7 @@ wait_for 10 sh -c "xclip -selection clipboard -t image/png -o >'$WORK/clip.png' 
     fail "the clipboard through the copy differs from the screen"
 # A value refused here asks nobody; an option the copy cannot take for one
 # grab is named, with status 1, the rest carried out.
-once refused_here /DSIZE=5
+grab_once refused_here /DSIZE=5
 [ "$status" = 2 ] || fail "a refused value: status $status"
 grep -q "no such dither size" "$WORK/refused_here.err" || fail "a refused value: said $(cat "$WORK/refused_here.err")"
 [ "$(ls "$running")" = "$(printf '%s\n' GLSHOT00.{BMP,PS,PSE})" ] || fail "a refused request grabbed: $(ls "$running")"
@@ -207,7 +197,7 @@ time.sleep(60)' "$socket" &
 idle=$!
 PIDS+=($idle)
 sleep 0.5
-once past_idle
+grab_once past_idle
 [ "$status" = 0 ] || fail "past idle connections: status $status: $(cat "$WORK/past_idle.err")"
 bmp_complete "$(head -n1 "$WORK/past_idle.out")" || fail "past idle connections: no complete BMP"
 kill "$idle"
@@ -217,7 +207,7 @@ kill -9 "$GLIM"
 wait "$GLIM" 2>/dev/null || true
 alone="$WORK/alone"
 mkdir -p "$alone"
-once alone /NOMOUSE /BMP "/PATH=$alone"
+grab_once alone /NOMOUSE /BMP "/PATH=$alone"
 [ "$status" = 0 ] || fail "after the copy was killed: status $status: $(cat "$WORK/alone.err")"
 [ "$(cat "$WORK/alone.out")" = "$alone/GLSHOT00.BMP" ] || fail "after the copy was killed: printed $(cat "$WORK/alone.out")"
 bmp_complete "$alone/GLSHOT00.BMP" || fail "after the copy was killed: no complete BMP"

@@ -228,6 +228,16 @@ start_program() {
     sleep 0.5
 }
 
+# grab_once <name> <option...>: glimsnap --grab in $WORK, its status in
+# $status, its output in $WORK/<name>.out and .err.
+grab_once() {
+    local name=$1
+    shift
+    status=0
+    (cd "$WORK" && exec "$BIN/glimsnap" --grab "$@" >"$WORK/$name.out" 2>"$WORK/$name.err") ||
+        status=$?
+}
+
 # start_glimsnap <log name> <option...>: start_program for glimsnap.
 start_glimsnap() { start_program glimsnap "$@"; }
 
