@@ -72,6 +72,16 @@ class Channel : public OnDisplay {
             return a;
         });
     }
+    // Asks once more, and the holder takes the request and carries it out:
+    // the asker hears that it was done.
+    void ExpectCarriedOut() {
+        std::future<Asked> asked = Ask();
+        const auto request = Next();
+        ASSERT_TRUE(request) << "the request never reached the holder";
+        ASSERT_TRUE(request->Take());
+        request->Finish(true, "");
+        EXPECT_EQ(asked.get().result, host::RequestResult::Done);
+    }
     // The next request that reached the holder.
     std::shared_ptr<host::ChannelRequest> Next() {
         std::unique_lock lock(mutex_);
@@ -268,12 +278,8 @@ TEST_F(Channel, IdleConnectionsHoldNoRequestUp) {
         idle.push_back(Connect(""));
     for (int fd : idle)
         ASSERT_GE(fd, 0);
-    std::future<Asked> asked = Ask();
-    const auto request = Next();
-    ASSERT_TRUE(request) << "the request waited behind idle connections";
-    ASSERT_TRUE(request->Take());
-    request->Finish(true, "");
-    EXPECT_EQ(asked.get().result, host::RequestResult::Done);
+    SCOPED_TRACE("the request must not wait behind idle connections");
+    ExpectCarriedOut();
     for (int fd : idle)
         ::close(fd);
 }
@@ -343,12 +349,7 @@ TEST_F(Channel, TheSocketFindsAPrivatePlaceAndAskersFindIt) {
         ASSERT_EQ(::lstat(dir.c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, ::getuid());
         EXPECT_EQ(st.st_mode & 077, 0u);
-        std::future<Asked> asked = Ask();
-        const auto request = Next();
-        ASSERT_TRUE(request);
-        ASSERT_TRUE(request->Take());
-        request->Finish(true, "");
-        EXPECT_EQ(asked.get().result, host::RequestResult::Done);
+        ExpectCarriedOut();
         host::CloseRequestChannel();
         if (row.in != runtime_ && row.in != mine) {
             EXPECT_NE(::lstat(dir.c_str(), &st), 0) << "the directory made for it stays";
@@ -397,12 +398,7 @@ TEST_F(Channel, AnotherUserIsRefused) {
     }
     // This user still gets through, once the directory is private again.
     ASSERT_EQ(::chmod(runtime_.c_str(), 0700), 0);
-    std::future<Asked> asked = Ask();
-    const auto request = Next();
-    ASSERT_TRUE(request);
-    ASSERT_TRUE(request->Take());
-    request->Finish(true, "");
-    EXPECT_EQ(asked.get().result, host::RequestResult::Done);
+    ExpectCarriedOut();
 }
 
 } // namespace
