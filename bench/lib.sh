@@ -28,8 +28,9 @@ median() { # values, one a line, on stdin
     sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-start_display() {
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" \
+start_display() { # [WxHxD], 1920x1080x24 unless given
+    rm -f "$work/display"
+    Xvfb -displayfd 3 -screen 0 "${1:-1920x1080x24}" -nolisten tcp -noreset 3>"$work/display" \
         >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     until_ok 100 test -s "$work/display" || fail "Xvfb picked no display"

@@ -32,6 +32,12 @@ constexpr unsigned kMostThreads = 16;
 // packs much better with matches; above the other, with codes alone (noise:
 // over half). Between them both ways are tried.
 constexpr double kMatchesOnly = 0.30, kCodesOnly = 0.50;
+// What a noise-like strip's sample packed with matches is measured on, and
+// how those matches are looked for: level 1 with a short chain, where noise
+// makes every chain long, and matches of up to 16 bytes entered in the hash
+// table, as the repeats of noise are short.
+constexpr std::size_t kSampleBytes = 16 * 1024;
+constexpr int kNearGood = 4, kNearLazy = 16, kNearNice = 16, kNearChain = 16;
 // The fast way of looking for matches, for strips of screen-like rows: zlib's
 // level 1 (no lazy matching) with longer chains and matches. Flat runs and
 // repeated glyphs are found at once, so it packs them within a few per cent
@@ -190,16 +196,17 @@ class Streams {
   public:
     Streams() = default;
     ~Streams() {
-        for (int k = 0; k < 3; ++k)
+        for (int k = 0; k < kKinds; ++k)
             if (ready_[k]) deflateEnd(&z_[k]);
     }
     Streams(const Streams&) = delete;
     Streams& operator=(const Streams&) = delete;
-    enum Kind { Codes, Matches, Screen };
+    // Near: the short matches of noise-like strips.
+    enum Kind { Codes, Matches, Screen, Near, kKinds };
     // The stream of that kind at that level (the screen's has its own),
     // reset for a new strip; null when it cannot be had.
     z_stream* Get(Kind k, int level) {
-        if (k == Screen) level = kScreenLevel;
+        if (k == Screen || k == Near) level = kScreenLevel;
         if (ready_[k] && level_[k] != level) {
             deflateEnd(&z_[k]);
             ready_[k] = false;
@@ -221,13 +228,15 @@ class Streams {
         if (k == Screen &&
             deflateTune(&z_[k], kScreenGood, kScreenLazy, kScreenNice, kScreenChain) != Z_OK)
             return nullptr;
+        if (k == Near && deflateTune(&z_[k], kNearGood, kNearLazy, kNearNice, kNearChain) != Z_OK)
+            return nullptr;
         return &z_[k];
     }
 
   private:
-    z_stream z_[3] = {};
-    bool ready_[3] = {};
-    int level_[3] = {};
+    z_stream z_[kKinds] = {};
+    bool ready_[kKinds] = {};
+    int level_[kKinds] = {};
 };
 
 // What one thread works with, kept from picture to picture.
@@ -339,14 +348,23 @@ class Job {
         // codes alone; in between both are tried and the smaller kept.
         const bool screen = 2 * screenRows >= s.rows;
         const double codes = screen ? 0 : EntropyBytes(filtered, s.raw) / double(s.raw);
-        const bool tryCodes = codes > kMatchesOnly, tryMatches = codes < kCodesOnly;
+        bool tryCodes = codes > kMatchesOnly, tryMatches = codes < kCodesOnly;
         // zlib's bound for these bytes under any of the streams' settings.
         const std::size_t bound = deflateBound(nullptr, uLong(s.raw)) + 16;
         s.packed.reset(new (std::nothrow) std::uint8_t[bound]);
         if (!s.packed) return false;
-        const Streams::Kind kind = screen     ? Streams::Screen
-                                   : tryCodes ? Streams::Codes
-                                              : Streams::Matches;
+        // Bytes that look like noise one by one may still repeat as pels
+        // (grey noise: three equal bytes a pel); a sample packed with matches
+        // tells. Such repeats are short and near: the fast way finds them.
+        Streams::Kind matches = Streams::Matches;
+        if (!tryMatches && Repeating(filtered, s.raw)) {
+            matches = Streams::Near;
+            int pays = 0;
+            if (!MatchesPay(kit, matches, filtered, s.raw, codes, &pays)) return false;
+            tryMatches = pays > 0;
+            tryCodes = pays < 2;
+        }
+        const Streams::Kind kind = screen ? Streams::Screen : tryCodes ? Streams::Codes : matches;
         z_stream* first = kit.z.Get(kind, options_.level);
         if (!first ||
             !Deflate(*first, filtered, s.raw, last, s.packed.get(), bound, &s.packedBytes))
@@ -354,7 +372,7 @@ class Job {
         if (tryCodes && tryMatches) {
             if (!kit.spare.Ensure(bound)) return false;
             std::size_t m = 0;
-            z_stream* second = kit.z.Get(Streams::Matches, options_.level);
+            z_stream* second = kit.z.Get(matches, options_.level);
             if (!second || !Deflate(*second, filtered, s.raw, last, kit.spare.get(), bound, &m))
                 return false;
             if (m < s.packedBytes) {
@@ -363,6 +381,31 @@ class Job {
             }
         }
         return true;
+    }
+
+    // Whether matches pack a sample of the strip smaller than codes alone
+    // would (codes: their share of the bytes): 2 clearly, 1 perhaps, 0 not.
+    bool MatchesPay(Kit& kit, Streams::Kind kind, std::uint8_t* filtered, std::size_t n,
+                    double codes, int* pays) {
+        const std::size_t sample = std::min(n, kSampleBytes);
+        const std::size_t room = deflateBound(nullptr, uLong(sample)) + 16;
+        std::size_t m = 0;
+        z_stream* z = kit.z.Get(kind, options_.level);
+        if (!kit.spare.Ensure(room) || !z ||
+            !Deflate(*z, filtered, sample, true, kit.spare.get(), room, &m))
+            return false;
+        const double byCodes = codes * double(sample);
+        *pays = double(m) < 0.8 * byCodes ? 2 : double(m) < 1.02 * byCodes ? 1 : 0;
+        return true;
+    }
+
+    // Whether many bytes equal the one before: a hint of repeats that
+    // matches could take, told by every other byte.
+    static bool Repeating(const std::uint8_t* p, std::size_t n) {
+        std::size_t same = 0, seen = 0;
+        for (std::size_t i = 1; i < n; i += 2, ++seen)
+            same += p[i] == p[i - 1];
+        return 4 * same > seen;
     }
 
     // Bytes the strip's bytes take at their order-0 entropy.

@@ -21,9 +21,10 @@ constexpr char kPython[] = "/usr/bin/python3";
 // What a picture's rows look like: a desktop's (flat stretches and steps with
 // a few stray bytes), noise, a photo's (smooth slopes with a little noise:
 // small differences, few equal neighbours), a gradient's steps across the row
-// and down the picture, a noisy row repeated, or bands of all of them a few
-// rows each, so that one strip holds rows of every kind.
-enum class Kind { Screen, Noise, Smooth, Steps, Repeats, Bands };
+// and down the picture, a noisy row repeated, grey noise (every pel's bytes
+// equal, each pel noise), or bands of all of them a few rows each, so that
+// one strip holds rows of every kind.
+enum class Kind { Screen, Noise, Smooth, Steps, Repeats, Grey, Bands };
 
 // A picture in memory at the layout the encoder reads; rows can be made to fail.
 class Picture final : public png::RowSource {
@@ -42,7 +43,9 @@ class Picture final : public png::RowSource {
                 std::uint8_t& v = data[y * bytes + i];
                 if (row == Kind::Repeats && y % 4 != 0)
                     v = data[(y - 1) * bytes + i];
-                else if (row == Kind::Noise || row == Kind::Repeats ||
+                else if (row == Kind::Grey && i % 3 != 0)
+                    v = data[y * bytes + i - i % 3];
+                else if (row == Kind::Noise || row == Kind::Repeats || row == Kind::Grey ||
                          (row == Kind::Screen && (r >> 29) == 0))
                     v = noise;
                 else if (row == Kind::Screen)
@@ -264,6 +267,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, EncodeCase,
                                          Case{png::Pels::Bgr, 8, 1920, 100, 4, 0, -1, Kind::Smooth},
                                          Case{png::Pels::Bgr, 8, 1920, 60, 2, 0, -1, Kind::Steps},
                                          Case{png::Pels::Bgr, 8, 1920, 60, 2, 0, -1, Kind::Repeats},
+                                         Case{png::Pels::Bgr, 8, 1023, 90, 3, 0, -1, Kind::Grey},
                                          Case{png::Pels::Bgr, 8, 1920, 230, 5, 0, -1, Kind::Bands},
                                          Case{png::Pels::Rgb, 8, 333, 61, 3, 0, -1, Kind::Bands},
                                          Case{png::Pels::Bgr, 8, 1920, 200, 1, 0, -1},
@@ -345,6 +349,28 @@ TEST(PngEncoder, AStopLeavesAWholePictureOfTheRowsDone) {
 
 // The file depends on the pels and the options alone, not on how the strips
 // fell to the threads nor on which thread was quicker.
+// Noise whose bytes repeat within each pel looks like plain noise byte by
+// byte; matches still pack it to about half, where codes alone keep it near
+// its raw size. Plain noise gains nothing from matches and must not grow.
+TEST(PngEncoder, NoiseTakesMatchesOnlyWhereTheyPackSmaller) {
+    struct Row {
+        Kind kind;
+        double mostOfRaw;
+    };
+    for (const Row& row : {Row{Kind::Grey, 0.6}, Row{Kind::Noise, 1.01}}) {
+        png::Format f;
+        f.width = 1023;
+        f.height = 300;
+        f.pels = png::Pels::Bgr;
+        Picture picture(f, 5, row.kind);
+        TempDir dir;
+        FileSink sink(dir.Path("p.png"));
+        ASSERT_EQ(png::Encode(f, picture, sink), png::Status::Done);
+        EXPECT_LT(double(sink.written), row.mostOfRaw * double(picture.data.size()))
+            << "kind " << int(row.kind);
+    }
+}
+
 TEST(PngEncoder, TheSamePelsGiveTheSameBytesOnAnyNumberOfThreads) {
     struct Memory final : png::ByteSink {
         bool Write(const void* d, std::size_t n) override {
