@@ -2,6 +2,8 @@
 
 #include "host/paint.h"
 
+#include <algorithm>
+
 std::atomic<std::uint32_t> bReady{1};
 std::atomic<std::uint32_t> bStopSaving{0};
 ProgressStrip SaveProgress;
@@ -71,6 +73,14 @@ void ProgressStrip::Scale(std::int32_t cx, std::int32_t cy) {
     p.rclDone.right = cx;
     p.rclDone.top = p.rclRemaining.top = cy;
     p.rclDone.bottom = p.rclRemaining.bottom = cy - 4;
+}
+
+host::Rect ProgressStrip::Area() const {
+    std::lock_guard lock(lock_);
+    const host::Rect& d = record_.rclDone;
+    const host::Rect& r = record_.rclRemaining;
+    return {std::min(d.left, r.left), std::min(d.bottom, r.bottom), std::max(d.right, r.right),
+            std::max(d.top, r.top)};
 }
 
 void ProgressStrip::Paint(host::Hps hps) const {

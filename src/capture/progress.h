@@ -43,6 +43,8 @@ class ProgressStrip {
     // Repaints the strip (the main window's paint handling, while bReady is 0).
     void Paint(host::Hps hps) const;
     SaveProgressRecord Record() const;
+    // Where the strip is drawn: its done and remaining parts together.
+    host::Rect Area() const;
 
   private:
     mutable std::mutex lock_;

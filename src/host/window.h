@@ -324,8 +324,10 @@ void* WindowUser(Hwnd frame);
 bool SetWindowIcon(Hwnd frame, const Picture& icon);
 
 // Repainting: Invalidate marks the window (with its children) for repainting
-// later; UpdateWindow repaints what is marked now.
+// later; InvalidateRect marks only that part of the window itself (drawings
+// made outside a paint go there too); UpdateWindow repaints what is marked now.
 void InvalidateWindow(Hwnd window);
+void InvalidateRect(Hwnd window, const Rect& part);
 void UpdateWindow(Hwnd window);
 
 // Timers: Msg::Timer with the id once per interval until stopped. Starting a

@@ -102,7 +102,8 @@ class WindowSave final : public SaveEvents {
     }
     void Finished(bool complete) override {
         host::ReleasePs(std::exchange(place_.hps, host::kNoPs));
-        host::InvalidateWindow(hwnd_);
+        // Only the strip changed; the panel repaints itself as it is enabled.
+        host::InvalidateRect(hwnd_, SaveProgress.Area());
         host::SendMessage(hwnd_, SaveWorkerRequest, kSaveEnablePanel);
         if (!complete) return;
         if (ownNumber_) host::SendMessage(hwnd_, SaveWorkerRequest, kSaveAdvanceNumber);
@@ -115,7 +116,7 @@ class WindowSave final : public SaveEvents {
     // The strip goes: it is painted only while the program is busy. The
     // program is ready again, for a request that waits too.
     void Ended(const SaveOutcome& outcome) override {
-        host::InvalidateWindow(hwnd_);
+        host::InvalidateRect(hwnd_, SaveProgress.Area());
         host::UpdateWindow(hwnd_);
         if (asker_) asker_->Finish(outcome.complete, Why(outcome));
         host::PostMessage(hwnd_, SaveEnded, 0, 0);

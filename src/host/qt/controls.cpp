@@ -192,7 +192,7 @@ bool MoveInRadioGroup(WindowRec* radio, int step) {
         WindowRec* c = Find(frame->controls[i]);
         if (!c) continue;
         if (i > radio->group && (c->style & kGroup)) break;
-        if (c->control == ControlKind::RadioButton && c->widget && c->widget->isEnabled())
+        if (c->control == ControlKind::RadioButton && c->widget && Usable(c->widget))
             group.push_back(c);
     }
     auto it = std::find(group.begin(), group.end(), radio);

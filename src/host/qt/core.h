@@ -57,6 +57,7 @@ struct WindowRec {
     bool pendingMinimise = false;
     QImage overlay;          // what the procedure drew in its last paint
     QImage direct;           // drawn outside a paint: stays until invalidated
+    QRegion marked;          // invalidated and not yet repainted by UpdateWindow
     Hhelp help = kNoHelp;    // the associated help instance
     void* user = nullptr;    // the program's own state of the frame
     const Picture* icon = nullptr;
@@ -81,6 +82,11 @@ WindowRec* FrameOf(WindowRec* rec);
 WindowRec* Control(Hwnd dialog, std::uint16_t id);
 
 bool OnGuiThread();
+
+// Enabling and disabling: a disabled widget takes no input at once but is
+// drawn disabled only when it stays so for a while (held_back.cpp).
+void SetUsable(QWidget* w, bool usable);
+bool Usable(const QWidget* w);
 // Keeps Qt from painting on a display it cannot draw on (unpaintable_display.cpp).
 void GuardUnpaintableDisplay();
 
@@ -145,9 +151,12 @@ void HelpForItem(WindowRec* frame, std::uint16_t item);
 FramePos StateOf(WindowRec* frame, std::uint32_t state);
 
 // Drops what presentation spaces drew on the frame (paint.cpp).
-void ClearOverlay(WindowRec* frame);
+void ClearOverlay(WindowRec* frame, const QRect& part);
 // Drops what was drawn outside paints (the window is to be repainted whole).
 void ClearDirect(WindowRec* frame);
+// Clears the drawings made outside a paint within part (the client's own
+// coordinates).
+void ClearDirect(WindowRec* frame, const QRect& part);
 void InstallPainter();
 void InstallBoxes();
 // The event loop, post function, clipboard and thread waits the desktop

@@ -150,16 +150,18 @@ void FrameWidget::changeEvent(QEvent* event) {
 
 ClientWidget::ClientWidget(Hwnd handle, QWidget* parent) : QWidget(parent), handle_(handle) {}
 
-void ClientWidget::paintEvent(QPaintEvent*) {
+void ClientWidget::paintEvent(QPaintEvent* event) {
     WindowRec* frame = Find(handle_);
     if (!frame) return;
-    ClearOverlay(frame);
+    // Only the part being painted: the rest of the layers stays as it is shown.
+    const QRect part = event->rect();
+    ClearOverlay(frame, part);
     CallProc(handle_, Msg::Paint, 0, 0);
     frame = Find(handle_);
     if (!frame) return;
     QPainter painter(this);
-    if (!frame->overlay.isNull()) painter.drawImage(0, 0, frame->overlay);
-    if (!frame->direct.isNull()) painter.drawImage(0, 0, frame->direct);
+    if (!frame->overlay.isNull()) painter.drawImage(part, frame->overlay, part);
+    if (!frame->direct.isNull()) painter.drawImage(part, frame->direct, part);
 }
 
 void ClientWidget::contextMenuEvent(QContextMenuEvent* event) {
@@ -241,7 +243,7 @@ Hwnd CreateDialogWindow(Hwnd owner, WindowProc proc, const DialogTemplate& dialo
 void FocusFirstTabStop(WindowRec* frame) {
     for (Hwnd c : frame->controls) {
         WindowRec* rec = Find(c);
-        if (rec && rec->widget && (rec->style & kTabStop) && rec->widget->isEnabled()) {
+        if (rec && rec->widget && (rec->style & kTabStop) && Usable(rec->widget)) {
             rec->widget->setFocus(Qt::OtherFocusReason);
             return;
         }

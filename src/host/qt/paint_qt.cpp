@@ -84,12 +84,22 @@ void Fill(Hps ps, const Rect& r, Rgb colour) {
 
 } // namespace
 
-void ClearOverlay(WindowRec* frame) {
-    if (!frame->overlay.isNull()) frame->overlay.fill(Qt::transparent);
+void ClearOverlay(WindowRec* frame, const QRect& part) {
+    if (frame->overlay.isNull()) return;
+    QPainter painter(&frame->overlay);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(part, Qt::transparent);
 }
 
 void ClearDirect(WindowRec* frame) {
     frame->direct = QImage();
+}
+
+void ClearDirect(WindowRec* frame, const QRect& part) {
+    if (frame->direct.isNull()) return;
+    QPainter painter(&frame->direct);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(part, Qt::transparent);
 }
 
 void InstallPainter() {

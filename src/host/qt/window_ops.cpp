@@ -122,13 +122,13 @@ bool IsWindowVisible(Hwnd window) {
 
 bool EnableWindow(Hwnd window, bool enabled) {
     return WithWidget(window, [&](QWidget* w) {
-        w->setEnabled(enabled);
+        SetUsable(w, enabled);
         return true;
     });
 }
 
 bool IsWindowEnabled(Hwnd window) {
-    return WithWidget(window, [](QWidget* w) { return w->isEnabled(); });
+    return WithWidget(window, [](QWidget* w) { return Usable(w); });
 }
 
 void SetFocus(Hwnd window) {
@@ -287,10 +287,27 @@ void InvalidateWindow(Hwnd window) {
         if (!rec || !rec->widget) return;
         if (WindowRec* frame = FrameOf(rec)) ClearDirect(frame);
         rec->widget->update();
-        if (QWidget* w = Surface(rec)) w->update();
+        if (QWidget* w = Surface(rec)) {
+            w->update();
+            rec->marked = w->rect();
+        }
         if (rec->kind == RecKind::Frame)
             for (Hwnd c : rec->controls)
                 if (WindowRec* child = Find(c); child && child->widget) child->widget->update();
+    });
+}
+
+void InvalidateRect(Hwnd window, const Rect& part) {
+    OnGui([&] {
+        WindowRec* rec = Find(window);
+        QWidget* w = rec && rec->widget ? Surface(rec) : nullptr;
+        if (!w) return;
+        // Lower-left origin, as every rectangle of the program.
+        const QRect q(part.left, w->height() - part.top, part.right - part.left,
+                      part.top - part.bottom);
+        if (WindowRec* frame = FrameOf(rec)) ClearDirect(frame, q);
+        w->update(q);
+        rec->marked += q;
     });
 }
 
@@ -298,7 +315,11 @@ void UpdateWindow(Hwnd window) {
     OnGui([&] {
         WindowRec* rec = Find(window);
         if (!rec) return;
-        if (QWidget* w = Surface(rec)) w->repaint();
+        QWidget* w = Surface(rec);
+        if (!w) return;
+        // Only what was marked: a whole repaint would draw every control again.
+        const QRegion marked = std::exchange(rec->marked, QRegion());
+        w->repaint(marked.isEmpty() ? QRegion(w->rect()) : marked);
     });
 }
 

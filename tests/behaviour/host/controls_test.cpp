@@ -1,6 +1,8 @@
 // Controls: notifications, check states, radio groups, scroll bars, placement.
 #include "fixture.h"
 
+#include "host/qt/core.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 
@@ -105,6 +107,33 @@ TEST_F(HostTest, DisabledControlIgnoresTheUser) {
     EXPECT_FALSE(IsChecked(w, kNbr));
     EXPECT_EQ(CountNotify(kNbr, kButtonClicked), 0);
     EXPECT_FALSE(IsWindowEnabled(WindowFromId(w, kNbr)));
+}
+
+// A control disabled on a shown window takes no input at once, but is drawn
+// disabled only when it stays so: enabled again soon, it is never drawn
+// again at all.
+TEST_F(HostTest, ADisabledControlTakesNoInputAtOnceAndLooksSoOnlyWhenItStays) {
+    Hwnd w = Open();
+    ShowWindow(w, true);
+    ht::Pump();
+    QWidget* box = host::qt::Find(WindowFromId(w, kNbr))->widget;
+    ASSERT_NE(box, nullptr);
+    EnableItem(w, kNbr, false);
+    EXPECT_FALSE(IsWindowEnabled(WindowFromId(w, kNbr)));
+    ht::UserClick(w, kNbr);
+    EXPECT_FALSE(IsChecked(w, kNbr));
+    EXPECT_EQ(CountNotify(kNbr, kButtonClicked), 0);
+    EXPECT_TRUE(box->isEnabled()) << "drawn disabled at once";
+    EnableItem(w, kNbr, true);
+    EXPECT_TRUE(IsWindowEnabled(WindowFromId(w, kNbr)));
+    ht::UserClick(w, kNbr);
+    EXPECT_TRUE(IsChecked(w, kNbr));
+
+    EnableItem(w, kNbr, false);
+    EXPECT_TRUE(ht::PumpUntil([&] { return !box->isEnabled(); })) << "never drawn disabled";
+    EXPECT_FALSE(IsWindowEnabled(WindowFromId(w, kNbr)));
+    EnableItem(w, kNbr, true);
+    EXPECT_TRUE(box->isEnabled());
 }
 
 TEST_F(HostTest, ScrollBarReportsCommandsAndStaysWhereTheProgramPutsIt) {

@@ -38,6 +38,31 @@ TEST_F(HostTest, FillFromAWorkerThreadShowsAtTheTopStrip) {
     EXPECT_NE(Shot(w).pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
 }
 
+// Marking a part for repainting takes away what was drawn there outside a
+// paint, and only there.
+TEST_F(HostTest, InvalidatingAPartClearsOnlyThatPart) {
+    Hwnd w = Open();
+    ShowWindow(w, true);
+    Rect client;
+    ASSERT_TRUE(QueryWindowRect(w, &client));
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        Hps ps = GetWindowPs(w);
+        FillRect(ps, Rect{0, client.top - 4, client.right, client.top}, kRed);
+        FillRect(ps, Rect{0, 0, 4, 4}, kRed); // the lower-left corner
+        ReleasePs(ps);
+        done = true;
+    });
+    ASSERT_TRUE(ht::PumpUntil([&] { return done.load(); }));
+    worker.join();
+    InvalidateRect(w, Rect{0, client.top - 4, client.right, client.top});
+    UpdateWindow(w);
+    const QImage image = Shot(w);
+    EXPECT_NE(image.pixel(1, 1) & 0xFFFFFF, 0xFF0000u) << "the strip stayed";
+    EXPECT_NE(image.pixel(client.right - 1, 3) & 0xFFFFFF, 0xFF0000u) << "the strip stayed";
+    EXPECT_EQ(image.pixel(1, image.height() - 2) & 0xFFFFFF, 0xFF0000u) << "the corner went";
+}
+
 // What a worker has drawn on w so far, as the GUI thread holds it.
 QRgb DrawnAt(Hwnd w, int x, int y) {
     host::qt::WindowRec* rec = host::qt::Find(w);
