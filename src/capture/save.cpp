@@ -81,7 +81,7 @@ void SetUpStrip(const ProgressPlace& place, const Settings& s) {
 }
 
 void LowerPriority(const Settings& s) {
-    if (!s.iPriority.Is(Priority::Low)) return;
+    if (!LowersPriority(s)) return;
     if (CurrentEdition().lowIsIdle)
         host::IdleThreadPriority();
     else
@@ -89,6 +89,10 @@ void LowerPriority(const Settings& s) {
 }
 
 } // namespace
+
+bool LowersPriority(const Settings& s) {
+    return s.iPriority.Is(Priority::Low);
+}
 
 SaveOutcome RunSave(const SaveJob& job, SaveEvents& events, host::Hab anchor, SavePace pace) {
     const Settings& s = job.settings;

@@ -267,12 +267,16 @@ TEST_F(SaveOutcome, TheAfterSaveCommandGetsTheBaseNameAndTheOutputsWritten) {
     EXPECT_TRUE(host::testing::Boxes().empty());
 }
 
+// The save thread is kept from save to save, and started afresh only where a
+// save lowered it and the next one does not ask for that.
 TEST_F(SaveOutcome, LowPriorityRunsTheWorkerAtTheNicestValue) {
     // Static: the clipboard backend keeps it until the fixture ends.
     static std::atomic<int> workerNice{-100};
+    static std::atomic<pid_t> workerThread{0};
     host::sim::RecordClipboard([](const host::ClipboardPicture&) {
         errno = 0;
         workerNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+        workerThread = ::gettid();
         return true;
     });
     const int mainNice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
@@ -282,16 +286,26 @@ TEST_F(SaveOutcome, LowPriorityRunsTheWorkerAtTheNicestValue) {
     const struct {
         std::uint16_t command;
         int nice;
-    } cases[] = {{kCmdPriorityLow, 19}, {kCmdPriorityNormal, mainNice}, {kCmdPriorityLow, 19}};
+        bool sameThread; // as the save before
+    } cases[] = {{kCmdPriorityNormal, mainNice, false}, {kCmdPriorityNormal, mainNice, true},
+                 {kCmdPriorityLow, 19, true},           {kCmdPriorityLow, 19, true},
+                 {kCmdPriorityNormal, mainNice, false}, {kCmdPriorityLow, 19, true}};
+    pid_t before = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         ASSERT_TRUE(host::testing::UserChooseMenuItem(hwnd, kMenuOptions, c.command));
         workerNice = -100;
         ChooseGrab();
-        WaitForSave();
+        // Not WaitForSave: its stop would end the thread.
+        ASSERT_TRUE(host::testing::PumpUntil([] { return bReady == 1; }, 6000)) << "save hangs";
+        host::testing::Pump();
         EXPECT_EQ(workerNice, c.nice);
         EXPECT_EQ(::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())), mainNice)
             << "only the worker is lowered";
+        if (before) {
+            EXPECT_EQ(workerThread == before, c.sameThread);
+        }
+        before = workerThread;
     }
 }
 
