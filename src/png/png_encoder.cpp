@@ -613,8 +613,19 @@ bool WriteHeader(const Format& f, ByteSink& sink) {
     return WriteChunk(sink, "tRNS", trns, std::size_t(f.transparent) + 1);
 }
 
+// The processors this thread may run on: a program held to two of them
+// (taskset, a container's cpuset) gains nothing from more threads than two,
+// only their switching.
+unsigned UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 unsigned Threads(const Options& o, std::size_t strips) {
-    unsigned n = o.threads ? o.threads : std::max(1u, std::thread::hardware_concurrency());
+    unsigned n = o.threads ? o.threads : UsableProcessors();
     n = std::min(n, kMostThreads);
     return unsigned(std::min<std::size_t>(n, strips));
 }

@@ -58,7 +58,7 @@ class Progress {
 struct Options {
     int level = 6;        // zlib's 1 (fastest) to 9 (smallest), where matches are looked for in
                           // photo-like strips; screen-like ones always go the fast way
-    unsigned threads = 0; // 0: as many as the machine has, at most 16
+    unsigned threads = 0; // 0: as many as the thread may run on, at most 16
 };
 
 enum class Status {
