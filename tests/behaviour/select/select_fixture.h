@@ -14,6 +14,7 @@
 #include "host/update_lock.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -151,22 +152,23 @@ class Selection : public GrabAndSave {
 
     // The box with these corners is on the overlay, away from the cross-hair
     // (which crosses it where both are drawn) and the read-out: its outline
-    // (green in exclusive-or mix), or its frame of black and white dashes
-    // kFrameWidth pels wide inside it; nothing just inside that.
+    // (green in exclusive-or mix), or its frame kFrameWidth pels wide inside
+    // it, black rings with one of white and black dashes; nothing just
+    // inside that.
     static bool BoxShown(host::Point c1, host::Point c2) {
         const std::int32_t l = std::min(c1.x, c2.x), r = std::max(c1.x, c2.x);
         const std::int32_t b = std::min(c1.y, c2.y), t = std::max(c1.y, c2.y);
         const std::int32_t wide = XorFigures() ? 1 : kFrameWidth;
         const host::Point cross = host::sim::PointerPos();
+        const std::int32_t crossWide = XorFigures() ? 0 : 1; // on either side
         const auto away = [&](std::int32_t x, std::int32_t y) {
-            return x != cross.x && y != cross.y && x >= 0 && y >= 0 && x < kCx && y < kCy &&
-                   !OnReadout({x, y});
+            return std::abs(x - cross.x) > crossWide && std::abs(y - cross.y) > crossWide &&
+                   x >= 0 && y >= 0 && x < kCx && y < kCy && !OnReadout({x, y});
         };
         const host::sim::LockRecord& lock = host::sim::Lock();
         for (std::int32_t y = b; y <= t; ++y)
             for (std::int32_t x = l; x <= r; ++x) {
-                const bool acrossX = y - b < wide || t - y < wide;
-                const bool onFrame = acrossX || x - l < wide || r - x < wide;
+                const bool onFrame = std::min({x - l, r - x, y - b, t - y}) < wide;
                 if (!away(x, y)) continue;
                 if (!onFrame) {
                     // Just inside the frame.
@@ -175,10 +177,11 @@ class Selection : public GrabAndSave {
                 }
                 if (!Drawn({x, y})) return false;
                 if (XorFigures()) continue;
-                const std::int32_t along = acrossX ? x : y;
+                const std::int32_t ring = std::min({x - l, r - x, y - b, t - y});
+                const std::int32_t along = y - b == ring || t - y == ring ? x : y;
                 const std::int32_t dash =
                     along >= 0 ? along / kFrameDash : (along - kFrameDash + 1) / kFrameDash;
-                const bool white = dash % 2 == 0;
+                const bool white = ring == kFrameDashRing && dash % 2 == 0;
                 if (lock.overlay.At(x, y) != (white ? 0xFFFFFFu : 0u)) return false;
             }
         return true;

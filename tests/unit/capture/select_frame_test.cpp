@@ -1,13 +1,15 @@
 // The figures of a screen of many colours as pels: the frame covers exactly
-// the box's pels near its outline, each once, in dashes of white and black
-// counted from the screen's edge whichever way the box was dragged; its bands
-// hold exactly its pels (what is put back when it goes). Likewise the
-// cross-hair and the plate, and where the read-out goes near the edges.
+// the box's pels near its outline, each once, black with a middle ring of
+// white and black dashes counted from the screen's edge, whichever way the
+// box was dragged; its bands hold exactly its pels (what is put back when it
+// goes). Likewise the cross-hair and the plate, and where the read-out goes
+// near the edges.
 #include "capture/select_frame.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -90,8 +92,10 @@ TEST(SelectFrame, TheFrameIsTheBoxsEdgeInDashesWhicheverWayItWasDragged) {
         int wrong = 0;
         for (const auto& [pel, colour] : colours) {
             const auto [x, y] = pel;
-            const bool topOrBottom = y - b < kFrameWidth || t - y < kFrameWidth;
-            wrong += colour != DashColour(topOrBottom ? x : y, kFrameDash);
+            const int ring = std::min({x - l, r - x, y - b, t - y});
+            const bool across = y - b == ring || t - y == ring;
+            wrong += colour !=
+                     (ring == kFrameDashRing ? DashColour(across ? x : y, kFrameDash) : kBlack);
         }
         EXPECT_EQ(wrong, 0) << "pels off the dash pattern";
         // Dragged from any corner to the opposite one: the same frame.
@@ -102,23 +106,29 @@ TEST(SelectFrame, TheFrameIsTheBoxsEdgeInDashesWhicheverWayItWasDragged) {
     }
 }
 
-TEST(SelectFrame, TheFrameOfALongEdgeHasBothColoursInEvenDashes) {
+TEST(SelectFrame, TheFrameOfALongEdgeHasBothColoursInEvenDashesBetweenBlackRings) {
     const auto colours = Colours(FrameFigure({0, 0}, {59, 59}));
-    // Along the bottom row: 6 white, 6 black, from x = 0.
-    for (int x = 0; x < 60; ++x)
-        EXPECT_EQ(colours.at({x, 0}), (x / 6) % 2 ? kBlack : kWhite) << x;
-    // Up the left side, past the corner rows, by y.
-    for (int y = kFrameWidth; y < 60 - kFrameWidth; ++y)
+    for (int x = 1; x < 59; ++x) {
+        EXPECT_EQ(colours.at({x, 0}), kBlack) << x;
+        // Along the middle ring's bottom row: 6 white, 6 black, from x = 0.
+        EXPECT_EQ(colours.at({x, 1}), (x / 6) % 2 ? kBlack : kWhite) << x;
+        EXPECT_EQ(colours.at({x, 58}), (x / 6) % 2 ? kBlack : kWhite) << x;
+        EXPECT_EQ(colours.at({x, 2}), x == 1 || x == 58 ? (2 / 6) % 2 ? kBlack : kWhite : kBlack)
+            << x;
+    }
+    // Up the middle ring's left side, by y.
+    for (int y = 2; y < 58; ++y)
         EXPECT_EQ(colours.at({1, y}), (y / 6) % 2 ? kBlack : kWhite) << y;
 }
 
-TEST(SelectFrame, TheCrossHairSpansTheScreenInDashesOfFour) {
+TEST(SelectFrame, TheCrossHairSpansTheScreenInDashesOfFourEdgedInBlack) {
     struct Case {
         Point at;
     } cases[] = {{{300, 200}}, {{0, 0}}, {{799, 599}}, {{-5, 700}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
         const Figure f = CrossFigure(c.at, 800, 600);
+        // Painted in order, as the screen gets them.
         std::map<Pel, host::Rgb> colours;
         for (const FigurePart& part : f.parts)
             for (const Rect& r : part.rects)
@@ -126,13 +136,12 @@ TEST(SelectFrame, TheCrossHairSpansTheScreenInDashesOfFour) {
                     for (int x = r.left; x < r.right; ++x)
                         colours[{x, y}] = part.colour;
         std::set<Pel> want;
-        for (int y = 0; y < 600; ++y)
-            want.insert({c.at.x, y});
-        for (int x = 0; x < 800; ++x)
-            if (c.at.y >= 0 && c.at.y < 600) want.insert({x, c.at.y});
-        if (c.at.y >= 600)
+        for (int d = -1; d <= 1; ++d) {
+            for (int y = 0; y < 600; ++y)
+                want.insert({c.at.x + d, y});
             for (int x = 0; x < 800; ++x)
-                want.insert({x, c.at.y});
+                want.insert({x, c.at.y + d});
+        }
         EXPECT_EQ(Keys(colours), want);
         std::set<Pel> bands;
         for (const Rect& r : f.bands)
@@ -141,10 +150,17 @@ TEST(SelectFrame, TheCrossHairSpansTheScreenInDashesOfFour) {
                     bands.insert({x, y});
         EXPECT_EQ(bands, want);
         int wrong = 0;
-        for (const auto& [pel, colour] : colours)
-            if (pel.first != c.at.x || pel.second != c.at.y)
-                wrong +=
-                    colour != DashColour(pel.first == c.at.x ? pel.second : pel.first, kCrossDash);
+        for (const auto& [pel, colour] : colours) {
+            const auto [x, y] = pel;
+            const int dx = x - c.at.x, dy = y - c.at.y;
+            if (std::abs(dx) <= 1 && std::abs(dy) <= 1) continue; // where the lines cross
+            if (dx == 0)
+                wrong += colour != DashColour(y, kCrossDash);
+            else if (dy == 0)
+                wrong += colour != DashColour(x, kCrossDash);
+            else
+                wrong += colour != kBlack;
+        }
         EXPECT_EQ(wrong, 0);
     }
 }
