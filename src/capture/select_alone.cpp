@@ -25,5 +25,6 @@ std::optional<CaptureRegionRecord> SelectRegionAlone(bool* locked) {
     };
     input.next = host::GetLoneMessage;
     input.other = [](const host::QueuedMsg&) { return true; };
+    input.endOnRelease = true;
     return RunSelection(input, locked);
 }

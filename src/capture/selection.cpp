@@ -1,7 +1,6 @@
 // The selection's own loop: the screen stands still under the update lock,
 // the selection messages come from wherever the caller's input goes, and
-// every change of a figure is made by drawing the old one again (which
-// removes it) and then the new one.
+// every change shows only the figures that changed.
 #include "capture/selection.h"
 
 #include "capture/capture_bitmap.h"
@@ -10,6 +9,7 @@
 #include "hook/messages.h"
 #include "host/desktop.h"
 #include "host/pointer.h"
+#include "host/screen.h"
 #include "host/update_lock.h"
 
 #include <algorithm>
@@ -24,8 +24,8 @@ host::Point PointerPos() {
 
 class Selection {
   public:
-    Selection(const SelectionInput& input, host::Hps hps)
-        : input_(input), hps_(hps), cx_(CaptureBitmap.cxScreen), cy_(CaptureBitmap.cyScreen) {}
+    Selection(const SelectionInput& input, host::Hps hps, bool xorMix)
+        : input_(input), figures_(hps, CaptureBitmap.cxScreen, CaptureBitmap.cyScreen, xorMix) {}
 
     void Start() {
         s_.ptlCross = PointerPos();
@@ -36,8 +36,7 @@ class Selection {
         SizeReadout(s_.ptlCorner1, s_.ptlCorner2, false, s_.szSize);
         s_.bDrawing = s_.bMoving = 0;
         s_.bFirstPress = input_.ownClickFirst ? 1 : 0;
-        Box();
-        Cross();
+        figures_.Draw(s_);
     }
 
     // The box the user took, or none: cancelled, a box of no area, or the
@@ -54,6 +53,7 @@ class Selection {
                 Button1Down(ParamPoint(m.mp1));
                 break;
             case SelectionButton1Up:
+                if (s_.bDrawing && input_.endOnRelease && HasArea()) return Accept();
                 s_.bDrawing = 0;
                 break;
             case SelectionButton2Down:
@@ -78,34 +78,24 @@ class Selection {
     }
 
     // Leaves the screen as it was under the figures.
-    void Erase() {
-        Cross();
-        Box();
-    }
+    void Erase() { figures_.Erase(s_); }
 
   private:
-    void Box() { DrawSelectionBox(hps_, s_); }
-    void Cross() { DrawCrossHair(hps_, s_, cx_, cy_); }
-
     // `at`: where the pointer was when the input came, not where it is now.
     void Moved(host::Point at) {
         host::SetDesktopPointer(host::kNoPointer);
-        Cross();
+        const SelectionState was = s_;
         s_.ptlCross = at;
         if (s_.bDrawing) {
-            Box();
             s_.ptlCorner2 = s_.ptlCross;
             SizeReadout(s_.ptlCorner1, s_.ptlCorner2, true, s_.szSize);
-            Box();
         } else if (s_.bMoving) {
-            Box();
             const std::int32_t dx = s_.ptlCross.x - s_.ptlLast.x, dy = s_.ptlCross.y - s_.ptlLast.y;
             s_.ptlCorner1 = {s_.ptlCorner1.x + dx, s_.ptlCorner1.y + dy};
             s_.ptlCorner2 = {s_.ptlCorner2.x + dx, s_.ptlCorner2.y + dy};
-            Box();
             s_.ptlLast = s_.ptlCross;
         }
-        Cross();
+        figures_.Change(was, s_);
     }
 
     void Button1Down(host::Point at) {
@@ -115,14 +105,12 @@ class Selection {
             return;
         }
         if (s_.bMoving) return;
-        Cross();
-        Box();
+        const SelectionState was = s_;
         s_.bDrawing = 1;
         s_.ptlCorner1 = at;
         s_.ptlCorner2 = s_.ptlCorner1;
         SizeReadout(s_.ptlCorner1, s_.ptlCorner2, true, s_.szSize);
-        Box();
-        Cross();
+        figures_.Change(was, s_);
     }
 
     void Button2Down(host::Point at) {
@@ -131,9 +119,13 @@ class Selection {
         if (InsideBox(s_, s_.ptlLast)) s_.bMoving = 1;
     }
 
+    bool HasArea() const {
+        return s_.ptlCorner1.x != s_.ptlCorner2.x && s_.ptlCorner1.y != s_.ptlCorner2.y;
+    }
+
     std::optional<CaptureRegionRecord> Accept() const {
+        if (!HasArea()) return std::nullopt;
         const host::Point a = s_.ptlCorner1, b = s_.ptlCorner2;
-        if (a.x == b.x || a.y == b.y) return std::nullopt;
         CaptureRegionRecord r;
         r.xLeft = std::min(a.x, b.x);
         r.xRight = std::max(a.x, b.x);
@@ -145,8 +137,7 @@ class Selection {
     }
 
     const SelectionInput& input_;
-    host::Hps hps_;
-    std::int32_t cx_, cy_;
+    SelectionFigures figures_;
     SelectionState s_;
 };
 
@@ -172,9 +163,9 @@ std::optional<CaptureRegionRecord> RunSelection(const SelectionInput& input, boo
     input.route(true);
     const host::Hptr saved = host::QueryDesktopPointer();
     const host::Hps hps = host::GetLockedScreenPs();
-    host::SetMix(hps, host::Mix::Xor);
-
-    Selection selection(input, hps);
+    // Few colours take the exclusive-or figures: a frame in black and white
+    // might be no colour the screen has.
+    Selection selection(input, hps, host::QueryDisplayBitCount() <= kXorFiguresBits);
     selection.Start();
     const std::optional<CaptureRegionRecord> region = selection.Run();
 

@@ -19,6 +19,9 @@ struct SelectionInput {
     // The window program posts a click outside the screen before the
     // selection starts, which the selection takes for its own.
     bool ownClickFirst = false;
+    // Releasing the button that dragged out a box takes it, as a one-shot
+    // grab from a script or a key binding wants.
+    bool endOnRelease = false;
 };
 
 // Takes the update lock and runs the selection, starting from the last

@@ -86,9 +86,34 @@ bool DrawBoxOutline(Hps ps, Point corner1, Point corner2) {
     return s;
 }
 
+bool FillRects(Hps ps, const std::vector<Rect>& rects) {
+    ScreenPs* s = Space(ps);
+    if (s && !rects.empty()) gLocked->Fill(rects, s->colour, s->mix);
+    return s;
+}
+
 bool DrawString(Hps ps, Point at, const char* text) {
     ScreenPs* s = Space(ps);
     if (s && text && *text) gLocked->Text(at, text, s->colour, s->mix);
+    return s;
+}
+
+bool QueryStringBox(Hps ps, Point at, const char* text, Rect* box) {
+    ScreenPs* s = Space(ps);
+    if (!s || !box) return false;
+    *box = text && *text ? gLocked->TextBox(at, text) : Rect{at.x, at.y, at.x, at.y};
+    return true;
+}
+
+bool RestoreScreen(Hps ps, const std::vector<Rect>& rects) {
+    ScreenPs* s = Space(ps);
+    if (s && !rects.empty()) gLocked->Restore(rects);
+    return s;
+}
+
+bool ShowScreenPs(Hps ps, const std::vector<Rect>& rects) {
+    ScreenPs* s = Space(ps);
+    if (s && !rects.empty()) gLocked->Show(rects);
     return s;
 }
 

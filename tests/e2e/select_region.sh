@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Partial screen, at 24 and at 8 bits: Print Screen freezes the screen and
-# shows the cross-hair, the read-out and the green box; a drag with the left
+# shows the cross-hair, the read-out and the box (at 24 bits a frame of
+# black and white, at 8 in exclusive-or mix); a drag with the left
 # button and Return write a BMP of exactly the dragged size, equal to that
 # rectangle of what xwd read before the grab; Esc writes nothing and leaves
 # the screen as it was. At 24 bits also: a box moved with the right button
@@ -22,13 +23,17 @@ same_as() {
 }
 
 # figures_match <shot> <reference> <depth> <x1> <y1> <x2> <y2> <cross x> <cross y>:
-# against the frozen screen, the shot differs on the box's far edges (away
-# from the cross-hair, which crosses the near ones), on about half the pels
-# of the cross-hair's column and row (short dashes), and where the read-out
-# stands; and nowhere far from all of them. At 24 bits the box is the screen
-# exclusive-or green and the cross-hair the screen exclusive-or white. X
-# coordinates, top-left origin.
+# at 24 bits the frame, the cross-hair and the plate as frame_figures.py
+# knows them. At 8 bits, against the frozen screen, the shot differs on the
+# box's far edges (away from the cross-hair, which crosses the near ones), on
+# about half the pels of the cross-hair's column and row (short dashes), and
+# where the read-out stands; and nowhere far from all of them. X coordinates,
+# top-left origin.
 figures_match() {
+    if [ "$3" = 24 ]; then
+        "$PY" "$(dirname "$0")/lib/frame_figures.py" "$1" "$2" "${@:4}"
+        return
+    fi
     "$PY" - "$@" <<'EOF'
 import sys
 from PIL import Image
@@ -47,16 +52,6 @@ text = share((x, y) for x in range(cx + 4, cx + 60) for y in range(cy - 18, cy -
 quiet = share((x, y) for x in range(w) for y in range(h)
               if abs(x - cx) > 1 and abs(y - cy) > 1 and not (x1 <= x <= x2 and y1 <= y <= y2)
               and not (cx < x < cx + 80 and cy - 30 < y < cy))
-def xor(x, y, pen):
-    return tuple(a ^ b for a, b in zip(ref.getpixel((x, y)), pen)) == shot.getpixel((x, y))
-if depth == 24:
-    green = all(xor(x, y1, (0, 255, 0)) for x in range(x1 + 1, x2))
-    on_box = lambda y: y in (y1, y2) or (cx in (x1, x2) and y1 <= y <= y2)
-    white = all(xor(cx, y, (255, 255, 255)) for y in range(h)
-                if abs(y - cy) > 2 and not on_box(y) and d(cx, y))
-    if not (green and white):
-        print(f"box exclusive-or green: {green}, cross-hair exclusive-or white: {white}")
-        sys.exit(1)
 print(f"top {top:.2f} left {left:.2f} column {column:.2f} row {row:.2f} text {text:.2f} quiet {quiet:.4f}")
 ok = top > 0.95 and left > 0.95 and 0.35 < column < 0.65 and 0.35 < row < 0.65 and text > 0.03 and quiet == 0
 sys.exit(0 if ok else 1)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Partial screen on headless sway: Print through the binding freezes the
 # screen on an overlay; a drag of the left button through a virtual pointer
-# shows the green box, the dashed cross-hair and the read-out in
-# exclusive-or, and Return writes a BMP of exactly the dragged rectangle, equal
+# shows the box's frame of black and white, the dashed cross-hair and the
+# read-out on its plate, and Return writes a BMP of exactly the dragged rectangle, equal
 # to that part of grim's picture before the grab; Esc writes nothing and the
 # overlay goes; a box moved with the right button follows the pointer.
 . "$(dirname "$0")/lib/common.bash"
@@ -41,28 +41,9 @@ pointer move 100 120 wait 500 down 1 wait 500 move 300 250 wait 300 move 400 350
 sleep 0.5
 # figures_match: the overlay shows the box, the cross-hair and the read-out.
 figures_match() {
-as_user grim -t ppm - >"$WORK/figures.ppm"
-/usr/bin/python3 - "$WORK/figures.ppm" "$WORK/before.ppm" <<'PY'
-
-import sys
-from PIL import Image
-shot, ref = (Image.open(p).convert("RGB") for p in sys.argv[1:3])
-x1, y1, x2, y2 = 100, 120, 400, 350  # the box; the cross-hair at its far corner
-w, h = shot.size
-xor = lambda x, y, pen: tuple(a ^ b for a, b in zip(ref.getpixel((x, y)), pen)) == shot.getpixel((x, y))
-d = lambda x, y: shot.getpixel((x, y)) != ref.getpixel((x, y))
-green = all(xor(x, y1, (0, 255, 0)) for x in range(x1 + 1, x2)) and \
-        all(xor(x1, y, (0, 255, 0)) for y in range(y1 + 1, y2))
-column = [y for y in range(h) if abs(y - y2) > 2 and not y1 <= y <= y2]
-dashes = sum(d(x2, y) for y in column) / len(column)
-white = all(xor(x2, y, (255, 255, 255)) for y in column if d(x2, y))
-text = sum(d(x, y) for x in range(x2 + 4, x2 + 60) for y in range(y2 - 18, y2 - 4))
-quiet = sum(d(x, y) for x in range(0, w, 3) for y in range(0, h, 3)
-            if abs(x - x2) > 1 and abs(y - y2) > 1 and not (x1 <= x <= x2 and y1 <= y <= y2)
-            and not (x2 < x < x2 + 80 and y2 - 30 < y < y2))
-print(f"green {green} dashes {dashes:.2f} white {white} text {text} quiet {quiet}")
-sys.exit(0 if green and white and 0.35 < dashes < 0.65 and text > 10 and quiet == 0 else 1)
-PY
+    as_user grim -t ppm - >"$WORK/figures.ppm"
+    /usr/bin/python3 "$(dirname "$0")/lib/frame_figures.py" "$WORK/figures.ppm" "$WORK/before.ppm" \
+        100 120 400 350 400 350
 }
 # A busy machine shows them late.
 wait_for 5 figures_match || {

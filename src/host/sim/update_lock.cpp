@@ -35,11 +35,43 @@ std::uint32_t PenValue(Rgb colour) {
     return best;
 }
 
+// What is drawn on, shown on the overlay where asked.
+Picture gPicture;
+
 void Put(std::int32_t x, std::int32_t y, std::uint32_t pen, Mix mix) {
-    Picture& p = gLock.overlay;
+    Picture& p = gPicture;
     if (x < 0 || y < 0 || x >= p.width || y >= p.height) return;
     std::uint32_t& pel = p.pels[std::size_t(y) * std::size_t(p.width) + std::size_t(x)];
     pel = mix == Mix::Xor ? pel ^ pen : pen;
+}
+
+// Each rectangle clipped to the screen, for every pel in it.
+template <class Pel> void EachPel(const std::vector<Rect>& rects, Pel pel) {
+    for (const Rect& r : rects) {
+        const std::int32_t l = std::max(r.left, 0), b = std::max(r.bottom, 0);
+        const std::int32_t rt = std::min(r.right, gPicture.width);
+        const std::int32_t t = std::min(r.top, gPicture.height);
+        for (std::int32_t y = b; y < t; ++y)
+            for (std::int32_t x = l; x < rt; ++x)
+                pel(x, y);
+    }
+}
+
+constexpr std::int32_t kCell = 6;
+
+Rect TextCells(Point at, const std::string& text) {
+    return {at.x, at.y, at.x + std::int32_t(text.size()) * kCell, at.y + kCell};
+}
+
+// Texts that the rectangles meet are no longer on the picture.
+void Overdrawn(const std::vector<Rect>& rects) {
+    for (auto t = gTexts.begin(); t != gTexts.end();) {
+        const Rect c = TextCells({t->first.first.first, t->first.first.second}, t->first.second);
+        const bool met = std::any_of(rects.begin(), rects.end(), [&](const Rect& r) {
+            return r.left < c.right && c.left < r.right && r.bottom < c.top && c.bottom < r.top;
+        });
+        t = met ? gTexts.erase(t) : std::next(t);
+    }
 }
 
 void ListTexts() {
@@ -60,6 +92,7 @@ class SimLockedScreen final : public LockedScreen {
         gLock.held = true;
         gLock.frozen = frozen;
         gLock.overlay = frozen;
+        gPicture = frozen;
         gTexts.clear();
         ListTexts();
     }
@@ -70,13 +103,10 @@ class SimLockedScreen final : public LockedScreen {
 
     void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) override {
         const std::uint32_t pen = PenValue(colour);
-        for (const Rect& r : rects) {
-            const std::int32_t l = std::max(r.left, 0), b = std::max(r.bottom, 0);
-            const std::int32_t rt = std::min(r.right, gLock.overlay.width);
-            const std::int32_t t = std::min(r.top, gLock.overlay.height);
-            for (std::int32_t y = b; y < t; ++y)
-                for (std::int32_t x = l; x < rt; ++x)
-                    Put(x, y, pen, mix);
+        EachPel(rects, [&](std::int32_t x, std::int32_t y) { Put(x, y, pen, mix); });
+        if (mix == Mix::Overpaint) {
+            Overdrawn(rects);
+            ListTexts();
         }
     }
 
@@ -86,7 +116,7 @@ class SimLockedScreen final : public LockedScreen {
         const std::uint32_t pen = PenValue(colour);
         for (std::size_t i = 0; i < text.size(); ++i) {
             const auto code = static_cast<unsigned char>(text[i]);
-            const std::int32_t x = at.x + std::int32_t(i) * 6;
+            const std::int32_t x = at.x + std::int32_t(i) * kCell;
             for (int bit = 0; bit < 8; ++bit)
                 if (code >> bit & 1) Put(x + bit % 4, at.y + bit / 4 * 3 + bit % 3, pen, mix);
         }
@@ -95,6 +125,26 @@ class SimLockedScreen final : public LockedScreen {
         else
             gTexts[{{at.x, at.y}, text}] = 1;
         ListTexts();
+    }
+
+    Rect TextBox(Point at, const std::string& text) override { return TextCells(at, text); }
+
+    void Restore(const std::vector<Rect>& rects) override {
+        EachPel(rects, [](std::int32_t x, std::int32_t y) {
+            const std::size_t i = std::size_t(y) * std::size_t(gPicture.width) + std::size_t(x);
+            gPicture.pels[i] = gLock.frozen.pels[i];
+        });
+        Overdrawn(rects);
+        ListTexts();
+    }
+
+    void Show(const std::vector<Rect>& rects) override {
+        ++gLock.shows;
+        EachPel(rects, [](std::int32_t x, std::int32_t y) {
+            const std::size_t i = std::size_t(y) * std::size_t(gPicture.width) + std::size_t(x);
+            gLock.overlay.pels[i] = gPicture.pels[i];
+            ++gLock.shownPels;
+        });
     }
 };
 

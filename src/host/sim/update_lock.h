@@ -1,6 +1,7 @@
 // The update lock of the simulated desktop: taking it freezes a copy of the
-// framebuffer (the overlay's picture), on which the figures are drawn; the
-// framebuffer itself may change meanwhile and does not show. Also the pointer
+// framebuffer (the overlay's picture), on which the figures are drawn unseen
+// and shown where the lock's user asks; the framebuffer itself may change
+// meanwhile and does not show. Also the pointer
 // shown, which the lock's user hides and shows again. Main thread only.
 #pragma once
 #include "host/pointer.h"
@@ -34,8 +35,11 @@ struct LockRecord {
     bool held = false;
     Picture frozen;  // the screen as the lock found it
     Picture overlay; // what the screen shows now; at release, what it showed last
-    // Texts on the overlay now: drawn an odd number of times there.
+    // Texts on the overlay's picture now: drawn an odd number of times there
+    // in exclusive-or mix, or overpainted and not put back since.
     std::vector<std::pair<Point, std::string>> texts;
+    int shows = 0;                      // asked to show the picture
+    std::int64_t shownPels = 0;         // in all the rectangles shown, clipped to the screen
     Hptr pointerAtRelease = kNoPointer; // the pointer shown as the lock ended
 };
 const LockRecord& Lock();

@@ -44,6 +44,9 @@ constexpr Glyph kGlyphs[] = {
     {',', {".....", ".....", ".....", ".....", ".....", ".##..", ".##..", "..#..", ".#..."}},
 };
 constexpr int kCellWidth = 6;
+// Rows of a cell above its baseline row and below it.
+constexpr int kAboveBaseline = 6;
+constexpr int kBelowBaseline = 2;
 
 // Where the pointer was last seen on an overlay: Wayland tells a client the
 // pointer's place only while it is on one of its surfaces.
@@ -56,13 +59,24 @@ void Seen(bool seen, Point at = {}) {
     gSeen = seen, gSeenAt = at;
 }
 
+// A part of a surface, in its buffer's pels (rows top first).
+struct Area {
+    std::int32_t x = 0, y = 0, w = 0, h = 0;
+};
+
+// Where a buffer or a surface has more parts than this waiting, the whole of
+// it is taken instead: cheaper than many small copies.
+constexpr std::size_t kMaxAreas = 64;
+
 // A buffer the compositor may still be reading: not drawn into until it lets
-// go of it.
+// go of it, and then only where the picture changed since it was last filled.
 struct Surface;
 struct Frame {
     ShmBuffer shm;
     bool busy = false;
     Surface* owner = nullptr;
+    bool whole = true;       // all of it is older than the picture
+    std::vector<Area> stale; // else these parts are
 };
 
 // Surfaces rarely wait for more than one frame; where the compositor holds
@@ -74,7 +88,8 @@ struct Surface {
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     std::vector<std::unique_ptr<Frame>> frames;
-    bool pending = false; // a change waits for a buffer to come back
+    std::vector<Area> damage; // changed since the last commit
+    bool wholeDamage = false;
     void* state = nullptr; // the lock's, which shows it again then
     std::int32_t width = 0, height = 0; // as configured
     bool configured = false, closed = false;
@@ -86,6 +101,7 @@ struct OverlayLock::State {
     std::unique_ptr<Connection> wl;
     std::vector<std::unique_ptr<Surface>> surfaces;
     std::vector<std::uint32_t> canvas; // 0x00RRGGBB, the layout's rows top first
+    std::vector<std::uint32_t> frozen; // the screen as the lock found it, alike
     std::int32_t width = 0, height = 0, x0 = 0, y0 = 0;
 
     wl_pointer* pointer = nullptr;
@@ -152,23 +168,27 @@ struct OverlayLock::State {
         return s.frames.back().get();
     }
 
-    // Shows the canvas again on the surface, its rows from to to - 1 (of the
-    // picture) being new.
-    void ShowSurface(Surface& s, std::int32_t from, std::int32_t to) {
-        const std::int32_t oy = s.output.y - y0, ox = s.output.x - x0;
-        Frame* f = FreeFrame(s);
-        if (!f) {
-            s.pending = true;
-            return;
+    // Copies the canvas into the buffer within the part of the surface.
+    void CopyArea(const Surface& s, Frame& f, const Area& a) {
+        const std::int32_t ox = s.output.x - x0, oy = s.output.y - y0;
+        for (std::int32_t y = a.y; y < a.y + a.h; ++y) {
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(f.shm.pels() + std::size_t(y) * f.shm.stride());
+            std::memcpy(row + a.x,
+                        canvas.data() + std::size_t(oy + y) * std::size_t(width) + (ox + a.x),
+                        std::size_t(a.w) * 4);
         }
-        if (s.pending) from = oy, to = oy + s.height; // what waited, too
-        s.pending = false;
-        // The whole surface: the buffer may hold an older state of it.
+    }
+
+    // Fills the whole buffer: the canvas where the surface shows it, black
+    // where it does not reach.
+    void CopyWhole(const Surface& s, Frame& f) {
+        const std::int32_t ox = s.output.x - x0, oy = s.output.y - y0;
         const std::int32_t l = std::clamp(-ox, 0, s.width);
         const std::int32_t r = std::clamp(width - ox, l, s.width);
         for (std::int32_t y = 0; y < s.height; ++y) {
-            auto* row = reinterpret_cast<std::uint32_t*>(f->shm.pels() +
-                                                         std::size_t(y) * f->shm.stride());
+            auto* row =
+                reinterpret_cast<std::uint32_t*>(f.shm.pels() + std::size_t(y) * f.shm.stride());
             const std::int32_t cy = oy + y;
             if (cy < 0 || cy >= height) {
                 std::fill(row, row + s.width, 0u);
@@ -179,20 +199,61 @@ struct OverlayLock::State {
                         std::size_t(r - l) * 4);
             std::fill(row + r, row + s.width, 0u);
         }
-        f->busy = true;
-        wl_surface_attach(s.surface, f->shm.buffer(), 0, 0);
-        wl_surface_damage_buffer(s.surface, 0, from - oy, s.width, to - from);
-        wl_surface_commit(s.surface);
     }
 
-    // Shows the canvas again on each surface that its rows top to bottom - 1
-    // cross.
-    void Show(std::int32_t top, std::int32_t bottom) {
+    // Commits what changed on the surface, in a buffer that the compositor
+    // has let go of; where it holds them all, once one comes back.
+    void Commit(Surface& s) {
+        if (s.damage.empty() && !s.wholeDamage) return;
+        Frame* f = FreeFrame(s);
+        if (!f) return;
+        if (f->whole) {
+            CopyWhole(s, *f);
+        } else {
+            for (const Area& a : f->stale)
+                CopyArea(s, *f, a);
+        }
+        f->whole = false;
+        f->stale.clear();
+        f->busy = true;
+        wl_surface_attach(s.surface, f->shm.buffer(), 0, 0);
+        if (s.wholeDamage) {
+            wl_surface_damage_buffer(s.surface, 0, 0, s.width, s.height);
+        } else {
+            for (const Area& a : s.damage)
+                wl_surface_damage_buffer(s.surface, a.x, a.y, a.w, a.h);
+        }
+        wl_surface_commit(s.surface);
+        s.damage.clear();
+        s.wholeDamage = false;
+    }
+
+    // The canvas changed within the rectangles (the program's coordinates):
+    // each surface they cross shows it again.
+    void Show(const std::vector<Rect>& rects) {
         for (auto& s : surfaces) {
             if (!s->configured || s->closed) continue;
-            const std::int32_t oy = s->output.y - y0;
-            const std::int32_t from = std::max(top, oy), to = std::min(bottom, oy + s->height);
-            if (from < to) ShowSurface(*s, from, to);
+            const std::int32_t ox = s->output.x - x0, oy = s->output.y - y0;
+            // What of the surface shows the canvas.
+            const std::int32_t sl = std::max(0, -ox), sr = std::min(s->width, width - ox);
+            const std::int32_t st = std::max(0, -oy), sb = std::min(s->height, height - oy);
+            bool changed = false;
+            for (const Rect& r : rects) {
+                const std::int32_t l = std::max(r.left - ox, sl), rt = std::min(r.right - ox, sr);
+                const std::int32_t t = std::max(height - r.top - oy, st);
+                const std::int32_t b = std::min(height - r.bottom - oy, sb);
+                if (rt <= l || b <= t) continue;
+                const Area a{l, t, rt - l, b - t};
+                changed = true;
+                if (!s->wholeDamage) s->damage.push_back(a);
+                if (s->damage.size() > kMaxAreas) s->wholeDamage = true, s->damage.clear();
+                for (auto& f : s->frames) {
+                    if (f->whole) continue;
+                    f->stale.push_back(a);
+                    if (f->stale.size() > kMaxAreas) f->whole = true, f->stale.clear();
+                }
+            }
+            if (changed) Commit(*s);
         }
         wl_display_flush(wl->display());
     }
@@ -201,9 +262,9 @@ struct OverlayLock::State {
         auto* f = static_cast<Frame*>(data);
         f->busy = false;
         Surface& s = *f->owner;
-        if (!s.pending) return;
+        if (s.damage.empty() && !s.wholeDamage) return;
         auto* self = static_cast<State*>(s.state);
-        self->ShowSurface(s, 0, 0);
+        self->Commit(s);
         wl_display_flush(self->wl->display());
     }
     static constexpr wl_buffer_listener kReleased = {Released};
@@ -374,6 +435,7 @@ std::unique_ptr<OverlayLock> OverlayLock::Take() {
         }
     }
     screen.reset();
+    s->frozen = s->canvas;
 
     for (const auto& o : wl.outputs()) {
         if (o->width <= 0 || o->height <= 0) continue;
@@ -398,7 +460,9 @@ std::unique_ptr<OverlayLock> OverlayLock::Take() {
     if (s->surfaces.empty() || !wl.Roundtrip()) return nullptr;
     for (auto& surface : s->surfaces)
         if (!surface->configured || surface->closed || surface->width <= 0) return nullptr;
-    s->Show(0, s->height);
+    for (auto& surface : s->surfaces)
+        surface->wholeDamage = true;
+    s->Show({{0, 0, s->width, s->height}});
     State* raw = s.get();
     wl.seatChanged = [raw] { raw->SeatChanged(); };
     raw->SeatChanged();
@@ -425,26 +489,54 @@ void OverlayLock::Drain(const std::function<void(const InputEvent&)>& pointer,
     s.toKey = nullptr;
 }
 
+// Each rectangle that lies on the screen, as the canvas's columns l..r - 1
+// and rows t..b - 1.
+template <class Span>
+void EachSpan(std::int32_t width, std::int32_t height, const std::vector<Rect>& rects, Span span) {
+    for (const Rect& r : rects) {
+        const std::int32_t l = std::max(r.left, 0), b = std::max(r.bottom, 0);
+        const std::int32_t rt = std::min(r.right, width), t = std::min(r.top, height);
+        if (rt > l && t > b) span(l, rt, height - t, height - b);
+    }
+}
+
 void OverlayLock::Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) {
     State& s = *state_;
-    std::int32_t top = s.height, bottom = 0;
-    for (const Rect& r : rects) {
-        // Only what lies on the screen.
-        const std::int32_t l = std::max(r.left, 0), b = std::max(r.bottom, 0);
-        const std::int32_t rt = std::min(r.right, s.width), t = std::min(r.top, s.height);
-        if (rt <= l || t <= b) continue;
-        for (std::int32_t y = s.height - t; y < s.height - b; ++y) {
-            std::uint32_t* row = s.canvas.data() + std::size_t(y) * std::size_t(s.width);
-            for (std::int32_t x = l; x < rt; ++x)
-                row[x] = mix == Mix::Xor ? row[x] ^ (colour & 0xFFFFFF) : colour & 0xFFFFFF;
-        }
-        top = std::min(top, s.height - t), bottom = std::max(bottom, s.height - b);
-    }
-    if (top < bottom) s.Show(top, bottom);
+    const std::uint32_t pen = colour & 0xFFFFFF;
+    EachSpan(s.width, s.height, rects,
+             [&](std::int32_t l, std::int32_t r, std::int32_t t, std::int32_t b) {
+                 for (std::int32_t y = t; y < b; ++y) {
+                     std::uint32_t* row = s.canvas.data() + std::size_t(y) * std::size_t(s.width);
+                     for (std::int32_t x = l; x < r; ++x)
+                         row[x] = mix == Mix::Xor ? row[x] ^ pen : pen;
+                 }
+             });
 }
 
 void OverlayLock::Text(Point at, const std::string& text, Rgb colour, Mix mix) {
     Fill(TextPels(at, text), colour, mix);
+}
+
+Rect OverlayLock::TextBox(Point at, const std::string& text) {
+    return {at.x, at.y - kBelowBaseline, at.x + std::int32_t(text.size()) * kCellWidth,
+            at.y + kAboveBaseline + 1};
+}
+
+void OverlayLock::Restore(const std::vector<Rect>& rects) {
+    State& s = *state_;
+    EachSpan(s.width, s.height, rects,
+             [&](std::int32_t l, std::int32_t r, std::int32_t t, std::int32_t b) {
+                 for (std::int32_t y = t; y < b; ++y) {
+                     const std::size_t row = std::size_t(y) * std::size_t(s.width);
+                     std::copy(s.frozen.begin() + std::ptrdiff_t(row + std::size_t(l)),
+                               s.frozen.begin() + std::ptrdiff_t(row + std::size_t(r)),
+                               s.canvas.begin() + std::ptrdiff_t(row + std::size_t(l)));
+                 }
+             });
+}
+
+void OverlayLock::Show(const std::vector<Rect>& rects) {
+    state_->Show(rects);
 }
 
 bool OverlayPointerPos(Point* out) {
@@ -465,7 +557,7 @@ std::vector<Rect> TextPels(Point at, const std::string& text) {
             for (int col = 0; g->rows[row][col]; ++col)
                 if (g->rows[row][col] == '#') {
                     // Row 6 sits on the baseline; y grows upward.
-                    const std::int32_t y = at.y + 6 - row;
+                    const std::int32_t y = at.y + kAboveBaseline - row;
                     out.push_back(Rect{left + col, y, left + col + 1, y + 1});
                 }
     }

@@ -1,7 +1,8 @@
 // The desktop update lock on a Wayland session: a layer-shell surface on the
 // overlay layer of every output, anchored to all its edges and taking the
 // keyboard for itself, that shows the screen as it was when the lock was
-// taken. Figures are drawn on a copy of that picture and shown at once.
+// taken. Figures are drawn on a copy of that picture and shown where asked,
+// each buffer taking again only what changed since it was last filled.
 // Only this folder sees the protocols; nothing of them shows in this header.
 #pragma once
 #include "host/input_hook.h"
@@ -34,6 +35,9 @@ class OverlayLock {
 
     void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix);
     void Text(Point at, const std::string& text, Rgb colour, Mix mix);
+    Rect TextBox(Point at, const std::string& text);
+    void Restore(const std::vector<Rect>& rects);
+    void Show(const std::vector<Rect>& rects);
 
   private:
     struct State;

@@ -30,6 +30,9 @@ class X11LockedScreen final : public LockedScreen {
     void Text(Point at, const std::string& text, Rgb colour, Mix mix) override {
         lock_->Text(at, text, colour, mix);
     }
+    Rect TextBox(Point at, const std::string& text) override { return lock_->TextBox(at, text); }
+    void Restore(const std::vector<Rect>& rects) override { lock_->Restore(rects); }
+    void Show(const std::vector<Rect>& rects) override { lock_->Show(rects); }
 
   private:
     std::unique_ptr<x11::ScreenLock> lock_;

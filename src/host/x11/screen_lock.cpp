@@ -39,8 +39,9 @@ struct ScreenLock::State {
     Display* display = nullptr; // x's
     int screen = 0;
     Window root = 0, window = 0;
-    Pixmap canvas = 0;
+    Pixmap frozen = 0, canvas = 0;
     GC gc = nullptr;
+    XFontStruct* font = nullptr; // the GC's, for the size of texts
     int width = 0, height = 0;
     std::map<Rgb, unsigned long> pixels;
     // The last press, for double clicks.
@@ -55,9 +56,11 @@ struct ScreenLock::State {
         auto trap = x->Trap();
         XUngrabKeyboard(display, CurrentTime);
         XUngrabPointer(display, CurrentTime);
+        if (font) XFreeFontInfo(nullptr, font, 1);
         if (gc) XFreeGC(display, gc);
         if (window) XDestroyWindow(display, window);
         if (canvas) XFreePixmap(display, canvas);
+        if (frozen) XFreePixmap(display, frozen);
         // The screen shows the windows again before the lock is gone.
         trap.Sync();
     }
@@ -101,6 +104,27 @@ struct ScreenLock::State {
         return pixel;
     }
 
+    // The rectangles that lie on the screen, in X's coordinates (which hold
+    // 16-bit values).
+    std::vector<XRectangle> OnScreen(const std::vector<Rect>& rects) const {
+        std::vector<XRectangle> xr;
+        xr.reserve(rects.size());
+        for (const Rect& r : rects) {
+            const std::int32_t l = std::max(r.left, 0), b = std::max(r.bottom, 0);
+            const std::int32_t rt = std::min(r.right, width), t = std::min(r.top, height);
+            if (rt <= l || t <= b) continue;
+            xr.push_back(
+                {short(l), short(height - t), (unsigned short)(rt - l), (unsigned short)(t - b)});
+        }
+        return xr;
+    }
+
+    void CopyAreas(Drawable from, Drawable to, const std::vector<XRectangle>& areas) {
+        XSetFunction(display, gc, GXcopy);
+        for (const XRectangle& r : areas)
+            XCopyArea(display, from, to, gc, r.x, r.y, r.width, r.height, r.x, r.y);
+    }
+
     void Pen(Rgb colour, Mix mix) {
         XSetFunction(display, gc, mix == Mix::Xor ? GXxor : GXcopy);
         XSetForeground(display, gc, Pixel(colour));
@@ -135,7 +159,7 @@ std::unique_ptr<ScreenLock> ScreenLock::Take() {
     {
         auto trap = s->x->Trap();
         // The screen as it is now, with every window on it.
-        const Pixmap frozen = XCreatePixmap(d, s->root, w, h, depth);
+        const Pixmap frozen = s->frozen = XCreatePixmap(d, s->root, w, h, depth);
         s->canvas = XCreatePixmap(d, s->root, w, h, depth);
         XGCValues values{};
         values.subwindow_mode = IncludeInferiors;
@@ -153,11 +177,11 @@ std::unique_ptr<ScreenLock> ScreenLock::Take() {
         s->window = XCreateWindow(d, s->root, 0, 0, w, h, 0, int(depth), InputOutput,
                                   DefaultVisual(d, s->screen),
                                   CWOverrideRedirect | CWBackPixmap | CWEventMask | CWColormap, &a);
-        XFreePixmap(d, frozen); // the window keeps it
         XStoreName(d, s->window, "Glimmet selection");
         XClassHint hint{const_cast<char*>("glimsnap"), const_cast<char*>("Glimmet")};
         XSetClassHint(d, s->window, &hint);
         XMapRaised(d, s->window);
+        s->font = XQueryFont(d, XGContextFromGC(s->gc));
         if (trap.Sync()) return nullptr;
     }
     const unsigned pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
@@ -242,21 +266,10 @@ void ScreenLock::Drain(const std::function<void(const InputEvent&)>& pointer,
 
 void ScreenLock::Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) {
     State& s = *state_;
-    std::vector<XRectangle> xr;
-    xr.reserve(rects.size());
-    for (const Rect& r : rects) {
-        // Only what lies on the screen; X rectangles hold 16-bit values.
-        const std::int32_t l = std::max(r.left, 0), b = std::max(r.bottom, 0);
-        const std::int32_t rt = std::min(r.right, s.width), t = std::min(r.top, s.height);
-        if (rt <= l || t <= b) continue;
-        xr.push_back(
-            {short(l), short(s.height - t), (unsigned short)(rt - l), (unsigned short)(t - b)});
-    }
+    std::vector<XRectangle> xr = s.OnScreen(rects);
     if (xr.empty()) return;
     s.Pen(colour, mix);
     XFillRectangles(s.display, s.canvas, s.gc, xr.data(), int(xr.size()));
-    XFillRectangles(s.display, s.window, s.gc, xr.data(), int(xr.size()));
-    XFlush(s.display);
 }
 
 void ScreenLock::Text(Point at, const std::string& text, Rgb colour, Mix mix) {
@@ -266,7 +279,28 @@ void ScreenLock::Text(Point at, const std::string& text, Rgb colour, Mix mix) {
     if (text.empty() || x < -32768 || x > 32767 || y < -32768 || y > 32767) return;
     s.Pen(colour, mix);
     XDrawString(s.display, s.canvas, s.gc, x, y, text.data(), int(text.size()));
-    XDrawString(s.display, s.window, s.gc, x, y, text.data(), int(text.size()));
+}
+
+Rect ScreenLock::TextBox(Point at, const std::string& text) {
+    const State& s = *state_;
+    if (!s.font) return {at.x, at.y, at.x, at.y};
+    // Every glyph of the font fits its largest bounds; the width is the text's own.
+    const XCharStruct& m = s.font->max_bounds;
+    const int wide = XTextWidth(s.font, text.data(), int(text.size()));
+    const int left = std::min(0, int(s.font->min_bounds.lbearing));
+    const int right = std::max(wide, wide - m.width + m.rbearing);
+    // X's baseline row is the program's `at.y`; ascent lies above it, descent on and below.
+    return {at.x + left, at.y - std::max<int>(m.descent, 1) + 1, at.x + right, at.y + m.ascent + 1};
+}
+
+void ScreenLock::Restore(const std::vector<Rect>& rects) {
+    State& s = *state_;
+    s.CopyAreas(s.frozen, s.canvas, s.OnScreen(rects));
+}
+
+void ScreenLock::Show(const std::vector<Rect>& rects) {
+    State& s = *state_;
+    s.CopyAreas(s.canvas, s.window, s.OnScreen(rects));
     XFlush(s.display);
 }
 

@@ -1,9 +1,10 @@
 // The desktop update lock on an X display: a borderless override-redirect
 // window over the whole screen that shows the screen as it was when the lock
 // was taken, with the pointer and keyboard grabbed for it. Figures are drawn
-// on a copy of that picture kept by the server and on the window alike, so
-// an exposed part is put back with the figures on it; on a composited
-// desktop the window is what the compositor shows. Only this folder sees
+// on a copy of that picture kept by the server and copied from it onto the
+// window where they are to show, so an exposed part is put back with the
+// figures on it; on a composited desktop the window is what the compositor
+// shows. Only this folder sees
 // Xlib; nothing of it shows in this header.
 #pragma once
 #include "host/input_hook.h"
@@ -37,6 +38,9 @@ class ScreenLock {
 
     void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix);
     void Text(Point at, const std::string& text, Rgb colour, Mix mix);
+    Rect TextBox(Point at, const std::string& text);
+    void Restore(const std::vector<Rect>& rects);
+    void Show(const std::vector<Rect>& rects);
 
   private:
     struct State;

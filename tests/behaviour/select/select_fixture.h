@@ -8,10 +8,13 @@
 #include "script.h"
 
 #include "capture/grab.h"
+#include "capture/select_figures.h"
+#include "host/screen.h"
 #include "host/sim/update_lock.h"
 #include "host/update_lock.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -131,34 +134,69 @@ class Selection : public GrabAndSave {
         const host::sim::LockRecord& lock = host::sim::Lock();
         return lock.overlay.At(p.x, p.y) != lock.frozen.At(p.x, p.y);
     }
-    // The box's outline with these corners is on the overlay, away from the
-    // cross-hair (which crosses it where both are drawn).
+    // The figures are drawn in exclusive-or mix (a screen of few colours).
+    static bool XorFigures() { return host::QueryDisplayBitCount() <= kXorFiguresBits; }
+
+    // The pel lies on the read-out's plate (or, in exclusive-or mix, under
+    // its text's cells).
+    static bool OnReadout(host::Point p) {
+        const std::int32_t around = XorFigures() ? 0 : 1 + kPlatePad;
+        for (const auto& [at, text] : host::sim::Lock().texts) {
+            const std::int32_t right = at.x + 6 * std::int32_t(text.size()) + around;
+            if (p.x >= at.x - around && p.x < right && p.y >= at.y - around &&
+                p.y < at.y + 6 + around)
+                return true;
+        }
+        return false;
+    }
+
+    // The box with these corners is on the overlay, away from the cross-hair
+    // (which crosses it where both are drawn) and the read-out: its outline
+    // (green in exclusive-or mix), or its frame kFrameWidth pels wide inside
+    // it, black rings with one of white and black dashes; nothing just
+    // inside that.
     static bool BoxShown(host::Point c1, host::Point c2) {
         const std::int32_t l = std::min(c1.x, c2.x), r = std::max(c1.x, c2.x);
         const std::int32_t b = std::min(c1.y, c2.y), t = std::max(c1.y, c2.y);
+        const std::int32_t wide = XorFigures() ? 1 : kFrameWidth;
         const host::Point cross = host::sim::PointerPos();
-        for (std::int32_t x = l; x <= r; ++x)
-            for (std::int32_t y : {b, t})
-                if (x != cross.x && y != cross.y && x >= 0 && y >= 0 && x < kCx && y < kCy &&
-                    !Drawn({x, y}))
-                    return false;
-        for (std::int32_t y = b + 1; y < t; ++y)
-            for (std::int32_t x : {l, r})
-                if (x != cross.x && y != cross.y && x >= 0 && y >= 0 && x < kCx && y < kCy &&
-                    !Drawn({x, y}))
-                    return false;
-        // Nothing just inside the outline (where the cross-hair is not).
-        if (r - l > 2 && t - b > 2 && l + 1 != cross.x && b + 1 != cross.y && Drawn({l + 1, b + 1}))
-            return false;
+        const std::int32_t crossWide = XorFigures() ? 0 : 1; // on either side
+        const auto away = [&](std::int32_t x, std::int32_t y) {
+            return std::abs(x - cross.x) > crossWide && std::abs(y - cross.y) > crossWide &&
+                   x >= 0 && y >= 0 && x < kCx && y < kCy && !OnReadout({x, y});
+        };
+        const host::sim::LockRecord& lock = host::sim::Lock();
+        for (std::int32_t y = b; y <= t; ++y)
+            for (std::int32_t x = l; x <= r; ++x) {
+                const bool onFrame = std::min({x - l, r - x, y - b, t - y}) < wide;
+                if (!away(x, y)) continue;
+                if (!onFrame) {
+                    // Just inside the frame.
+                    if ((y - b == wide || x - l == wide) && Drawn({x, y})) return false;
+                    continue;
+                }
+                if (!Drawn({x, y})) return false;
+                if (XorFigures()) continue;
+                const std::int32_t ring = std::min({x - l, r - x, y - b, t - y});
+                const std::int32_t along = y - b == ring || t - y == ring ? x : y;
+                const std::int32_t dash =
+                    along >= 0 ? along / kFrameDash : (along - kFrameDash + 1) / kFrameDash;
+                const bool white = ring == kFrameDashRing && dash % 2 == 0;
+                if (lock.overlay.At(x, y) != (white ? 0xFFFFFFu : 0u)) return false;
+            }
         return true;
     }
-    // The read-out shown beside the cross-hair at the pointer.
+    // The read-out shown beside the cross-hair at the pointer: its text at
+    // (4, 4) from it in exclusive-or mix, else inside its plate.
     static std::string Readout() {
         const host::sim::LockRecord& lock = host::sim::Lock();
         if (lock.texts.size() != 1) return std::to_string(lock.texts.size()) + " read-outs";
         const auto& [p, text] = lock.texts.front();
         const host::Point at = host::sim::PointerPos();
-        if (p.x == at.x + 4 && p.y == at.y + 4) return text;
+        host::Point want{at.x + 4, at.y + 4};
+        if (!XorFigures())
+            want = PlaceReadout(at, {0, 0, 6 * std::int32_t(text.size()), 6}, kCx, kCy).text;
+        if (p.x == want.x && p.y == want.y) return text;
         return "at " + std::to_string(p.x) + "," + std::to_string(p.y) + ": " + text;
     }
 

@@ -32,27 +32,48 @@ std::string OnlyBmp(const std::string& dir) {
 }
 
 TEST_F(Selection, TheFirstSelectionOffersTheWholeScreenWithItsSize) {
-    Start();
-    host::sim::SetPointerPos({300, 200});
-    Grab({[&] {
-              EXPECT_EQ(Readout(), "800,600");
-              EXPECT_TRUE(BoxShown({0, 0}, {799, 599}));
-              EXPECT_EQ(host::sim::PointerShown(), host::kNoPointer) << "the pointer shows";
-              // Short dashes along the pointer's column and row, and the
-              // pels between them left as they were.
-              EXPECT_TRUE(Drawn({300, 10}) && Drawn({300, 585}) && Drawn({10, 200}));
-              EXPECT_FALSE(Drawn({300, 14}) || Drawn({14, 200}) || Drawn({400, 300}));
-          },
-          Key(kVkNewline)});
-    ExpectCleanExit();
-    ExpectRegion(0, 0, 799, 599);
-    EXPECT_TRUE(Left(GrabReady));
-    HandleLeft();
-    WaitForSave();
-    const BmpPicture bmp = ReadBmp(File("GLSHOT00.BMP"));
-    ASSERT_TRUE(bmp.ok) << bmp.error;
-    EXPECT_EQ(bmp.width, 800);
-    EXPECT_EQ(bmp.height, 600);
+    for (const std::int32_t depth : {24, 8}) {
+        SCOPED_TRACE(depth);
+        DropWindow();
+        UseScreen(depth);
+        Create();
+        if (hmodHook == host::kNoModule)
+            HookPrintScreen();
+        else
+            HOTWNDHANDLE(hwnd.v);
+        host::sim::SetPointerPos({300, 200});
+        Grab({[&] {
+                  EXPECT_EQ(Readout(), "800,600");
+                  EXPECT_TRUE(BoxShown({0, 0}, {799, 599}));
+                  EXPECT_EQ(host::sim::PointerShown(), host::kNoPointer) << "the pointer shows";
+                  EXPECT_TRUE(Drawn({300, 10}) && Drawn({300, 585}) && Drawn({10, 200}));
+                  EXPECT_FALSE(Drawn({400, 300}));
+                  const host::sim::Picture& shown = host::sim::Lock().overlay;
+                  if (depth == 8) {
+                      // Short dashes along the pointer's column and row, the
+                      // pels between them left as they were.
+                      EXPECT_FALSE(Drawn({300, 14}) || Drawn({14, 200}));
+                  } else {
+                      // White and black dashes, 4 pels each from the edge.
+                      EXPECT_EQ(shown.At(300, 10), 0xFFFFFFu);
+                      EXPECT_EQ(shown.At(300, 14), 0u);
+                      EXPECT_EQ(shown.At(14, 200), 0u);
+                      EXPECT_EQ(shown.At(17, 200), 0xFFFFFFu);
+                  }
+              },
+              Key(kVkNewline)});
+        ExpectCleanExit();
+        ExpectRegion(0, 0, 799, 599);
+        EXPECT_TRUE(Left(GrabReady));
+        HandleLeft();
+        WaitForSave();
+        const std::string file = OnlyBmp(out);
+        const BmpPicture bmp = ReadBmp(file);
+        ASSERT_TRUE(bmp.ok) << bmp.error;
+        EXPECT_EQ(bmp.width, 800);
+        EXPECT_EQ(bmp.height, 600);
+        std::remove(file.c_str());
+    }
 }
 
 TEST_F(Selection, ADragEitherWayGivesTheSameRegionAndOnlyThatRectangleIsSaved) {

@@ -1,7 +1,9 @@
 // The X11 update lock against a real X server, read back by xwd: the screen
-// stands still while the lock is held, figures drawn twice in exclusive-or
-// leave nothing, an exposed part comes back with its figures, the pointer and
-// keyboard reach nobody else, and the grabbed input is reported.
+// stands still while the lock is held, figures show only where asked to,
+// drawn twice in exclusive-or they leave nothing, the screen put back where
+// they were leaves nothing either, an exposed part comes back with its
+// figures, the pointer and keyboard reach nobody else, and the grabbed input
+// is reported.
 #include "host/window.h"
 #include "host/x11/screen_lock.h"
 #include "virtual_display.h"
@@ -79,6 +81,9 @@ TEST(ScreenLock, FrozenScreenAndFiguresThatDrawnTwiceLeaveNothing) {
 
         // Program coordinates: rows 5 to 19 from the bottom are X rows 28 to 42.
         lock->Fill({{10, 5, 30, 20}}, host::kGreen, host::Mix::Xor);
+        EXPECT_TRUE(Differences(before, x11test::ReadXwd(xvfb.Name())).empty())
+            << "a figure shows before it is asked to";
+        lock->Show({{10, 5, 30, 20}});
         const XwdDump boxed = x11test::ReadXwd(xvfb.Name());
         const auto changed = Differences(before, boxed);
         ASSERT_EQ(changed.size(), 20u * 15u);
@@ -92,11 +97,16 @@ TEST(ScreenLock, FrozenScreenAndFiguresThatDrawnTwiceLeaveNothing) {
             ASSERT_EQ(colour, host::kGreen) << "exclusive-or with green at " << x << "," << y;
         }
         lock->Text({2, 30}, "Ab", host::kWhite, host::Mix::Xor);
+        const host::Rect textBox = lock->TextBox({2, 30}, "Ab");
+        lock->Show({textBox});
         const XwdDump texted = x11test::ReadXwd(xvfb.Name());
         const auto glyphs = Differences(boxed, texted);
         EXPECT_GT(glyphs.size(), 10u) << "no text drawn";
+        // Within the box the lock gives for it (program coordinates, y upward).
         for (const auto& [x, y] : glyphs)
-            EXPECT_TRUE(x >= 2 && y <= kHeight - 1 - 30 + 4) << "text pel at " << x << "," << y;
+            EXPECT_TRUE(x >= textBox.left && x < textBox.right &&
+                        kHeight - 1 - y >= textBox.bottom && kHeight - 1 - y < textBox.top)
+                << "text pel at " << x << "," << y;
 
         // Another window covers the screen and goes: the figures come back.
         Window cover = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, kWidth, kHeight, 0, 0,
@@ -114,12 +124,23 @@ TEST(ScreenLock, FrozenScreenAndFiguresThatDrawnTwiceLeaveNothing) {
 
         lock->Text({2, 30}, "Ab", host::kWhite, host::Mix::Xor);
         lock->Fill({{10, 5, 30, 20}}, host::kGreen, host::Mix::Xor);
+        lock->Show({textBox, {10, 5, 30, 20}});
         EXPECT_TRUE(Differences(before, x11test::ReadXwd(xvfb.Name())).empty())
             << "figures drawn twice left pels behind";
+
+        // Overpainted, then the frozen screen put back: nothing is left.
+        lock->Fill({{20, 10, 40, 30}}, host::kWhite, host::Mix::Overpaint);
+        lock->Show({{20, 10, 40, 30}});
+        EXPECT_FALSE(Differences(before, x11test::ReadXwd(xvfb.Name())).empty()) << "not shown";
+        lock->Restore({{20, 10, 40, 30}});
+        lock->Show({{20, 10, 40, 30}});
+        EXPECT_TRUE(Differences(before, x11test::ReadXwd(xvfb.Name())).empty())
+            << "the screen put back is not the frozen one";
 
         // Overpaint covers whatever is there; what lies off the screen is left out.
         const unsigned long white = WhitePixel(d, DefaultScreen(d));
         lock->Fill({{-5, -5, 2, 2}, {100, 100, 200, 200}}, host::kWhite, host::Mix::Overpaint);
+        lock->Show({{-5, -5, 2, 2}, {100, 100, 200, 200}});
         const XwdDump painted = x11test::ReadXwd(xvfb.Name());
         for (const auto& [x, y] : Differences(before, painted))
             EXPECT_TRUE(x < 2 && y >= kHeight - 2) << "painted at " << x << "," << y;
