@@ -425,6 +425,11 @@ void OverlayLock::Drain(const std::function<void(const InputEvent&)>& pointer,
     s.toKey = nullptr;
 }
 
+void OverlayLock::Layout(std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                         std::int32_t* height) const {
+    *x = state_->x0, *y = state_->y0, *width = state_->width, *height = state_->height;
+}
+
 void OverlayLock::Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) {
     State& s = *state_;
     std::int32_t top = s.height, bottom = 0;
