@@ -452,6 +452,16 @@ void OverlayLock::Text(Point at, const std::string& text, Rgb colour, Mix mix) {
     Fill(TextPels(at, text), colour, mix);
 }
 
+void OverlayLock::Show(const std::vector<Rect>& rects) {
+    State& s = *state_;
+    std::int32_t top = s.height, bottom = 0;
+    for (const Rect& r : rects)
+        if (r.left < r.right && r.bottom < r.top)
+            top = std::min(top, s.height - r.top), bottom = std::max(bottom, s.height - r.bottom);
+    top = std::max(top, 0), bottom = std::min(bottom, s.height);
+    if (top < bottom) s.Show(top, bottom);
+}
+
 bool OverlayPointerPos(Point* out) {
     std::lock_guard lock(gSeenMutex);
     if (gSeen) *out = gSeenAt;

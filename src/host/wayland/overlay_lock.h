@@ -38,6 +38,8 @@ class OverlayLock {
 
     void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix);
     void Text(Point at, const std::string& text, Rgb colour, Mix mix);
+    // Shows what was drawn within the rectangles (Fill and Text show it too).
+    void Show(const std::vector<Rect>& rects);
 
   private:
     struct State;

@@ -52,6 +52,7 @@ PickResult PickOnOverlay(Rect* frame, std::string* why) {
                 change.insert(change.end(), old.begin(), old.end());
             }
             lock->Fill(change, kWhite, Mix::Xor);
+            lock->Show(change);
             crossShown = true, cross = e.position;
         }
         const bool press = e.kind == InputKind::ButtonDown || e.kind == InputKind::ButtonDouble;
