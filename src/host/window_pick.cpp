@@ -13,9 +13,10 @@ void SetWindowPickService(WindowPickService service) {
     gService.Set(std::move(service));
 }
 
-PickResult PickWindowFrame(Rect* frame) {
+PickResult PickWindowFrame(Rect* frame, std::string* why) {
+    why->clear();
     const WindowPickService service = gService.Get();
-    return service ? service(frame) : PickResult::Unavailable;
+    return service ? service(frame, why) : PickResult::Unavailable;
 }
 
 } // namespace host

@@ -6,19 +6,22 @@
 #include "host/types.h"
 
 #include <functional>
+#include <string>
 
 namespace host {
 
 enum class PickResult {
     Picked,
     Cancelled,   // Esc, or the second button
-    Unavailable, // no desktop, or another program holds the pointer
+    Unavailable, // no desktop, another program holds the pointer, or the
+                 // desktop cannot tell which window is where
 };
 
-// The frame in the program's coordinates (right and top exclusive).
-using WindowPickService = std::function<PickResult(Rect* frame)>;
+// The frame in the program's coordinates (right and top exclusive). Where it
+// is unavailable for a reason of the desktop's, *why may say it.
+using WindowPickService = std::function<PickResult(Rect* frame, std::string* why)>;
 void SetWindowPickService(WindowPickService service);
 
-PickResult PickWindowFrame(Rect* frame);
+PickResult PickWindowFrame(Rect* frame, std::string* why);
 
 } // namespace host

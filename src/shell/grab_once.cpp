@@ -173,7 +173,8 @@ std::string FileOutputWords(const char* last) {
 
 // The window the user clicks, into *frame; the status to end with otherwise.
 std::optional<int> PickWindow(host::Rect* frame) {
-    switch (host::PickWindowFrame(frame)) {
+    std::string why;
+    switch (host::PickWindowFrame(frame, &why)) {
     case host::PickResult::Picked:
         return std::nullopt;
     case host::PickResult::Cancelled:
@@ -181,8 +182,8 @@ std::optional<int> PickWindow(host::Rect* frame) {
     case host::PickResult::Unavailable:
         break;
     }
-    return Fail("no window could be picked (another program holds the pointer); "
-                "nothing was grabbed");
+    if (why.empty()) why = "another program holds the pointer";
+    return Fail("no window could be picked (" + why + "); nothing was grabbed");
 }
 
 // clipboardAsked: /CLIPBOARD was given, which only a running copy can carry out.

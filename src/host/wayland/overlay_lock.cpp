@@ -500,6 +500,11 @@ void EachSpan(std::int32_t width, std::int32_t height, const std::vector<Rect>& 
     }
 }
 
+void OverlayLock::Layout(std::int32_t* x, std::int32_t* y, std::int32_t* width,
+                         std::int32_t* height) const {
+    *x = state_->x0, *y = state_->y0, *width = state_->width, *height = state_->height;
+}
+
 void OverlayLock::Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) {
     State& s = *state_;
     const std::uint32_t pen = colour & 0xFFFFFF;

@@ -33,6 +33,10 @@ class OverlayLock {
     void Drain(const std::function<void(const InputEvent&)>& pointer,
                const std::function<void(std::uint32_t keysym, bool down)>& key);
 
+    // Where the overlay lies in the compositor's layout (logical pels, y
+    // downward): the program's (0, 0) is its lower-left corner.
+    void Layout(std::int32_t* x, std::int32_t* y, std::int32_t* width, std::int32_t* height) const;
+
     void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix);
     void Text(Point at, const std::string& text, Rgb colour, Mix mix);
     Rect TextBox(Point at, const std::string& text);

@@ -5,6 +5,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -129,12 +130,33 @@ class Parser {
             return true;
         }
         if (Word("null")) return true;
-        const std::string number(s_.substr(at_, std::min<std::size_t>(s_.size() - at_, 40)));
-        char* end = nullptr;
-        v->number = std::strtod(number.c_str(), &end);
-        if (end == number.c_str()) return false;
+        return Number(v);
+    }
+    // JSON's own form alone: strtod would also take "nan", "inf" and hex.
+    bool Number(Value* v) {
+        const std::size_t from = at_;
+        const auto digits = [this] {
+            const std::size_t first = at_;
+            while (at_ < s_.size() && s_[at_] >= '0' && s_[at_] <= '9')
+                ++at_;
+            return at_ > first;
+        };
+        if (at_ < s_.size() && s_[at_] == '-') ++at_;
+        if (!digits()) return false;
+        if (at_ < s_.size() && s_[at_] == '.') {
+            ++at_;
+            if (!digits()) return false;
+        }
+        if (at_ < s_.size() && (s_[at_] == 'e' || s_[at_] == 'E')) {
+            ++at_;
+            if (at_ < s_.size() && (s_[at_] == '+' || s_[at_] == '-')) ++at_;
+            if (!digits()) return false;
+        }
+        // A number longer than this is no size of a window.
+        if (at_ - from > 40) return false;
+        const std::string number(s_.substr(from, at_ - from));
+        v->number = std::strtod(number.c_str(), nullptr);
         v->kind = Value::Number;
-        at_ += std::size_t(end - number.c_str());
         return true;
     }
 
@@ -142,9 +164,13 @@ class Parser {
     std::size_t at_ = 0;
 };
 
+// Whole numbers of the layout only: a cast of anything else is undefined.
 bool Int(const Value* object, std::string_view name, std::int32_t* out) {
     const Value* v = object ? object->Member(name) : nullptr;
     if (!v || v->kind != Value::Number) return false;
+    constexpr double kLimit = 1 << 24;
+    if (!(v->number >= -kLimit && v->number <= kLimit) || v->number != std::trunc(v->number))
+        return false;
     *out = static_cast<std::int32_t>(v->number);
     return true;
 }
@@ -162,6 +188,43 @@ const Value* Focused(const Value& node) {
             for (const Value& child : children->items)
                 if (const Value* found = Focused(child)) return found;
     return nullptr;
+}
+
+// A window's frame: its rectangle, which has the borders, and the title bar
+// above it.
+bool FrameOf(const Value& node, LayoutRect* out) {
+    LayoutRect frame, deco;
+    if (!ReadRect(node.Member("rect"), &frame)) return false;
+    if (ReadRect(node.Member("deco_rect"), &deco) && deco.height > 0) {
+        frame.y -= deco.height;
+        frame.height += deco.height;
+    }
+    *out = frame;
+    return true;
+}
+
+bool IsWindow(const Value& node) {
+    const Value* type = node.Member("type");
+    return type && type->kind == Value::String &&
+           (type->text == "con" || type->text == "floating_con");
+}
+
+// The frame of the last window shown at the point, in the order sway draws
+// them: each workspace's tiled windows, then its floating ones over them.
+void ShownAt(const Value& node, std::int32_t x, std::int32_t y, bool* found, LayoutRect* out) {
+    const Value* visible = node.Member("visible");
+    LayoutRect frame;
+    // Only windows have "visible"; one on a workspace not shown has it false.
+    if (visible && visible->kind == Value::Bool && visible->boolean && IsWindow(node) &&
+        FrameOf(node, &frame) && x >= frame.x && y >= frame.y && x - frame.x < frame.width &&
+        y - frame.y < frame.height) {
+        *found = true;
+        *out = frame;
+    }
+    for (const char* list : {"nodes", "floating_nodes"})
+        if (const Value* children = node.Member(list); children && children->kind == Value::Array)
+            for (const Value& child : children->items)
+                ShownAt(child, x, y, found, out);
 }
 
 constexpr char kMagic[] = "i3-ipc";
@@ -186,33 +249,8 @@ bool ReadAll(int fd, void* to, std::size_t bytes) {
     return true;
 }
 
-} // namespace
-
-bool FocusedFrameInTree(std::string_view json, LayoutRect* out) {
-    Value tree;
-    if (!Parser(json).Document(&tree)) return false;
-    const Value* node = Focused(tree);
-    if (!node) return false;
-    const Value* type = node->Member("type");
-    // A workspace or an output that has the focus holds no window.
-    if (!type || (type->text != "con" && type->text != "floating_con")) return false;
-    LayoutRect frame, deco;
-    if (!ReadRect(node->Member("rect"), &frame)) return false;
-    // The title bar lies above the rectangle, which has the borders.
-    if (ReadRect(node->Member("deco_rect"), &deco) && deco.height > 0) {
-        frame.y -= deco.height;
-        frame.height += deco.height;
-    }
-    *out = frame;
-    return true;
-}
-
-bool SwayIpcThere() {
-    const char* path = std::getenv("SWAYSOCK");
-    return path && *path;
-}
-
-bool QuerySwayFocusedFrame(LayoutRect* out) {
+// Sway's tree as its IPC answers GET_TREE; false when it cannot be asked.
+bool QueryTree(std::string* json) {
     const char* path = std::getenv("SWAYSOCK");
     if (!path || !*path) return false;
     sockaddr_un address{};
@@ -237,9 +275,42 @@ bool QuerySwayFocusedFrame(LayoutRect* out) {
     std::memcpy(&kind, reply + 10, 4);
     // A tree of many windows is a few hundred kilobytes.
     if (kind != kGetTree || size > (64u << 20)) return false;
-    std::string json(size, '\0');
-    if (!ReadAll(fd, json.data(), size)) return false;
-    return FocusedFrameInTree(json, out);
+    json->assign(size, '\0');
+    return ReadAll(fd, json->data(), size);
+}
+
+} // namespace
+
+bool FocusedFrameInTree(std::string_view json, LayoutRect* out) {
+    Value tree;
+    if (!Parser(json).Document(&tree)) return false;
+    const Value* node = Focused(tree);
+    // A workspace or an output that has the focus holds no window.
+    if (!node || !IsWindow(*node)) return false;
+    return FrameOf(*node, out);
+}
+
+WindowAt WindowAtInTree(std::string_view json, std::int32_t x, std::int32_t y, LayoutRect* out) {
+    Value tree;
+    if (!Parser(json).Document(&tree) || tree.kind != Value::Object) return WindowAt::Unreadable;
+    bool found = false;
+    ShownAt(tree, x, y, &found, out);
+    return found ? WindowAt::Window : WindowAt::None;
+}
+
+bool SwayIpcThere() {
+    const char* path = std::getenv("SWAYSOCK");
+    return path && *path;
+}
+
+bool QuerySwayFocusedFrame(LayoutRect* out) {
+    std::string json;
+    return QueryTree(&json) && FocusedFrameInTree(json, out);
+}
+
+WindowAt QuerySwayWindowAt(std::int32_t x, std::int32_t y, LayoutRect* out) {
+    std::string json;
+    return QueryTree(&json) ? WindowAtInTree(json, x, y, out) : WindowAt::Unreadable;
 }
 
 } // namespace host::wayland

@@ -1,5 +1,6 @@
-// The window the user works in, as sway tells it through its IPC socket
-// ($SWAYSOCK): the focused window's rectangle with its title bar and borders.
+// Windows as sway tells of them through its IPC socket ($SWAYSOCK): the one
+// the user works in, or the one shown at a point, each as its rectangle with
+// its title bar and borders.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -16,11 +17,24 @@ struct LayoutRect {
 // workspace has it).
 bool FocusedFrameInTree(std::string_view json, LayoutRect* out);
 
+enum class WindowAt {
+    Window,    // one is shown there
+    None,      // the point is on no window (the desktop's background, a bar)
+    Unreadable // the tree cannot be had or read
+};
+
+// The frame of the window shown at (x, y) of the layout in such a tree: of
+// those that are visible, a floating one over the tiled ones beneath it.
+WindowAt WindowAtInTree(std::string_view json, std::int32_t x, std::int32_t y, LayoutRect* out);
+
 // Whether the session has sway's IPC socket at all.
 bool SwayIpcThere();
 
 // Asks sway for its tree and finds the focused window's frame in it; false
 // when sway cannot be asked or no window has the focus.
 bool QuerySwayFocusedFrame(LayoutRect* out);
+
+// Asks sway for its tree and finds the window shown at (x, y) of the layout.
+WindowAt QuerySwayWindowAt(std::int32_t x, std::int32_t y, LayoutRect* out);
 
 } // namespace host::wayland

@@ -121,6 +121,10 @@ class LoneFdWatch final : public wiring::FdWatch {
     LoneWatch watch_;
 };
 
+std::unique_ptr<wiring::FdWatch> WatchLone(int fd, std::function<void()> ready) {
+    return std::make_unique<LoneFdWatch>(fd, std::move(ready));
+}
+
 } // namespace
 
 bool OpenDesktopWithoutWindows(std::string* why) {
@@ -128,15 +132,18 @@ bool OpenDesktopWithoutWindows(std::string* why) {
     if (desktop.kind == wiring::DesktopKind::None ||
         !wiring::OpenDesktop(desktop, wiring::ScreenCopies::One, why))
         return false;
-    if (desktop.kind != wiring::DesktopKind::X11) return true;
     // The selection's lock, its input waiting in the lone queue.
-    SetUpdateLockService(wiring::X11UpdateLock(
-        [](int fd, std::function<void()> ready) -> std::unique_ptr<wiring::FdWatch> {
-            return std::make_unique<LoneFdWatch>(fd, std::move(ready));
-        },
-        PostLoneMessage));
+    if (desktop.kind == wiring::DesktopKind::Wayland) {
+        // Opened already: the desktop came from it.
+        const wiring::WaylandDesktop* wayland = wiring::FindWaylandDesktop(why);
+        if (!wayland) return false;
+        SetUpdateLockService(wayland->updateLock(WatchLone, PostLoneMessage));
+        SetWindowPickService(wayland->pickWindow);
+        return true;
+    }
+    SetUpdateLockService(wiring::X11UpdateLock(WatchLone, PostLoneMessage));
     SetPointerServices(wiring::X11PointerServices());
-    SetWindowPickService(x11::PickTopLevelFrame);
+    SetWindowPickService([](Rect* frame, std::string*) { return x11::PickTopLevelFrame(frame); });
     return true;
 }
 

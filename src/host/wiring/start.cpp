@@ -6,8 +6,8 @@
 #include "host/unfinished_files.h"
 #include "host/update_lock.h"
 #include "host/wayland/clipboard_wayland.h"
-#include "host/wayland/overlay_lock.h"
 #include "host/wiring/backends.h"
+#include "host/wiring/wayland_lock.h"
 #include "host/wiring/x11_lock.h"
 #include "host/x11/desktop_x11.h"
 #include "host/x11/keys.h"
@@ -64,39 +64,6 @@ void StartX11(const WindowSystem& windows) {
 // On Wayland the compositor keeps the keys of the whole desktop to itself:
 // Print Screen reaches the program through its request channel, bound in the
 // compositor to "glimsnap --grab".
-class WaylandLockedScreen final : public LockedScreen {
-  public:
-    WaylandLockedScreen(std::unique_ptr<wayland::OverlayLock> lock, const WindowSystem& windows)
-        : lock_(std::move(lock)) {
-        watch_ = windows.watch(lock_->Fd(), [this] {
-            lock_->Drain([](const InputEvent& event) { DeliverInputEvent(event, gPost); },
-                         [](std::uint32_t keysym, bool down) {
-                             // Wayland's keysyms are the X server's numbers.
-                             if (const std::uint16_t vk = x11::VirtualKeyOfKeysym(keysym);
-                                 vk != kVkNone)
-                                 DeliverDesktopKey(vk, down, gPost);
-                         });
-        });
-    }
-    ~WaylandLockedScreen() override {
-        watch_.reset();
-        lock_.reset();
-    }
-    void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) override {
-        lock_->Fill(rects, colour, mix);
-    }
-    void Text(Point at, const std::string& text, Rgb colour, Mix mix) override {
-        lock_->Text(at, text, colour, mix);
-    }
-    Rect TextBox(Point at, const std::string& text) override { return lock_->TextBox(at, text); }
-    void Restore(const std::vector<Rect>& rects) override { lock_->Restore(rects); }
-    void Show(const std::vector<Rect>& rects) override { lock_->Show(rects); }
-
-  private:
-    std::unique_ptr<wayland::OverlayLock> lock_;
-    std::unique_ptr<FdWatch> watch_;
-};
-
 std::unique_ptr<wayland::DataControlClipboard> gClipboard;
 std::unique_ptr<FdWatch> gClipboardWatch;
 
@@ -111,11 +78,7 @@ void StartWayland(const WindowSystem& windows) {
         gClipboardWatch = windows.watch(gClipboard->Fd(), [] { gClipboard->Drain(); });
         SetClipboardHandler([](const ClipboardPicture& p) { return gClipboard->Offer(p); });
     }
-    SetUpdateLockService([windows]() -> std::unique_ptr<LockedScreen> {
-        std::unique_ptr<wayland::OverlayLock> lock = wayland::OverlayLock::Take();
-        if (!lock) return nullptr;
-        return std::make_unique<WaylandLockedScreen>(std::move(lock), windows);
-    });
+    SetUpdateLockService(WaylandUpdateLock(windows.watch, gPost));
     SetBeepHandler([](std::uint32_t frequency, std::uint32_t ms) { x11::PlayTone(frequency, ms); });
     std::atexit(x11::StopTones);
 }

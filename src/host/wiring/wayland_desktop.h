@@ -4,6 +4,8 @@
 // none of the Wayland, D-Bus and PNG libraries it would never call.
 #pragma once
 #include "host/desktop.h"
+#include "host/window_pick.h"
+#include "host/wiring/x11_lock.h"
 
 #include <memory>
 #include <string>
@@ -14,6 +16,10 @@ struct WaylandDesktop {
     // The desktop services; null with *why when the session cannot be served.
     std::shared_ptr<const DesktopServices> (*openServices)(std::string* why);
     void (*installDisplayFormat)();
+    // The overlay's update lock, for a process without windows too.
+    UpdateLockService (*updateLock)(WatchFunction watch, PostFunction post);
+    // A click on the overlay (window_pick.h).
+    PickResult (*pickWindow)(Rect* frame, std::string* why);
 };
 
 // The module's file is kWaylandModule.so beside the program (or in the

@@ -1,13 +1,16 @@
 // The Wayland backend linked into the program.
 #include "host/wayland/desktop_wayland.h"
 #include "host/wayland/display_format.h"
+#include "host/wayland/overlay_pick.h"
 #include "host/wiring/wayland_desktop.h"
+#include "host/wiring/wayland_lock.h"
 
 namespace host::wiring {
 
 const WaylandDesktop* FindWaylandDesktop(std::string*) {
     static constexpr WaylandDesktop kLinked{wayland::OpenDesktopServices,
-                                            wayland::InstallDisplayFormat};
+                                            wayland::InstallDisplayFormat, WaylandUpdateLock,
+                                            wayland::PickOnOverlay};
     return &kLinked;
 }
 
