@@ -165,6 +165,7 @@ const Value* Focused(const Value& node) {
 }
 
 constexpr char kMagic[] = "i3-ipc";
+constexpr std::uint32_t kGetOutputs = 3;
 constexpr std::uint32_t kGetTree = 4;
 constexpr int kAnswerTimeoutMs = 2000;
 
@@ -184,6 +185,36 @@ bool ReadAll(int fd, void* to, std::size_t bytes) {
         bytes -= std::size_t(n);
     }
     return true;
+}
+
+// One question of that type with no payload, and sway's answer to it.
+bool AskSway(std::uint32_t type, std::string* json) {
+    const char* path = std::getenv("SWAYSOCK");
+    if (!path || !*path) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::strlen(path) >= sizeof address.sun_path) return false;
+    std::strcpy(address.sun_path, path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const Closer closing{fd};
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return false;
+    char header[14];
+    std::memcpy(header, kMagic, 6);
+    const std::uint32_t length = 0;
+    std::memcpy(header + 6, &length, 4);
+    std::memcpy(header + 10, &type, 4);
+    if (::send(fd, header, sizeof header, MSG_NOSIGNAL) != ssize_t(sizeof header)) return false;
+    char reply[14];
+    if (!ReadAll(fd, reply, sizeof reply) || std::memcmp(reply, kMagic, 6) != 0) return false;
+    std::uint32_t size = 0, kind = 0;
+    std::memcpy(&size, reply + 6, 4);
+    std::memcpy(&kind, reply + 10, 4);
+    // A tree of many windows is a few hundred kilobytes.
+    if (kind != type || size > (64u << 20)) return false;
+    json->assign(size, '\0');
+    return ReadAll(fd, json->data(), size);
 }
 
 } // namespace
@@ -212,34 +243,29 @@ bool SwayIpcThere() {
     return path && *path;
 }
 
+bool FocusedOutputIn(std::string_view json, std::string* name) {
+    Value outputs;
+    if (!Parser(json).Document(&outputs) || outputs.kind != Value::Array) return false;
+    for (const Value& o : outputs.items) {
+        const Value* focused = o.Member("focused");
+        const Value* named = o.Member("name");
+        if (focused && focused->kind == Value::Bool && focused->boolean && named &&
+            named->kind == Value::String && !named->text.empty()) {
+            *name = named->text;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool QuerySwayFocusedFrame(LayoutRect* out) {
-    const char* path = std::getenv("SWAYSOCK");
-    if (!path || !*path) return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (std::strlen(path) >= sizeof address.sun_path) return false;
-    std::strcpy(address.sun_path, path);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return false;
-    const Closer closing{fd};
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return false;
-    char header[14];
-    std::memcpy(header, kMagic, 6);
-    const std::uint32_t length = 0, type = kGetTree;
-    std::memcpy(header + 6, &length, 4);
-    std::memcpy(header + 10, &type, 4);
-    if (::send(fd, header, sizeof header, MSG_NOSIGNAL) != ssize_t(sizeof header)) return false;
-    char reply[14];
-    if (!ReadAll(fd, reply, sizeof reply) || std::memcmp(reply, kMagic, 6) != 0) return false;
-    std::uint32_t size = 0, kind = 0;
-    std::memcpy(&size, reply + 6, 4);
-    std::memcpy(&kind, reply + 10, 4);
-    // A tree of many windows is a few hundred kilobytes.
-    if (kind != kGetTree || size > (64u << 20)) return false;
-    std::string json(size, '\0');
-    if (!ReadAll(fd, json.data(), size)) return false;
-    return FocusedFrameInTree(json, out);
+    std::string json;
+    return AskSway(kGetTree, &json) && FocusedFrameInTree(json, out);
+}
+
+bool QuerySwayFocusedOutput(std::string* name) {
+    std::string json;
+    return AskSway(kGetOutputs, &json) && FocusedOutputIn(json, name);
 }
 
 } // namespace host::wayland
