@@ -3,6 +3,7 @@
 #include "host/screen.h"
 
 #include <algorithm>
+#include <cstdint>
 
 CaptureBitmapRecord CaptureBitmap;
 CaptureRegionRecord CaptureRegion;
@@ -48,6 +49,35 @@ void CreateCaptureBitmap() {
     c.hbmCapture = host::CreateBitmap(c.hpsMemory, h);
     if (c.hbmCapture) host::SelectBitmap(c.hpsMemory, c.hbmCapture);
     LoadCaptureColours();
+}
+
+namespace {
+
+bool ScreenSize(std::int32_t* cx, std::int32_t* cy) {
+    return host::QueryScreenSize(cx, cy) && *cx > 0 && *cy > 0 && *cx <= INT16_MAX &&
+           *cy <= INT16_MAX;
+}
+
+} // namespace
+
+bool BitmapHasScreenSize() {
+    std::int32_t cx = 0, cy = 0;
+    return !ScreenSize(&cx, &cy) || (cx == CaptureBitmap.cxScreen && cy == CaptureBitmap.cyScreen);
+}
+
+bool FollowScreenSize() {
+    CaptureBitmapRecord& c = CaptureBitmap;
+    std::int32_t cx = 0, cy = 0;
+    if (!ScreenSize(&cx, &cy) || (cx == c.cxScreen && cy == c.cyScreen))
+        return c.hbmCapture != host::kNoBitmap;
+    DestroyCaptureBitmap();
+    c.cxScreen = static_cast<std::int16_t>(cx);
+    c.cyScreen = static_cast<std::int16_t>(cy);
+    CreateCaptureBitmap();
+    const CaptureRegionRecord& r = CaptureRegion;
+    if (r.xRight >= cx || r.yTop >= cy)
+        CaptureRegion = {0, 0, cx - 1, cy - 1, c.cxScreen, c.cyScreen};
+    return c.hbmCapture != host::kNoBitmap;
 }
 
 void LoadCaptureColours() {

@@ -53,6 +53,17 @@ const char* CaptureTitleSuffix(); // kDepthSuffix for a 24-bit capture, else ""
 void CreateCaptureBitmap();
 void DestroyCaptureBitmap();
 
+// The screen may change while the program runs (a mode switch, a monitor
+// docked or undocked, an output added): where its size is no longer the
+// bitmap's, CaptureBitmap is made again of the screen's size at the depth it
+// has, and the region is kept where it still lies on the screen. False when
+// no bitmap of the screen's size is there to copy into. Never while a save
+// reads the bitmap.
+bool FollowScreenSize();
+// Whether the screen has the bitmap's size now (true where the desktop
+// cannot tell its size).
+bool BitmapHasScreenSize();
+
 // Loads the display's real colours as they are now into the colour table and
 // bmiCapture: an indexed display's colours change as programs allocate them,
 // so each grab takes them afresh before it copies the screen.

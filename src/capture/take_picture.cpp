@@ -96,6 +96,18 @@ std::size_t NearestMonitor(const std::vector<host::Monitor>& monitors, host::Poi
     return best;
 }
 
+std::size_t PointerMonitor(const std::vector<host::Monitor>& monitors) {
+    host::Point at;
+    if (host::QueryDesktopPointerPos(&at)) return NearestMonitor(monitors, at);
+    // Where the pointer cannot be seen: the one the desktop says stands in
+    // for it, else the first.
+    std::string name;
+    if (host::QueryPointerMonitor(&name))
+        for (std::size_t i = 0; i < monitors.size(); ++i)
+            if (SameName(monitors[i].name, name.c_str())) return i;
+    return 0;
+}
+
 std::vector<host::Monitor> ScreenMonitors() {
     std::vector<host::Monitor> monitors;
     if (host::QueryMonitors(&monitors)) return monitors;
@@ -105,11 +117,7 @@ std::vector<host::Monitor> ScreenMonitors() {
 
 std::optional<CaptureRegionRecord> MonitorRegion(const char* which) {
     const std::vector<host::Monitor> monitors = ScreenMonitors();
-    if (*which == '\0') {
-        host::Point at;
-        host::QueryDesktopPointerPos(&at);
-        return FrameOnScreen(monitors[NearestMonitor(monitors, at)].area);
-    }
+    if (*which == '\0') return FrameOnScreen(monitors[PointerMonitor(monitors)].area);
     const std::size_t number = MonitorNumber(which);
     if (number >= 1 && number <= monitors.size()) return FrameOnScreen(monitors[number - 1].area);
     for (const host::Monitor& m : monitors)
@@ -118,16 +126,28 @@ std::optional<CaptureRegionRecord> MonitorRegion(const char* which) {
 }
 
 bool TakePicture(const Settings& s, const CaptureRegionRecord* only) {
-    LoadCaptureColours();
     const host::CopyWish wish{s.MousePtr != 0, s.Partial.Is(GrabMode::Partial)};
-    const bool copied =
-        only ? host::CopyScreenAreaToBitmap(
-                   CaptureBitmap.hpsMemory,
-                   host::Rect{only->xLeft, only->yBottom, only->xRight + 1, only->yTop + 1}, wish)
-             : host::CopyScreenToBitmap(CaptureBitmap.hpsMemory, wish);
-    if (!copied) return false;
-    if (s.MousePtr) DrawPointer(only ? host::Point{only->xLeft, only->yBottom} : host::Point{});
-    return true;
+    if (only) {
+        LoadCaptureColours();
+        if (!host::CopyScreenAreaToBitmap(
+                CaptureBitmap.hpsMemory,
+                host::Rect{only->xLeft, only->yBottom, only->xRight + 1, only->yTop + 1}, wish))
+            return false;
+        if (s.MousePtr) DrawPointer({only->xLeft, only->yBottom});
+        return true;
+    }
+    // The screen as it is now; one that changed while it was copied gave a
+    // copy of neither layout, and is copied again.
+    for (int tries = 0; tries < 3; ++tries) {
+        if (!FollowScreenSize()) return false;
+        LoadCaptureColours();
+        const bool copied = host::CopyScreenToBitmap(CaptureBitmap.hpsMemory, wish);
+        if (!BitmapHasScreenSize()) continue;
+        if (!copied) return false;
+        if (s.MousePtr) DrawPointer({});
+        return true;
+    }
+    return false;
 }
 
 std::optional<CaptureRegionRecord> CutRegion(const Settings& s) {

@@ -33,6 +33,10 @@ std::vector<host::Monitor> ScreenMonitors();
 // The index of the monitor that holds `at`, else of the one nearest to it (a
 // point in a gap between monitors); the first of equals. 0 for an empty list.
 std::size_t NearestMonitor(const std::vector<host::Monitor>& monitors, host::Point at);
+// The index of the monitor under the pointer (or nearest to it); where the
+// desktop cannot tell the pointer's position, of the one it names in its
+// place, else 0.
+std::size_t PointerMonitor(const std::vector<host::Monitor>& monitors);
 // The monitor `which` names, clipped to the screen: empty for the one under
 // the pointer (or nearest to it), a number from 1 in the desktop's order, else
 // a name, case aside. None when there is no such monitor.

@@ -54,6 +54,13 @@ bool QueryMonitors(std::vector<Monitor>* out) {
     return !out->empty();
 }
 
+bool QueryPointerMonitor(std::string* name) {
+    name->clear();
+    if (Ask(&DesktopServices::pointerMonitor, name) && !name->empty()) return true;
+    name->clear();
+    return false;
+}
+
 DesktopSelection QueryDesktopSelection(Rect* region) {
     *region = Rect{};
     const std::shared_ptr<const DesktopServices> d = gDesktop.Get();

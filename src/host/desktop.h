@@ -58,6 +58,10 @@ struct DesktopServices {
     // The monitors the screen is shown on, in the desktop's own order; false
     // when the desktop cannot tell them apart.
     std::function<bool(std::vector<Monitor>* out)> monitors;
+    // Where the pointer's position cannot be read (Wayland tells no client),
+    // the name of the monitor that stands in for the pointer's: the one the
+    // desktop's focus is on; false when it cannot tell.
+    std::function<bool(std::string* name)> pointerMonitor;
     // What the desktop's own selection made of the last screen copy (one
     // taken with CopyWish::selection); absent where the program always selects.
     std::function<DesktopSelection(Rect* region)> selectionChosen;
@@ -75,6 +79,9 @@ bool QueryDesktopPointerPos(Point* out);
 bool QueryActiveWindowFrame(Rect* out);
 // The monitors, none empty; false (and none) when the desktop reports none.
 bool QueryMonitors(std::vector<Monitor>* out);
+// The name of the monitor that stands in for the pointer's where its
+// position cannot be read; false (and empty) when the desktop cannot tell.
+bool QueryPointerMonitor(std::string* name);
 // The desktop's own selection in the last screen copy: the region (right and
 // top exclusive) where one was chosen; None where the program is to select.
 DesktopSelection QueryDesktopSelection(Rect* region);

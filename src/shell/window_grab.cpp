@@ -149,8 +149,8 @@ void GrabSession::Grab(Asker asker) {
     bReady = 0;
     if (minimized_ == 0 && !asker.settings) ReadPanel(hwndMain);
 
-    // A screen that cannot be read (its size changed since the start, the
-    // display went away) would save an old picture as if it were new.
+    // A screen that cannot be read (the display went away) would save an old
+    // picture as if it were new.
     if (!TakePicture(s)) {
         bReady = 1;
         Refuse(asker.request, "the screen could not be read; nothing was grabbed");

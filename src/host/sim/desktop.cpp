@@ -13,6 +13,8 @@ std::optional<PointerImage> gPointer;
 Point gAt;
 std::optional<Rect> gActive;
 std::optional<std::vector<Monitor>> gMonitors;
+bool gSeen = true;
+std::string gStandIn;
 
 bool ScreenSize(std::int32_t* cx, std::int32_t* cy) {
     *cx = Display().width;
@@ -29,7 +31,13 @@ bool Pointer(PointerImage* out) {
 bool Position(Point* out) {
     std::lock_guard lock(gMutex);
     *out = gAt;
-    return true;
+    return gSeen;
+}
+
+bool StandIn(std::string* name) {
+    std::lock_guard lock(gMutex);
+    *name = gStandIn;
+    return !gSeen && !gStandIn.empty();
 }
 
 bool ActiveFrame(Rect* out) {
@@ -55,6 +63,7 @@ void InstallDesktop(TrueColourPels form) {
     services->pointerPos = Position;
     services->activeWindowFrame = ActiveFrame;
     services->monitors = Monitors;
+    services->pointerMonitor = StandIn;
     SetDesktopServices(std::move(services));
 }
 
@@ -65,6 +74,8 @@ void RemoveDesktop() {
     gAt = {};
     gActive.reset();
     gMonitors.reset();
+    gSeen = true;
+    gStandIn.clear();
 }
 
 void SetPointerImage(std::optional<PointerImage> image) {
@@ -80,6 +91,12 @@ void SetPointerPos(Point at) {
 Point PointerPos() {
     std::lock_guard lock(gMutex);
     return gAt;
+}
+
+void SetPointerSeen(bool seen, std::string standIn) {
+    std::lock_guard lock(gMutex);
+    gSeen = seen;
+    gStandIn = std::move(standIn);
 }
 
 void SetActiveWindow(std::optional<Rect> frame) {

@@ -6,6 +6,7 @@
 #include "host/sim/screen_buffer.h"
 
 #include <optional>
+#include <string>
 
 namespace host::sim {
 
@@ -21,6 +22,11 @@ void RemoveDesktop();
 void SetPointerImage(std::optional<PointerImage> image);
 void SetPointerPos(Point at);
 Point PointerPos();
+
+// Whether the pointer's position can be read (as at the start); where it
+// cannot, `standIn` is the monitor the desktop names in its place (empty:
+// none).
+void SetPointerSeen(bool seen, std::string standIn = {});
 
 // The active window's frame, right and top exclusive, not clipped (none: no
 // window is active).

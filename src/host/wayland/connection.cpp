@@ -1,5 +1,7 @@
 #include "host/wayland/connection.h"
 
+#include "host/wayland/output_layout.h"
+
 #include "wlr-data-control-unstable-v1-client.h"
 #include "wlr-layer-shell-unstable-v1-client.h"
 #include "wlr-screencopy-unstable-v1-client.h"
@@ -60,7 +62,9 @@ void OutputScale(void* data, wl_output*, std::int32_t factor) {
     static_cast<Output*>(data)->scale = factor;
 }
 
-void OutputName(void*, wl_output*, const char*) {}
+void OutputName(void* data, wl_output*, const char* name) {
+    static_cast<Output*>(data)->label = name ? name : "";
+}
 void OutputDescription(void*, wl_output*, const char*) {}
 
 const wl_output_listener kOutputListener = {OutputGeometry, OutputMode,  OutputDone,
@@ -79,7 +83,9 @@ void XdgSize(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t heigh
 }
 
 void XdgDone(void*, zxdg_output_v1*) {}
-void XdgName(void*, zxdg_output_v1*, const char*) {}
+void XdgName(void* data, zxdg_output_v1*, const char* name) {
+    static_cast<Output*>(data)->label = name ? name : "";
+}
 void XdgDescription(void*, zxdg_output_v1*, const char*) {}
 
 const zxdg_output_v1_listener kXdgListener = {XdgPosition, XdgSize, XdgDone, XdgName,
@@ -147,6 +153,7 @@ void Connection::AddOutput(std::uint32_t name, std::uint32_t version) {
     wl_output_add_listener(o->output, &kOutputListener, o.get());
     if (xdgOutputs_) WatchXdg(o.get());
     outputs_.push_back(std::move(o));
+    ++outputsAnnounced_;
 }
 
 void Connection::WatchXdg(Output* o) {
@@ -185,21 +192,17 @@ Connection::~Connection() {
 }
 
 bool Connection::Roundtrip() {
-    return wl_display_roundtrip(display_) >= 0;
+    const std::size_t announced = outputsAnnounced_;
+    if (wl_display_roundtrip(display_) < 0) return false;
+    // An output announced meanwhile was bound after the round trip's own
+    // request: its place and size come in the next.
+    if (outputsAnnounced_ != announced) return wl_display_roundtrip(display_) >= 0;
+    return true;
 }
 
 void Connection::Layout(std::int32_t* x, std::int32_t* y, std::int32_t* width,
                         std::int32_t* height) const {
-    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
-    bool any = false;
-    for (const auto& o : outputs_) {
-        if (o->width <= 0 || o->height <= 0) continue;
-        if (!any) left = o->x, top = o->y, right = o->x + o->width, bottom = o->y + o->height;
-        left = std::min(left, o->x), top = std::min(top, o->y);
-        right = std::max(right, o->x + o->width), bottom = std::max(bottom, o->y + o->height);
-        any = true;
-    }
-    *x = left, *y = top, *width = right - left, *height = bottom - top;
+    LayoutBox(outputs_, x, y, width, height);
 }
 
 bool SessionIsWayland() {

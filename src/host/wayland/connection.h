@@ -24,7 +24,8 @@ namespace host::wayland {
 struct Output {
     wl_output* output = nullptr;
     zxdg_output_v1* xdg = nullptr;
-    std::uint32_t name = 0; // the registry's
+    std::uint32_t name = 0;                           // the registry's
+    std::string label;                                // the compositor's, such as "HDMI-A-1"
     std::int32_t x = 0, y = 0, width = 0, height = 0; // logical, y downward
     std::int32_t modeWidth = 0, modeHeight = 0;       // device pels
     std::int32_t scale = 1;
@@ -55,8 +56,8 @@ class Connection {
     zwlr_data_control_manager_v1* dataControl() const { return dataControl_; }
     const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
 
-    // Sends what is queued and handles every answer to it; false when the
-    // connection has failed.
+    // Sends what is queued and handles every answer to it, and what a new
+    // output says of itself; false when the connection has failed.
     bool Roundtrip();
     int Fd() const { return wl_display_get_fd(display_); }
 
@@ -89,6 +90,7 @@ class Connection {
     zwlr_layer_shell_v1* layerShell_ = nullptr;
     zwlr_data_control_manager_v1* dataControl_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
+    std::size_t outputsAnnounced_ = 0;
     std::vector<std::string> globalNames_;
 };
 

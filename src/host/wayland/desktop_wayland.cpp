@@ -1,6 +1,7 @@
 #include "host/wayland/desktop_wayland.h"
 
 #include "host/wayland/connection.h"
+#include "host/wayland/output_layout.h"
 #include "host/wayland/overlay_lock.h"
 #include "host/wayland/portal.h"
 #include "host/wayland/shm_buffer.h"
@@ -391,6 +392,25 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(std::string* why) {
     s->pointerImage = [](PointerImage*) { return false; };
     // Known only while the pointer is on a surface of ours.
     s->pointerPos = [](Point* out) { return OverlayPointerPos(out); };
+    s->monitors = [c](std::vector<Monitor>* out) {
+        std::lock_guard lock(c->mutex);
+        c->wl->Roundtrip();
+        *out = LayoutMonitors(c->wl->outputs());
+        return !out->empty();
+    };
+    s->pointerMonitor = [](std::string* name) {
+        // Said once: the grab goes on, the user learns why it is that monitor.
+        static std::once_flag told;
+        const bool focused = SwayIpcThere() && QuerySwayFocusedOutput(name);
+        std::call_once(told, [focused] {
+            std::fprintf(stderr,
+                         "%s: this desktop does not tell where the pointer is; the %s is taken "
+                         "as the pointer's monitor\n",
+                         program_invocation_short_name,
+                         focused ? "output with the focus" : "first output");
+        });
+        return focused;
+    };
     s->activeWindowFrame = [c](Rect* out) {
         std::int32_t x0 = 0, y0 = 0, cx = 0, cy = 0;
         {
@@ -400,8 +420,8 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(std::string* why) {
         if (SwayIpcThere()) {
             LayoutRect f;
             if (!QuerySwayFocusedFrame(&f)) return false;
-            const std::int32_t left = f.x - x0, top = f.y - y0;
-            *out = Rect{left, cy - (top + f.height), left + f.width, cy - top};
+            std::lock_guard lock(c->mutex);
+            *out = FromLayout(c->wl->outputs(), f.x, f.y, f.width, f.height);
             return true;
         }
         // Wayland tells no client which window has the focus; only some

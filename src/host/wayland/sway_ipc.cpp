@@ -228,6 +228,7 @@ void ShownAt(const Value& node, std::int32_t x, std::int32_t y, bool* found, Lay
 }
 
 constexpr char kMagic[] = "i3-ipc";
+constexpr std::uint32_t kGetOutputs = 3;
 constexpr std::uint32_t kGetTree = 4;
 constexpr int kAnswerTimeoutMs = 2000;
 
@@ -249,8 +250,8 @@ bool ReadAll(int fd, void* to, std::size_t bytes) {
     return true;
 }
 
-// Sway's tree as its IPC answers GET_TREE; false when it cannot be asked.
-bool QueryTree(std::string* json) {
+// One question of that type with no payload, and sway's answer to it.
+bool AskSway(std::uint32_t type, std::string* json) {
     const char* path = std::getenv("SWAYSOCK");
     if (!path || !*path) return false;
     sockaddr_un address{};
@@ -264,7 +265,7 @@ bool QueryTree(std::string* json) {
         return false;
     char header[14];
     std::memcpy(header, kMagic, 6);
-    const std::uint32_t length = 0, type = kGetTree;
+    const std::uint32_t length = 0;
     std::memcpy(header + 6, &length, 4);
     std::memcpy(header + 10, &type, 4);
     if (::send(fd, header, sizeof header, MSG_NOSIGNAL) != ssize_t(sizeof header)) return false;
@@ -274,7 +275,7 @@ bool QueryTree(std::string* json) {
     std::memcpy(&size, reply + 6, 4);
     std::memcpy(&kind, reply + 10, 4);
     // A tree of many windows is a few hundred kilobytes.
-    if (kind != kGetTree || size > (64u << 20)) return false;
+    if (kind != type || size > (64u << 20)) return false;
     json->assign(size, '\0');
     return ReadAll(fd, json->data(), size);
 }
@@ -303,14 +304,34 @@ bool SwayIpcThere() {
     return path && *path;
 }
 
+bool FocusedOutputIn(std::string_view json, std::string* name) {
+    Value outputs;
+    if (!Parser(json).Document(&outputs) || outputs.kind != Value::Array) return false;
+    for (const Value& o : outputs.items) {
+        const Value* focused = o.Member("focused");
+        const Value* named = o.Member("name");
+        if (focused && focused->kind == Value::Bool && focused->boolean && named &&
+            named->kind == Value::String && !named->text.empty()) {
+            *name = named->text;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool QuerySwayFocusedFrame(LayoutRect* out) {
     std::string json;
-    return QueryTree(&json) && FocusedFrameInTree(json, out);
+    return AskSway(kGetTree, &json) && FocusedFrameInTree(json, out);
 }
 
 WindowAt QuerySwayWindowAt(std::int32_t x, std::int32_t y, LayoutRect* out) {
     std::string json;
-    return QueryTree(&json) ? WindowAtInTree(json, x, y, out) : WindowAt::Unreadable;
+    return AskSway(kGetTree, &json) ? WindowAtInTree(json, x, y, out) : WindowAt::Unreadable;
+}
+
+bool QuerySwayFocusedOutput(std::string* name) {
+    std::string json;
+    return AskSway(kGetOutputs, &json) && FocusedOutputIn(json, name);
 }
 
 } // namespace host::wayland

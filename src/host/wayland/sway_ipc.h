@@ -1,8 +1,9 @@
-// Windows as sway tells of them through its IPC socket ($SWAYSOCK): the one
-// the user works in, or the one shown at a point, each as its rectangle with
-// its title bar and borders.
+// What sway tells through its IPC socket ($SWAYSOCK): the window the user
+// works in, or the one shown at a point, each as its rectangle with its title
+// bar and borders; and the output with the focus.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace host::wayland {
@@ -27,6 +28,10 @@ enum class WindowAt {
 // those that are visible, a floating one over the tiled ones beneath it.
 WindowAt WindowAtInTree(std::string_view json, std::int32_t x, std::int32_t y, LayoutRect* out);
 
+// The name of the output that has the focus in a list as sway's GET_OUTPUTS
+// answers it; false when none has it or the text is no such list.
+bool FocusedOutputIn(std::string_view json, std::string* name);
+
 // Whether the session has sway's IPC socket at all.
 bool SwayIpcThere();
 
@@ -36,5 +41,8 @@ bool QuerySwayFocusedFrame(LayoutRect* out);
 
 // Asks sway for its tree and finds the window shown at (x, y) of the layout.
 WindowAt QuerySwayWindowAt(std::int32_t x, std::int32_t y, LayoutRect* out);
+
+// Asks sway which output has the focus; false when sway cannot be asked.
+bool QuerySwayFocusedOutput(std::string* name);
 
 } // namespace host::wayland

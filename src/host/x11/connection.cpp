@@ -4,6 +4,7 @@
 
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 
 #include <cstdlib>
@@ -29,17 +30,40 @@ void Connection::Keep(std::unique_ptr<Connection> connection) {
 }
 
 Connection::Connection(Display* display)
-    : display_(display), screen_(DefaultScreen(display)), root_(RootWindow(display, screen_)) {}
+    : display_(display), screen_(DefaultScreen(display)), root_(RootWindow(display, screen_)),
+      width_(DisplayWidth(display, screen_)), height_(DisplayHeight(display, screen_)) {}
 
 Connection::~Connection() {
     if (display_) XCloseDisplay(display_);
 }
 
-std::int32_t Connection::Width() const {
-    return DisplayWidth(display_, screen_);
+bool Connection::FollowScreen() {
+    if (randrEvent_ < 0) {
+        int error = 0;
+        randrEvent_ = 0;
+        if (XRRQueryExtension(display_, &randrEvent_, &error))
+            XRRSelectInput(display_, root_, RRScreenChangeNotifyMask);
+        else
+            randrEvent_ = 0;
+        // A change before the selection took effect is not reported.
+        ReadScreenSize();
+    }
+    const std::int32_t width = width_, height = height_;
+    XEvent e;
+    while (randrEvent_ > 0 && XCheckTypedEvent(display_, randrEvent_ + RRScreenChangeNotify, &e)) {
+        XRRUpdateConfiguration(&e);
+        width_ = DisplayWidth(display_, screen_);
+        height_ = DisplayHeight(display_, screen_);
+    }
+    return width_ != width || height_ != height;
 }
-std::int32_t Connection::Height() const {
-    return DisplayHeight(display_, screen_);
+
+void Connection::ReadScreenSize() {
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    if (XGetGeometry(display_, root_, &root, &x, &y, &w, &h, &border, &depth))
+        width_ = std::int32_t(w), height_ = std::int32_t(h);
 }
 Visual* Connection::ScreenVisual() const {
     return DefaultVisual(display_, screen_);

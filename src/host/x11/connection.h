@@ -33,9 +33,17 @@ class Connection {
     Display* display() const { return display_; }
     int Screen() const { return screen_; }
     Window Root() const { return root_; }
-    // The default screen's size in pels.
-    std::int32_t Width() const;
-    std::int32_t Height() const;
+    // The default screen's size in pels, as last learnt: at the open, by
+    // FollowScreen or by ReadScreenSize.
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+    // Takes in the screen changes RandR has reported since the last call (the
+    // first call asks for them to be reported), without a round trip; true
+    // when the size changed.
+    bool FollowScreen();
+    // Asks the server for the root's size now: for a connection that may have
+    // been kept while the screen changed.
+    void ReadScreenSize();
     Visual* ScreenVisual() const; // the default screen's
     // The socket: readable when events wait.
     int Fd() const;
@@ -61,6 +69,8 @@ class Connection {
     std::optional<bool> shm_;
     std::optional<int> fixes_;
     std::optional<int> xinput_;
+    std::int32_t width_ = 0, height_ = 0;
+    int randrEvent_ = -1; // RandR's first event; 0 without RandR, -1 not yet asked
 };
 
 // Whether an environment switch is on (set, not empty and not "0").

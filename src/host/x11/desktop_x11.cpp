@@ -374,9 +374,17 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
     c->x = Connection::Open();
     if (!c->x) return nullptr;
 
+    // A program that runs on sees the screen change (a RandR mode switch, a
+    // monitor docked): each answer is of the screen as it is then. A process
+    // that copies once has just opened its connection.
+    const bool follow = copies == ScreenCopies::Many;
+    const auto now = [c, follow] {
+        if (follow) c->x->FollowScreen();
+    };
     auto s = std::make_shared<DesktopServices>();
-    s->screenSize = [c](std::int32_t* cx, std::int32_t* cy) {
+    s->screenSize = [c, now](std::int32_t* cx, std::int32_t* cy) {
         std::lock_guard lock(c->mutex);
+        now();
         *cx = c->x->Width();
         *cy = c->x->Height();
         return true;
@@ -411,8 +419,9 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
         XFree(image);
         return true;
     };
-    s->pointerPos = [c](Point* out) {
+    s->pointerPos = [c, now](Point* out) {
         std::lock_guard lock(c->mutex);
+        now();
         Window root = 0, child = 0;
         int rx = 0, ry = 0, wx = 0, wy = 0;
         unsigned mask = 0;
@@ -422,8 +431,9 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
         *out = Point{rx, c->x->Height() - 1 - ry};
         return true;
     };
-    s->activeWindowFrame = [c](Rect* out) {
+    s->activeWindowFrame = [c, now](Rect* out) {
         std::lock_guard lock(c->mutex);
+        now();
         c->InternWindowManagerAtoms();
         // The windows asked about may vanish between two requests.
         ErrorTrap trap(c->x->display());
@@ -437,8 +447,9 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
         *out = frame;
         return true;
     };
-    s->monitors = [c](std::vector<Monitor>* out) {
+    s->monitors = [c, now](std::vector<Monitor>* out) {
         std::lock_guard lock(c->mutex);
+        now();
         return ReadMonitors(*c->x, out);
     };
     return s;

@@ -27,6 +27,7 @@ template <class Grab> bool Retry(Grab grab) {
 PickResult PickTopLevelFrame(Rect* frame) {
     const std::unique_ptr<Connection> x = Connection::Open();
     if (!x) return PickResult::Unavailable;
+    x->ReadScreenSize();
     Display* d = x->display();
     const Window root = x->Root();
     const Cursor cross = XCreateFontCursor(d, XC_crosshair);

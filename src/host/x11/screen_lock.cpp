@@ -151,6 +151,9 @@ std::unique_ptr<ScreenLock> ScreenLock::Take() {
     Display* d = s->display = s->x->display();
     s->screen = s->x->Screen();
     s->root = s->x->Root();
+    // The overlay covers the screen as it is now, whatever size it had when
+    // the connection was opened.
+    s->x->ReadScreenSize();
     s->width = s->x->Width();
     s->height = s->x->Height();
     const auto w = unsigned(s->width), h = unsigned(s->height);

@@ -27,6 +27,9 @@ struct MonitorCase {
     const char* which;        // Settings::szMonitor
     host::Point pointer;
     std::optional<host::Rect> saved; // none: nothing is saved
+    // The pointer's position cannot be read; the monitor the desktop names
+    // in its place ("": none).
+    const char* unseen = nullptr;
 };
 
 TEST_F(GrabAndSave, MonitorGrabSavesExactlyThatMonitor) {
@@ -50,6 +53,30 @@ TEST_F(GrabAndSave, MonitorGrabSavesExactlyThatMonitor) {
         {"no such number", &kSideBySide, "3", {5, 5}, std::nullopt},
         {"number 0", &kSideBySide, "0", {5, 5}, std::nullopt},
         {"no such name", &kSideBySide, "DP-9", {5, 5}, std::nullopt},
+        {"pointer unseen: the one the desktop names, case aside",
+         &kSideBySide,
+         "",
+         {3, 28},
+         host::Rect{24, 10, 40, 22},
+         "hdmi-1"},
+        {"pointer unseen, none named: the first",
+         &kStacked,
+         "",
+         {5, 5},
+         host::Rect{0, 15, 40, 30},
+         ""},
+        {"pointer unseen, a name no monitor has: the first",
+         &kSideBySide,
+         "",
+         {39, 10},
+         host::Rect{0, 0, 24, 30},
+         "DP-9"},
+        {"pointer unseen, by number all the same",
+         &kSideBySide,
+         "2",
+         {3, 3},
+         host::Rect{24, 10, 40, 22},
+         "Left-1"},
     };
     Select({&Settings::bSaveBMP});
     CaptureSettings.bNbrFiles = 0;
@@ -60,6 +87,7 @@ TEST_F(GrabAndSave, MonitorGrabSavesExactlyThatMonitor) {
         SCOPED_TRACE(c.what);
         host::sim::SetMonitors(c.monitors ? std::optional<Monitors>(*c.monitors) : std::nullopt);
         host::sim::SetPointerPos(c.pointer);
+        host::sim::SetPointerSeen(!c.unseen, c.unseen ? c.unseen : "");
         std::snprintf(CaptureSettings.szMonitor, kMonitorSize, "%s", c.which);
         host::testing::ClearBoxes();
         ChooseGrab();

@@ -188,18 +188,14 @@ TEST_F(GrabAndSave, ActiveWindowIsClippedToTheScreenAndNothingOfItMeansNoSave) {
 namespace {
 
 // A screen that cannot be read gives a box and no save, instead of saving
-// whatever the bitmap held from before.
+// whatever the bitmap held from before. (A screen of another size is read at
+// that size: screen_change_test.)
 TEST_F(GrabAndSave, ScreenThatCannotBeReadSavesNothing) {
     const struct {
         const char* what;
         void (*spoil)();
     } cases[] = {
         {"no desktop to read", [] { host::sim::RemoveDesktop(); }},
-        {"the screen changed its size",
-         [] {
-             host::sim::InstallDisplay(kWidth + 8, kHeight, 24, {});
-             host::sim::InstallDesktop();
-         }},
     };
     Select({&Settings::bSaveBMP});
     for (const auto& c : cases) {
