@@ -91,6 +91,27 @@ Refusal SetFileName(Settings& s, const char* name) {
     return {};
 }
 
+// "/DATED" alone keeps the pattern the settings hold.
+Refusal SetDated(Settings& s, const char* arg) {
+    if (const char* pattern = ValueOf(arg)) {
+        if (!TakePattern(s.szDatePattern, pattern))
+            return "the pattern is empty, holds \"/\" or is longer than " +
+                   std::to_string(kDatePatternSize - 1) + " bytes";
+    }
+    s.bDatedNames = 1;
+    return {};
+}
+
+// The numbered names as the profile's rows have them; a name that had no
+// number gets one as "/FILE=" gives it.
+Refusal SetNumbered(Settings& s, const char*) {
+    s.bDatedNames = 0;
+    if (s.bNbrFiles) return {};
+    s.bNbrFiles = 1;
+    const std::string name = s.szOutName;
+    return SetFileName(s, name.c_str());
+}
+
 Refusal SetDitherSize(Settings& s, const char* arg) {
     const char* value = ValueOf(arg);
     if (!value) return kNoValue;
@@ -214,6 +235,11 @@ constexpr Option kOptions[] = {
     {"/FILE=", 6, [](Settings& s, const char* a) { return SetFileName(s, a + 6); }, nullptr,
      "/FILE=name      base name of the output files (8 characters; digits set the number)"},
     {"/NONBR", 6, Set<&Settings::bNbrFiles, kOff>, nullptr, "/NONBR          no file numbering"},
+    {"/DATED", 4, SetDated, &Edition::hasDatedNames,
+     "/DATED[=p]      names from the grab's time, by the strftime pattern p\n"
+     "                  (Screenshot_%Y-%m-%d_%H-%M-%S unless told); never replaced"},
+    {"/NUMBERED", 4, SetNumbered, &Edition::hasDatedNames,
+     "/NUMBERED       numbered names (/FILE=) instead of dated ones"},
     // Before /MOUSE, which "/MO" stands for.
     {"/MONITOR", 4, SetMonitor, &Edition::hasMonitor,
      "/MONITOR=m      grab one monitor: POINTER (the one under the pointer), its\n"
