@@ -14,6 +14,10 @@ inline constexpr int kOutNameSize = 9;
 inline constexpr int kCmdFileSize = 568;
 inline constexpr int kMonitorSize = 64;
 inline constexpr int kDatePatternSize = 256;
+inline constexpr int kGivenFileSize = 1024;
+// Directory, separator and base name of a save's files, without extension: a
+// dated name or a given file may be long.
+inline constexpr int kOutFileSize = 4096;
 // The running file number goes from 0 to kLastFileNbr; with numbering on it
 // is the name's last two characters, from kNameDigitsAt.
 inline constexpr std::int16_t kLastFileNbr = 99;
@@ -61,6 +65,9 @@ struct Settings {
     std::uint32_t bStartMin = 0;
     char szCmdFile[kCmdFileSize] = ""; // run after each complete save; empty: none
     std::uint32_t bStdout = 0;         // the one file output goes to standard output, not to a file
+    // The one file a one-shot writes, as given (strftime fields unexpanded);
+    // empty: the names come from the other settings.
+    char szGivenFile[kGivenFileSize] = "";
     // The monitor a monitor grab takes: empty for the one under the pointer, a
     // number from 1 in the desktop's order, or the monitor's name.
     char szMonitor[kMonitorSize] = "";
