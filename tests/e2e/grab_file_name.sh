@@ -55,7 +55,11 @@ mkdir -p "$shots/ps"
 in_shots eps "$shots/ps/page.EPS"
 [ "$status" = 0 ] || fail "page.EPS: status $status: $(cat "$WORK/eps.err")"
 head -n1 "$shots/ps/page.EPS" | grep -q EPSF || fail "page.EPS is no EPS: $(head -c 40 "$shots/ps/page.EPS")"
-only "$shots" "shot-$year.png" fixed.BMP ps
+# The value of -d is no file name, whatever it looks like.
+in_shots delayed -d 0 delayed.jpeg
+[ "$status" = 0 ] || fail "-d 0 delayed.jpeg: status $status: $(cat "$WORK/delayed.err")"
+[ "$(cat "$WORK/delayed.out")" = delayed.jpeg ] || fail "-d 0: printed $(cat "$WORK/delayed.out")"
+only "$shots" "shot-$year.png" fixed.BMP ps delayed.jpeg
 only "$shots/ps" page.EPS
 
 # Refused, status 2 with the reason, nothing written.
@@ -75,7 +79,7 @@ two names|a.png b.png|one file name is taken, this is a second: "b.png"
 standard output too|- a.png|standard output or to a file, not both
 EOF
 [ "$cases" = 5 ] || fail "only $cases of the 5 refusals were tried"
-only "$shots" "shot-$year.png" fixed.BMP ps
+only "$shots" "shot-$year.png" fixed.BMP ps delayed.jpeg
 
 # Dated names: one after another, then two at once, in one stem; every file
 # of a shot has the same suffix, lower-case extensions, none replaced.
