@@ -1,5 +1,6 @@
-// Dialog 256 of this edition: the main edition's panel without "Invert" and
-// "monitor under the pointer", its controls renumbered,
+// Dialog 256 of this edition: the main edition's panel without "Invert",
+// "monitor under the pointer" and the names row, its controls renumbered,
+// the path moved down into the names row's room,
 // everything above the monitor row moved down into its room and everything
 // above the rule under the page-segment row into the room "Invert" leaves, the
 // dialog that much lower.
@@ -14,6 +15,8 @@ namespace {
 constexpr std::int16_t kInvertRoom = 12;
 constexpr std::int16_t kMonitorRoom = 10;
 constexpr std::int16_t kMonitorRow = 132;
+constexpr std::int16_t kNamesRoom = 12;
+constexpr std::int16_t kNamesRow = 180;
 // The rule under the page-segment row; it and everything below stay.
 constexpr std::int16_t kRuleUnderPseg = 80;
 
@@ -21,7 +24,9 @@ std::vector<host::ControlTemplate> Controls() {
     std::vector<host::ControlTemplate> out;
     for (host::ControlTemplate c : kMainDialog.controls) {
         if (c.id == kIdPsegInvert || c.id == kIdMonitorGrab) continue;
+        if (c.id == kIdNamesLabel || c.id == kIdNumberedNames || c.id == kIdDatedNames) continue;
         c.id = Id16(c.id);
+        if (c.y > kNamesRow) c.y = static_cast<std::int16_t>(c.y - kNamesRoom);
         if (c.y > kMonitorRow) c.y = static_cast<std::int16_t>(c.y - kMonitorRoom);
         if (c.y > kRuleUnderPseg) c.y = static_cast<std::int16_t>(c.y - kInvertRoom);
         out.push_back(c);
@@ -35,7 +40,7 @@ const std::vector<host::ControlTemplate> kControls = Controls();
 host::DialogTemplate Dialog() {
     host::DialogTemplate d = kMainDialog;
     d.title = "Glimmet 1.30";
-    d.cy = static_cast<std::int16_t>(kMainDialog.cy - kMonitorRoom - kInvertRoom);
+    d.cy = static_cast<std::int16_t>(kMainDialog.cy - kNamesRoom - kMonitorRoom - kInvertRoom);
     d.controls = kControls;
     return d;
 }

@@ -43,6 +43,7 @@ struct Edition {
     bool hasPsegInvert;      // "Invert", "/PSEGINVERT"
     bool hasDelay = false;   // a delay before the grab, "/DELAY=", "-d"
     bool hasMonitor = false; // a grab of one monitor, "/MONITOR="
+    bool hasDatedNames = false; // names from the grab's time, "/DATED", "/NUMBERED"
 
     // Windowing: the panel controls whose ids differ between the editions
     // (0: the edition has no such control)

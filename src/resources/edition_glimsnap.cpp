@@ -25,6 +25,7 @@ const Edition kGlimsnapEdition = {
     .hasPsegInvert = true,
     .hasDelay = true,
     .hasMonitor = true,
+    .hasDatedNames = true,
     .idMonitorGrab = kIdMonitorGrab,
     .idPsegScale = kIdPsegScale,
     .idPsegScaleBar = kIdPsegScaleBar,

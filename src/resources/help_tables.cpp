@@ -36,6 +36,8 @@ const host::HelpItem kItems[] = {
     // Controls, grouped onto the first control of their row.
     {kIdPath, kIdPath},
     {kIdName, kIdName},
+    {kIdNumberedNames, kIdNumberedNames},
+    {kIdDatedNames, kIdNumberedNames},
     {kIdNbrFiles, kIdFileNbr},
     {kIdFileNbr, kIdFileNbr},
     {kIdFileNbrBar, kIdFileNbr},

@@ -30,6 +30,9 @@ inline constexpr std::uint16_t kIdActiveWindow = 267;
 inline constexpr std::uint16_t kIdSaveBmp = 270;
 inline constexpr std::uint16_t kIdSavePng = 284;     // the main edition only
 inline constexpr std::uint16_t kIdMonitorGrab = 285; // the main edition only; also its stored id
+inline constexpr std::uint16_t kIdNumberedNames = 302; // the main edition only
+inline constexpr std::uint16_t kIdDatedNames = 303;    // the main edition only
+inline constexpr std::uint16_t kIdNamesLabel = 304;    // the main edition only
 // Where the plain file outputs' check boxes go (settings/outputs.h), side by side.
 inline constexpr std::uint16_t kIdPlainOutputs = 286;
 inline constexpr std::uint16_t kIdSavePseg = 280;

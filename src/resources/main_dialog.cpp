@@ -37,9 +37,12 @@ constexpr ControlTemplate Rule(std::int16_t x, std::int16_t y, std::int16_t cx) 
 
 const ControlTemplate kControls[] = {
     // Everything above the monitor row is a row higher than in the earlier
-    // edition's panel, which has no such row.
-    Static("Path:", 4, 184, 32, 8),
-    Entry(kIdPath, ".", 42, 184, 152, host::kAutoScroll),
+    // edition's panel, which has no such row; the path two, above the names.
+    Static("Path:", 4, 196, 32, 8),
+    Entry(kIdPath, ".", 42, 196, 152, host::kAutoScroll),
+    Static("Names:", 4, 182, 32, 8, kIdNamesLabel),
+    Radio(kIdNumberedNames, "numbered", 42, 180, 68, kTabGroup),
+    Radio(kIdDatedNames, "dated", 112, 180, 86),
     Static("Name:", 4, 168, 32, 8),
     Entry(kIdName, "GRAB0000", 42, 168, 56, host::kAutoScroll),
     Static("Nbr:", 112, 168, 20, 8),
@@ -90,7 +93,7 @@ const host::DialogTemplate kMainDialog = {
     .x = 4,
     .y = 4,
     .cx = 200,
-    .cy = 210,
+    .cy = 222,
     .frameStyle = host::kFrameTitleBar | host::kFrameWindowMenu | host::kFrameMinimiseButton |
                   host::kFrameDialogBorder | host::kFrameActionBar | host::kFrameScreenRelative,
     .controls = kControls,

@@ -5,6 +5,7 @@
 #include "resources/edition.h"
 #include "resources/ids.h"
 #include "settings/choice_ids.h"
+#include "settings/file_names.h"
 #include "settings/outputs.h"
 #include "settings/panel_fields.h"
 #include "settings/settings.h"
@@ -48,6 +49,8 @@ void ShowPSScale(host::Hwnd hwnd) {
 void ShowSettings(host::Hwnd hwnd) {
     const Edition& ed = CurrentEdition();
     Settings& s = CaptureSettings;
+    // Dated names use neither the name nor its number.
+    const bool dated = NamingOf(s) == Naming::Dated;
     ShowChoice(hwnd, s.Partial);
     // Setting a check box sends no notification: the order does not matter.
     for (const FlagBox& box : kFlagBoxes)
@@ -61,10 +64,14 @@ void ShowSettings(host::Hwnd hwnd) {
     ShowChoice(hwnd, s.iPSFormat);
     ShowChoice(hwnd, s.iPSRotate);
     ShowChoice(hwnd, s.iPSColor);
+    if (ed.hasDatedNames) {
+        SetCheck(hwnd, kIdNumberedNames, s.bDatedNames == 0);
+        SetCheck(hwnd, kIdDatedNames, s.bDatedNames);
+    }
     SetCheck(hwnd, kIdNbrFiles, s.bNbrFiles);
     PutFileNbr(hwnd);
-    host::EnableItem(hwnd, kIdFileNbr, s.bNbrFiles != 0);
-    host::EnableItem(hwnd, kIdFileNbrBar, s.bNbrFiles != 0);
+    host::EnableItem(hwnd, kIdFileNbr, s.bNbrFiles != 0 && !dated);
+    host::EnableItem(hwnd, kIdFileNbrBar, s.bNbrFiles != 0 && !dated);
     ShowText(hwnd, kIdPath, s.szOutPath);
     if (s.bNbrFiles) WriteNameDigits();
     ShowText(hwnd, kIdName, s.szOutName);
@@ -97,6 +104,9 @@ void EnablePanel(std::uint32_t e, host::Hwnd hwnd) {
     const Edition& ed = CurrentEdition();
     const Settings& s = CaptureSettings;
     const bool on = e != 0;
+    const bool named = NamingOf(s) != Naming::Dated;
+    const std::uint16_t numbered = ed.hasDatedNames ? kIdNumberedNames : 0;
+    const std::uint16_t dated = ed.hasDatedNames ? kIdDatedNames : 0;
     // In the earlier edition the options of an output stay usable while it is off.
     const bool pseg = on && (s.bSavePSEG || !ed.panelFollowsOutputs);
     const bool ps = on && (s.bSavePS || !ed.panelFollowsOutputs);
@@ -105,10 +115,12 @@ void EnablePanel(std::uint32_t e, host::Hwnd hwnd) {
         bool enabled;
     } rules[] = {
         {kIdPath, on},
-        {kIdName, on},
-        {kIdNbrFiles, on},
-        {kIdFileNbr, on && s.bNbrFiles},
-        {kIdFileNbrBar, on && s.bNbrFiles},
+        {numbered, on},
+        {dated, on},
+        {kIdName, on && named},
+        {kIdNbrFiles, on && named},
+        {kIdFileNbr, on && named && s.bNbrFiles},
+        {kIdFileNbrBar, on && named && s.bNbrFiles},
         {kIdFullScreen, on},
         {kIdPartialScreen, on},
         {kIdActiveWindow, on},
@@ -138,7 +150,8 @@ void EnablePanel(std::uint32_t e, host::Hwnd hwnd) {
 
 void AdvanceFileNumber(host::Hwnd hwnd) {
     Settings& s = CaptureSettings;
-    if (!s.bNbrFiles) return;
+    // Dated names leave the number where it stands.
+    if (NamingOf(s) != Naming::Numbered) return;
     if (s.sFileNbr < kLastFileNbr) ++s.sFileNbr;
     ShowFileNumber(hwnd);
 }

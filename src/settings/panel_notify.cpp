@@ -89,7 +89,10 @@ host::MsgResult PanelControl(host::Hwnd hwnd, host::MsgParam mp1, host::MsgParam
     const std::uint16_t id = host::LowWord(mp1);
     const bool changed = host::HighWord(mp1) == host::kEntryChanged;
 
-    if (id == kIdNbrFiles) {
+    if (ed.hasDatedNames && (id == kIdNumberedNames || id == kIdDatedNames)) {
+        s.bDatedNames = id == kIdDatedNames ? 1 : 0;
+        EnablePanel(1, hwnd);
+    } else if (id == kIdNbrFiles) {
         Toggle(s.bNbrFiles);
         host::EnableItem(hwnd, kIdFileNbr, s.bNbrFiles != 0);
         host::EnableItem(hwnd, kIdFileNbrBar, s.bNbrFiles != 0);

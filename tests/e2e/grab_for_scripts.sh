@@ -14,7 +14,7 @@ xsetroot -solid '#336699'
 
 dir="$WORK/unknown"
 mkdir -p "$dir"
-for bad in -x --bogus shot.png; do
+for bad in -x --bogus -shot.txt; do
     grab_once unknown "/PATH=$dir" /BMP "$bad"
     [ "$status" = 2 ] || fail "$bad: status $status"
     grep -qF "unknown option: \"$bad\"" "$WORK/unknown.err" || fail "$bad: said $(cat "$WORK/unknown.err")"

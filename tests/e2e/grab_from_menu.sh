@@ -20,7 +20,7 @@ open_menu() {
         xdotool mousemove $((X + 40)) $((Y + 30))
         ;;
     pulldown-keys) xdotool key alt+g ;;
-    window-menu) xdotool mousemove $((X + 280)) $((Y + 338)) click 3 ;;
+    window-menu) xdotool mousemove $((X + 280)) $((Y + 356)) click 3 ;;
     esac
     wait_for 10 menu_open || fail "$1: no menu opened"
     sleep 0.3

@@ -38,6 +38,8 @@ while read -r key title; do
         fail "F1 after $key shows \"$(xclip -o -selection clipboard | head -n1)\", not \"$title\""
 done <<'EOF'
 - Path
+Tab Numbered or dated names
+Tab Numbered or dated names
 Tab Name
 Tab File numbering
 EOF

@@ -125,4 +125,31 @@ TEST_F(Panel, CompletedSavesAdvanceTheNumberUpTo99) {
     EXPECT_EQ(CaptureSettings.sFileNbr, 4) << "numbering off: nothing advances";
 }
 
+// Numbered or dated names: the stored choice is shown, a click changes it,
+// and with dated names the name and its number are of no use and disabled,
+// and a completed save leaves the number where it stands.
+TEST_F(Panel, NumberedOrDatedNames) {
+    CaptureSettings.bDatedNames = 1;
+    CaptureSettings.sFileNbr = 4;
+    Show();
+    EXPECT_TRUE(host::IsChecked(hwnd, 303));
+    EXPECT_FALSE(host::IsChecked(hwnd, 302));
+    for (std::uint16_t id : {261, 262, 263, 264})
+        EXPECT_FALSE(Enabled(id)) << id;
+    AdvanceFileNumber(hwnd);
+    EXPECT_EQ(CaptureSettings.sFileNbr, 4);
+    host::ClickButton(hwnd, 302);
+    host::testing::Pump();
+    EXPECT_EQ(CaptureSettings.bDatedNames, 0u);
+    for (std::uint16_t id : {261, 262, 263, 264, 302, 303})
+        EXPECT_TRUE(Enabled(id)) << id;
+    host::ClickButton(hwnd, 303);
+    host::testing::Pump();
+    EXPECT_EQ(CaptureSettings.bDatedNames, 1u);
+    EXPECT_FALSE(Enabled(261));
+    EnablePanel(0, hwnd);
+    EXPECT_FALSE(Enabled(302));
+    EXPECT_FALSE(Enabled(303));
+}
+
 } // namespace

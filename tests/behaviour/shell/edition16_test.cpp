@@ -142,14 +142,15 @@ TEST(GlimmetResources, PanelIsTheMainOneRenumberedWithoutInvertAndMovedDown) {
     const host::DialogTemplate& kMainDialog = MainDialogOf(kGlimsnapEdition);
     EXPECT_STREQ(kMainDialog16.title, "Glimmet 1.30");
     EXPECT_EQ(kMainDialog16.cy, 188);
-    // Less "Invert", the monitor row, "PNG file" and "JPEG file".
-    EXPECT_EQ(kMainDialog16.controls.size(), kMainDialog.controls.size() - 4);
+    // Less "Invert", the monitor row, the names row, "PNG file" and "JPEG file".
+    EXPECT_EQ(kMainDialog16.controls.size(), kMainDialog.controls.size() - 7);
     for (const host::ControlTemplate& c : kMainDialog16.controls) {
         EXPECT_STRNE(c.text, "Invert");
         EXPECT_STRNE(c.text, "PNG file");
         EXPECT_STRNE(c.text, "JPEG file");
         EXPECT_STRNE(c.text, "monitor under the pointer");
         EXPECT_NE(c.id, kIdMonitorGrab);
+        EXPECT_STRNE(c.text, "dated");
     }
     // Without "PNG file" beside it, "BMP file" spans its row as it always has.
     EXPECT_EQ(Control(kMainDialog16, 268)->cx, 150);
