@@ -330,7 +330,8 @@ void PrintUsage(std::FILE* out) {
                           "  --window        with --grab: the active window (/ACTIVE)\n"
                           "  --pick          with --grab: the window clicked, with its frame\n"
                           "  --stdout, -     with --grab: one picture to standard output, PNG\n"
-                          "                  unless another file output is named\n");
+                          "                  unless another file output is named\n"
+                          "  --autostart on|off  start at login, minimised, or no longer\n");
     std::fprintf(out, "\nSettings are kept in %s/%s.\n", host::ProfileDirectory().c_str(),
                  kProfileFile);
 }

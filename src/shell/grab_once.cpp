@@ -272,9 +272,7 @@ int GrabOnce(int argc, char** argv) {
     });
     OwnWords own;
     std::vector<char*> args = OptionsOnly(argc, argv, &own);
-    ResetSettings();
-    LoadSettings();
-    ChooseFirstStartPath();
+    StartSettings();
     if (own.toStdout) ClearFileOutputs(CaptureSettings);
     const int count = static_cast<int>(args.size()) - 1;
     const bool clipboardAsked = NamesOption(count, args.data(), "/CLIPBOARD");

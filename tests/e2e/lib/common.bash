@@ -142,6 +142,11 @@ private_session() {
     # HOME too: a first start saves into the home's pictures directory.
     export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home"
     export GLIM_BOX_LOG="$WORK/boxes.log"
+    # The scripts count on the built-in defaults (a BMP, numbered names); the
+    # user's own host file wins over those the build tree ships, which
+    # first_start_defaults.sh tests.
+    printf '[glimsnap]\nbSavePNG=0\nbSaveBMP=1\nbSaveClip=0\nbDatedNames=0\n' \
+        >>"$XDG_CONFIG_HOME/glimmet-host.ini"
     unset QT_QPA_PLATFORM
     : >"$GLIM_BOX_LOG"
     # A sanitizer build's programs bring their leak checker's settings with
