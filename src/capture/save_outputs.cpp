@@ -4,6 +4,7 @@
 #include "host/files.h"
 #include "host/process.h"
 #include "resources/edition.h"
+#include "settings/file_names.h"
 #include "settings/texts.h"
 
 #include <cstdio>
@@ -21,13 +22,12 @@ Settings Numbered(const Settings& s, std::int16_t number) {
     return numbered;
 }
 
-// Whether no file at the number of `s` stands in the way: of the outputs
+// Whether no file of the stem `base` stands in the way: of the outputs
 // selected, or with the edition's rule of every output it has, in any form.
-bool FilesFree(const Settings& s, const OutputSet& outputs, const Edition& ed) {
-    char base[kOutFileSize];
-    BuildOutFile(s, base);
-    const auto taken = [&base](const char* extension) {
-        return extension && host::NameTaken(std::string(base) + extension);
+bool FilesFree(const std::string& base, const Settings& s, const OutputSet& outputs,
+               const Edition& ed) {
+    const auto taken = [&](const char* extension) {
+        return extension && host::NameTaken(base + ExtensionOf(s, extension));
     };
     for (const OutputRow& o : Outputs()) {
         if (!IsFile(o)) continue;
@@ -41,6 +41,33 @@ bool FilesFree(const Settings& s, const OutputSet& outputs, const Edition& ed) {
     return true;
 }
 
+bool FilesFree(const Settings& s, const OutputSet& outputs, const Edition& ed) {
+    char base[kOutFileSize];
+    BuildOutFile(s, base);
+    return FilesFree(base, s, outputs, ed);
+}
+
+// Dated names of one second: the stem alone, then "-2", "-3" and on.
+constexpr int kLastSuffix = 9999;
+
+std::string Suffixed(const std::string& stem, int suffix) {
+    return suffix <= 1 ? stem : stem + "-" + std::to_string(suffix);
+}
+
+// The first suffix from `from` on at which no file of the stem is in the way.
+std::optional<int> FreeSuffix(const std::string& stem, const Settings& s, int from) {
+    const Edition& ed = CurrentEdition();
+    const OutputSet outputs(s, ed);
+    for (int suffix = from; suffix <= kLastSuffix; ++suffix)
+        if (FilesFree(Suffixed(stem, suffix), s, outputs, ed)) return suffix;
+    return std::nullopt;
+}
+
+std::string AllSuffixesTaken(const std::string& stem) {
+    return "Every name is taken: " + stem + " to " + Suffixed(stem, kLastSuffix) +
+           " exist already. Nothing was saved!";
+}
+
 // What one pass over the outputs ended in.
 enum class Pass { Done, Failed, NameTaken };
 
@@ -52,16 +79,31 @@ bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile
     const Edition& ed = CurrentEdition();
     const OutputSet outputs(s, ed);
     const bool keepStopped = !ed.stopRemovesOutputs;
-    const bool numbered = s.bNbrFiles != 0;
+    const bool movesOn = NamesMoveOn(s);
+    const bool dated = NamingOf(s) == Naming::Dated;
     ProgressStrip& strip = face.Strip();
     StripProgress progress(strip, face.ProgressPs());
     std::size_t extensionAt = std::strlen(szOutFile);
     std::vector<std::string> made; // the files of this pass
     std::int16_t number = s.sFileNbr;
+    // A dated stem takes its first free suffix here, where its time is fixed.
+    const std::string stem = szOutFile;
+    int suffix = 1;
+    if (dated && !s.bStdout) {
+        const std::optional<int> free = FreeSuffix(stem, s, suffix);
+        if (!free) {
+            face.Failed(AllSuffixesTaken(stem).c_str(), kAllTakenTitle, "");
+            return false;
+        }
+        suffix = *free;
+        std::snprintf(szOutFile, size, "%s", Suffixed(stem, suffix).c_str());
+        extensionAt = std::strlen(szOutFile);
+    }
     Pass pass = Pass::Done;
     // Each pass that meets a taken name leaves a file there: at most one
-    // pass a number.
-    for (int passes = 0; passes <= kLastFileNbr + 1; ++passes) {
+    // pass a number or a suffix.
+    const int passesAtMost = dated ? kLastSuffix : kLastFileNbr + 1;
+    for (int passes = 0; passes <= passesAtMost; ++passes) {
         words->assign(1, szOutFile);
         made.clear();
         pass = Pass::Done;
@@ -72,12 +114,13 @@ bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile
             const FileForm form = FormOf(o, s);
             const bool file = form.extension != nullptr;
             if (file)
-                std::snprintf(szOutFile + extensionAt, size - extensionAt, "%s", form.extension);
+                std::snprintf(szOutFile + extensionAt, size - extensionAt, "%s",
+                              ExtensionOf(s, form.extension).c_str());
             strip.BeginOutput(o.weight);
             const bool piped = file && s.bStdout;
             const OutputJob job{
                 picture,
-                {file ? szOutFile : nullptr, keepStopped, !numbered, piped ? kStandardOutput : -1},
+                {file ? szOutFile : nullptr, keepStopped, !movesOn, piped ? kStandardOutput : -1},
                 s,
                 ed,
                 face.Anchor()};
@@ -88,7 +131,7 @@ bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile
                 // A stop that left nothing of the file made none.
                 if (file && !piped && (!result.stopped || keepStopped))
                     made.emplace_back(szOutFile);
-            } else if (numbered && file && !piped && result.what == kWhyNameTaken) {
+            } else if (movesOn && file && !piped && result.what == kWhyNameTaken) {
                 pass = Pass::NameTaken;
                 break;
             } else {
@@ -107,19 +150,27 @@ bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile
         // moves on whole, and what of it stands under the old number goes.
         for (const std::string& file : made)
             std::remove(file.c_str());
-        const std::optional<std::int16_t> next =
-            FreeFileNumber(s, static_cast<std::int16_t>(number + 1));
-        if (!next) break;
-        number = *next;
-        char renamed[kOutFileSize];
-        BuildOutFile(Numbered(s, number), renamed);
-        std::snprintf(szOutFile, size, "%s", renamed);
+        if (dated) {
+            const std::optional<int> next = FreeSuffix(stem, s, suffix + 1);
+            if (!next) break;
+            suffix = *next;
+            std::snprintf(szOutFile, size, "%s", Suffixed(stem, suffix).c_str());
+        } else {
+            const std::optional<std::int16_t> next =
+                FreeFileNumber(s, static_cast<std::int16_t>(number + 1));
+            if (!next) break;
+            number = *next;
+            char renamed[kOutFileSize];
+            BuildOutFile(Numbered(s, number), renamed);
+            std::snprintf(szOutFile, size, "%s", renamed);
+        }
         extensionAt = std::strlen(szOutFile);
         strip.Restart();
     }
     if (pass == Pass::NameTaken) {
         made.clear();
-        face.Failed(AllNumbersTaken(s).c_str(), kAllTakenTitle, "");
+        const std::string text = dated ? AllSuffixesTaken(stem) : AllNumbersTaken(s);
+        face.Failed(text.c_str(), kAllTakenTitle, "");
     }
     for (const std::string& file : made)
         face.Written(file.c_str());
@@ -127,13 +178,24 @@ bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile
 }
 
 void BuildOutFile(const Settings& s, char (&szOutFile)[kOutFileSize]) {
+    BuildOutFile(s, std::time(nullptr), szOutFile);
+}
+
+void BuildOutFile(const Settings& s, std::time_t when, char (&szOutFile)[kOutFileSize]) {
+    const Naming naming = NamingOf(s);
+    // A given file is named from the current directory, as the user typed it.
+    if (naming == Naming::Given) {
+        std::snprintf(szOutFile, kOutFileSize, "%s", GivenStem(s, when).c_str());
+        return;
+    }
     const std::size_t n = std::strlen(s.szOutPath);
     const char* separator = n > 0 && s.szOutPath[n - 1] != '/' ? "/" : "";
-    std::snprintf(szOutFile, kOutFileSize, "%s%s%s", s.szOutPath, separator, s.szOutName);
+    const std::string name = naming == Naming::Dated ? DatedStem(s, when) : s.szOutName;
+    std::snprintf(szOutFile, kOutFileSize, "%s%s%s", s.szOutPath, separator, name.c_str());
 }
 
 std::optional<std::int16_t> FreeFileNumber(const Settings& s, std::int16_t from) {
-    if (s.bNbrFiles == 0) return s.sFileNbr;
+    if (NamingOf(s) != Naming::Numbered) return s.sFileNbr;
     const Edition& ed = CurrentEdition();
     const OutputSet outputs(s, ed);
     const int count = kLastFileNbr + 1;
@@ -148,7 +210,7 @@ std::optional<std::int16_t> FreeFileNumber(const Settings& s, std::int16_t from)
 bool MoveToFreeFileNumber(Settings& s) {
     const std::optional<std::int16_t> number = FreeFileNumber(s, s.sFileNbr);
     if (!number) return false;
-    if (s.bNbrFiles) s = Numbered(s, *number);
+    if (NamingOf(s) == Naming::Numbered) s = Numbered(s, *number);
     return true;
 }
 

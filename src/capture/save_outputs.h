@@ -6,20 +6,22 @@
 #include "settings/outputs.h"
 #include "settings/settings.h"
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct Edition;
 
-// Directory, separator and base name of the output files, without extension.
-inline constexpr int kOutFileSize = 312;
+// Directory, separator and base name of the output files, without extension;
+// a dated name is the grab's time, `when`.
+void BuildOutFile(const Settings& s, std::time_t when, char (&szOutFile)[kOutFileSize]);
 void BuildOutFile(const Settings& s, char (&szOutFile)[kOutFileSize]);
 
-// With numbering on, the first file number from `from` on (going round past
+// With numbered names, the first file number from `from` on (going round past
 // the last to 0) at which no file of an output `s` selects exists yet; none
-// when every number is taken. With numbering off, `s`'s own number: its fixed
-// name is replaced.
+// when every number is taken. Otherwise `s`'s own number: a fixed name is
+// replaced, and a dated one takes its suffix as the save writes it.
 std::optional<std::int16_t> FreeFileNumber(const Settings& s, std::int16_t from);
 // Before a save: the number of `s`, and the digits in its name, move on to
 // FreeFileNumber from its own. False, with `s` as it was, when every number
@@ -52,12 +54,13 @@ class SaveFace {
 // Writes the picture's region to each output `s` selects (settings/outputs.h), in order, while
 // bStopSaving is 0; `filesOnly` leaves the clipboard out. `szOutFile` is the base name
 // without extension, with room for one. A failed output is told and, where the
-// edition says so, stops the rest. With numbering on no file is put over
-// one that exists: when one appears at a name meanwhile, what this save wrote
-// is removed and every output written again at the next free number, which
-// `szOutFile` then holds. The files are told once their set is done. *words gets the base name and
-// the keyword of every output written, as the after-save command takes them. True when the save is
-// complete: every output written and bStopSaving still 0.
+// edition says so, stops the rest. With numbered or dated names no file is put
+// over one that exists: a dated stem first takes the first free suffix ("-2",
+// "-3": one for every output), and when a file appears at a name meanwhile,
+// what this save wrote is removed and every output written again at the next
+// free number or suffix, which `szOutFile` then holds. The files are told once their set is done.
+// *words gets the base name and the keyword of every output written, as the after-save command
+// takes them. True when the save is complete: every output written and bStopSaving still 0.
 bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile,
                   std::size_t size, bool filesOnly, SaveFace& face,
                   std::vector<std::string>* words);

@@ -47,6 +47,7 @@ struct Edition {
     bool hasPsegInvert;      // "Invert", "/PSEGINVERT"
     bool hasDelay = false;   // a delay before the grab, "/DELAY=", "-d"
     bool hasMonitor = false; // a grab of one monitor, "/MONITOR="
+    bool hasDatedNames = false; // names from the grab's time, "/DATED", "/NUMBERED"
     // Start at login: the Options menu's item and "--autostart"; null: neither
     const host::LoginEntry* loginEntry = nullptr;
 

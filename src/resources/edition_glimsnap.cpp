@@ -38,6 +38,7 @@ const Edition kGlimsnapEdition = {
     .hasPsegInvert = true,
     .hasDelay = true,
     .hasMonitor = true,
+    .hasDatedNames = true,
     .loginEntry = &kLoginEntry,
     .idMonitorGrab = kIdMonitorGrab,
     .idPsegScale = kIdPsegScale,

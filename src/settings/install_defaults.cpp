@@ -73,6 +73,7 @@ bool Take(const ProfileRow& row, const std::string& value, Settings& s) {
             // first start, the current one after Defaults.
             [&](const PathRow&) { return false; },
             [&](const NameRow& f) { return !value.empty() && TakeName(s.*f.field, value); },
+            [&](const PatternRow& f) { return !value.empty() && TakePattern(s.*f.field, value); },
         },
         row.field);
 }

@@ -2,6 +2,7 @@
 
 #include "host/profile.h"
 #include "resources/edition.h"
+#include "settings/file_names.h"
 #include "settings/numbers.h"
 #include "settings/option_row.h"
 #include "settings/outputs.h"
@@ -10,6 +11,7 @@
 #include "settings/texts.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -89,6 +91,27 @@ Refusal SetFileName(Settings& s, const char* name) {
         WriteNameDigits(s);
     }
     return {};
+}
+
+// "/DATED" alone keeps the pattern the settings hold.
+Refusal SetDated(Settings& s, const char* arg) {
+    if (const char* pattern = ValueOf(arg)) {
+        if (!TakePattern(s.szDatePattern, pattern))
+            return "the pattern is empty, holds \"/\" or is longer than " +
+                   std::to_string(kDatePatternSize - 1) + " bytes";
+    }
+    s.bDatedNames = 1;
+    return {};
+}
+
+// The numbered names as the profile's rows have them; a name that had no
+// number gets one as "/FILE=" gives it.
+Refusal SetNumbered(Settings& s, const char*) {
+    s.bDatedNames = 0;
+    if (s.bNbrFiles) return {};
+    s.bNbrFiles = 1;
+    const std::string name = s.szOutName;
+    return SetFileName(s, name.c_str());
 }
 
 Refusal SetDitherSize(Settings& s, const char* arg) {
@@ -214,6 +237,11 @@ constexpr Option kOptions[] = {
     {"/FILE=", 6, [](Settings& s, const char* a) { return SetFileName(s, a + 6); }, nullptr,
      "/FILE=name      base name of the output files (8 characters; digits set the number)"},
     {"/NONBR", 6, Set<&Settings::bNbrFiles, kOff>, nullptr, "/NONBR          no file numbering"},
+    {"/DATED", 4, SetDated, &Edition::hasDatedNames,
+     "/DATED[=p]      names from the grab's time, by the strftime pattern p\n"
+     "                  (Screenshot_%Y-%m-%d_%H-%M-%S unless told); never replaced"},
+    {"/NUMBERED", 4, SetNumbered, &Edition::hasDatedNames,
+     "/NUMBERED       numbered names (/FILE=) instead of dated ones"},
     // Before /MOUSE, which "/MO" stands for.
     {"/MONITOR", 4, SetMonitor, &Edition::hasMonitor,
      "/MONITOR=m      grab one monitor: POINTER (the one under the pointer), its\n"
@@ -306,15 +334,17 @@ std::string ProgramName() {
 void PrintUsage(std::FILE* out) {
     const Edition& e = CurrentEdition();
     const std::string name = ProgramName();
+    const std::string once =
+        &e == &kGlimsnapEdition ? "\n       " + name + " --grab [option...] [FILE]" : "";
     std::fprintf(
         out,
-        "Usage: %s [option...]\n"
+        "Usage: %s [option...]%s\n"
         "%s, a screen-capture utility: Print Screen or Grab copies the screen.\n\n"
         "Options begin with \"/\", \"-\" or \"--\" (/NOMOUSE, -nomouse, --nomouse);\n"
         "a leading part of each is enough (/MO for /MOUSE). Unknown options are ignored\n"
         "(with --grab they are an error, status 2).\n"
         "Names and choices may be typed in any case. Later options override earlier ones.\n\n",
-        name.c_str(), e.productName);
+        name.c_str(), once.c_str(), e.productName);
     EachOption([out](const Option& option) {
         const std::string usage = option.usage ? option.usage : option.usageOf();
         std::fprintf(out, "  %s\n", usage.c_str());
@@ -331,6 +361,9 @@ void PrintUsage(std::FILE* out) {
                           "  --pick          with --grab: the window clicked, with its frame\n"
                           "  --stdout, -     with --grab: one picture to standard output, PNG\n"
                           "                  unless another file output is named\n"
+                          "  FILE            with --grab: that one file, its output from its\n"
+                          "                  extension (.png .bmp .jpg .ps .eps .pse), strftime\n"
+                          "                  fields expanded; a file of the name is replaced\n"
                           "  --autostart on|off  start at login, minimised, or no longer\n");
     std::fprintf(out, "\nSettings are kept in %s/%s.\n", host::ProfileDirectory().c_str(),
                  kProfileFile);
@@ -449,6 +482,17 @@ bool NamesOption(int argc, char** argv, const char* option) {
     for (int i = 1; i < argc; ++i)
         if (IsOption(argv[i], option)) return true;
     return false;
+}
+
+bool IsFileNameWord(const std::string& word) {
+    const std::size_t lead = LeadOf(word.c_str());
+    if (lead == 0) return true;
+    if (!OutputOfName(word)) return false;
+    // An option's name is letters and digits up to its "=".
+    std::size_t i = lead;
+    while (i < word.size() && std::isalnum(static_cast<unsigned char>(word[i])))
+        ++i;
+    return !(i > lead && i < word.size() && word[i] == '=');
 }
 
 std::string WordForAnotherProcess(const std::string& word, const std::string& directory) {

@@ -38,6 +38,13 @@ bool ParseGrabOptions(Settings& s, const std::vector<std::string>& words, std::s
 bool IsOption(const std::string& word, const char* option);
 bool NamesOption(int argc, char** argv, const char* option);
 
+// Whether `word`, among a one-shot grab's words, is a file name rather than an
+// option: a word with no lead, or one ending in an output's extension
+// ("/dev/shm/x.png", "/ps/x.png") that is no option with its value
+// ("/FILE=x.png"). The words that are an option's value ("-d 2") are not
+// asked.
+bool IsFileNameWord(const std::string& word);
+
 // Every option row the running edition offers, the outputs' words among
 // them, in the order of the usage text.
 std::vector<const OptionRow*> OfferedOptions();

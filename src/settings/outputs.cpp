@@ -40,6 +40,11 @@ FileForm PsForm(const Settings& s) {
     return eps ? FileForm{".EPS", "EPS"} : FileForm{".PS", "PS"};
 }
 
+void TakePsForm(Settings& s, const char* extension) {
+    const bool eps = (extension[1] == 'e' || extension[1] == 'E');
+    s.iPSFormat = eps ? PsFormat::Eps : PsFormat::Ps;
+}
+
 constexpr std::uint16_t kIdSaveJpeg = 287;
 constexpr CountRow kJpegQualityRow{&Settings::iJpegQuality, 90, 1, 100};
 constexpr ProfileRow kJpegProfile[] = {{"iJpegQuality", nullptr, kJpegQualityRow}};
@@ -100,6 +105,7 @@ constexpr OutputRow kRows[] = {
     },
     {
         .form = {".JPG", "JPEG"},
+        .alias = ".JPEG",
         .flag = &Settings::bSaveJPEG,
         .profileKey = "bSaveJPEG",
         .byDefault = 0,
@@ -136,6 +142,7 @@ constexpr OutputRow kRows[] = {
         .form = {".PS", "PS"},
         .formOf = PsForm,
         .otherForm = {".EPS", "EPS"},
+        .takeForm = TakePsForm,
         .flag = &Settings::bSavePS,
         .profileKey = "bSavePS",
         .byDefault = 0,

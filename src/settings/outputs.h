@@ -51,6 +51,10 @@ struct OutputRow {
     FileForm (*formOf)(const Settings& s) = nullptr;
     // The other form formOf may choose (null extension: none).
     FileForm otherForm = {nullptr, nullptr};
+    // Another extension a file name the user gives may have for it.
+    const char* alias = nullptr;
+    // Sets what formOf reads so that it gives the form of that extension.
+    void (*takeForm)(Settings& s, const char* extension) = nullptr;
     std::uint32_t Settings::*flag;
     const char* profileKey;
     std::uint32_t byDefault;

@@ -5,6 +5,7 @@
 #include "resources/edition.h"
 #include "resources/ids.h"
 #include "settings/choice_ids.h"
+#include "settings/file_names.h"
 #include "settings/outputs.h"
 #include "settings/panel_fields.h"
 #include "settings/settings.h"
@@ -138,7 +139,8 @@ void EnablePanel(std::uint32_t e, host::Hwnd hwnd) {
 
 void AdvanceFileNumber(host::Hwnd hwnd) {
     Settings& s = CaptureSettings;
-    if (!s.bNbrFiles) return;
+    // Dated names leave the number where it stands.
+    if (NamingOf(s) != Naming::Numbered) return;
     if (s.sFileNbr < kLastFileNbr) ++s.sFileNbr;
     ShowFileNumber(hwnd);
 }

@@ -42,6 +42,9 @@ void Format(const ProfileRow& row, char* text) {
                    [&](const NameRow& f) {
                        std::snprintf(text, kValueSize, "%.*s", kOutNameSize - 1, s.*f.field);
                    },
+                   [&](const PatternRow& f) {
+                       std::snprintf(text, kValueSize, "%.*s", kDatePatternSize - 1, s.*f.field);
+                   },
                },
                row.field);
 }
@@ -66,6 +69,11 @@ void Parse(const ProfileRow& row, const std::string& value) {
             [&](const NameRow& f) {
                 TakeName(s.*f.field,
                          value.empty() ? std::string_view(f.byDefault) : std::string_view(value));
+            },
+            // Empty, as for the name; one holding "/" or too long is refused.
+            [&](const PatternRow& f) {
+                TakePattern(s.*f.field, value.empty() ? std::string_view(f.byDefault)
+                                                      : std::string_view(value));
             },
         },
         row.field);

@@ -62,6 +62,9 @@ std::vector<ProfileRow> MakeRows() {
     for (const OutputRow& row : Outputs())
         if (std::find(placed.begin(), placed.end(), &row) == placed.end()) AddOutput(rows, row);
     rows.push_back({nullptr, &Edition::keyDelay, kDelayRow});
+    rows.push_back(
+        {"bDatedNames", nullptr, FlagRow{&Settings::bDatedNames, 0}, OnReset::Reset, kMainEdition});
+    rows.push_back({"szDatePattern", nullptr, kDatePatternRow, OnReset::Reset, kMainEdition});
     return rows;
 }
 

@@ -41,12 +41,17 @@ struct NameRow {
     char (Settings::*field)[kOutNameSize];
     const char* byDefault;
 };
+// A text the field holds whole; an empty one stands for the default.
+struct PatternRow {
+    char (Settings::*field)[kDatePatternSize];
+    const char* byDefault;
+};
 using RowField =
     std::variant<FlagRow, ScaleRow, CountRow, ChoiceRow<GrabMode, std::uint16_t>,
                  ChoiceRow<DitherSize, std::int16_t>, ChoiceRow<DitherPattern, std::int16_t>,
                  ChoiceRow<Priority, std::int16_t>, ChoiceRow<PsFormat, std::int16_t>,
                  ChoiceRow<PsRotation, std::int16_t>, ChoiceRow<PsColour, std::int16_t>, PathRow,
-                 NameRow>;
+                 NameRow, PatternRow>;
 
 enum class OnReset { Reset, Keep };
 
@@ -66,11 +71,13 @@ inline constexpr const char* kPathKey = "szOutPath";
 inline constexpr ScaleRow kPsegScaleRow{&Settings::dPsegScale, 2.0, 0.1, 10.0};
 inline constexpr ScaleRow kPSScaleRow{&Settings::dPSScale, 0.7, 0.01, 10.0};
 inline constexpr CountRow kDelayRow{&Settings::iDelay, 0, 0, 600}; // tenths of a second
+inline constexpr PatternRow kDatePatternRow{&Settings::szDatePattern,
+                                            "Screenshot_%Y-%m-%d_%H-%M-%S"};
 
 // Every row in profile order: the first nineteen in the order the profile has
 // always had them, each output's flag among them taken from its output's
-// row; then the outputs added since, each with its own settings, and the
-// delay.
+// row; then the outputs added since, each with its own settings, the
+// delay and the dated names.
 std::span<const ProfileRow> ProfileRows();
 
 // The row's key as the edition names it; null where the edition lacks it.

@@ -23,6 +23,9 @@ void ApplyDefault(const ProfileRow& row, Settings& s, When when) {
                        std::memset(s.*f.field, 0, kOutNameSize);
                        std::snprintf(s.*f.field, kOutNameSize, "%s", f.byDefault);
                    },
+                   [&](const PatternRow& f) {
+                       std::snprintf(s.*f.field, kDatePatternSize, "%s", f.byDefault);
+                   },
                },
                row.field);
 }

@@ -14,6 +14,11 @@ inline constexpr int kOutPathSize = 256;
 inline constexpr int kOutNameSize = 9;
 inline constexpr int kCmdFileSize = 568;
 inline constexpr int kMonitorSize = 64;
+inline constexpr int kDatePatternSize = 256;
+inline constexpr int kGivenFileSize = 1024;
+// Directory, separator and base name of a save's files, without extension: a
+// dated name or a given file may be long.
+inline constexpr int kOutFileSize = 4096;
 // The running file number goes from 0 to kLastFileNbr; with numbering on it
 // is the name's last two characters, from kNameDigitsAt.
 inline constexpr std::int16_t kLastFileNbr = 99;
@@ -49,6 +54,9 @@ struct Settings {
     std::uint32_t bSaveJPEG;   // the main edition's only
     std::int32_t iJpegQuality; // 1 to 100
     std::int32_t iDelay;    // tenths of a second before a grab; the main edition's only
+    // Names from the grab's time instead of the number; the main edition's only.
+    std::uint32_t bDatedNames;
+    char szDatePattern[kDatePatternSize]; // strftime fields; never empty, never a "/"
 
     // Not held by the profile.
     std::int16_t sFileNbr = 0; // 0..kLastFileNbr, the last two characters of the name
@@ -58,6 +66,9 @@ struct Settings {
     std::uint32_t bStartMin = 0;
     char szCmdFile[kCmdFileSize] = ""; // run after each complete save; empty: none
     std::uint32_t bStdout = 0;         // the one file output goes to standard output, not to a file
+    // The one file a one-shot writes, as given (strftime fields unexpanded);
+    // empty: the names come from the other settings.
+    char szGivenFile[kGivenFileSize] = "";
     // The monitor a monitor grab takes: empty for the one under the pointer, a
     // number from 1 in the desktop's order, or the monitor's name.
     char szMonitor[kMonitorSize] = "";
@@ -117,7 +128,7 @@ struct SaveFailure {
 };
 
 // Writes the record's keys of the running edition to the profile (nineteen,
-// and bSavePNG and iDelay in the main edition), keeping whatever else
+// and the main edition's own after them), keeping whatever else
 // the profile holds. False when it could not be written, the old profile being
 // kept; *failure then tells why, naming a value the profile cannot hold.
 bool SaveSettings(SaveFailure* failure = nullptr);

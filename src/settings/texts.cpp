@@ -48,6 +48,11 @@ bool TakeName(char* field, std::string_view text) {
     return true;
 }
 
+bool TakePattern(char* field, std::string_view text) {
+    if (text.empty() || text.find('/') != std::string_view::npos) return false;
+    return TakeWhole(field, kDatePatternSize, text);
+}
+
 std::string WithHome(std::string_view path) {
     if (path.empty() || path[0] != '~' || (path.size() > 1 && path[1] != '/'))
         return std::string(path);

@@ -22,3 +22,8 @@ std::string WithHome(std::string_view path);
 // rather than part of a character. A name holding "/" or a zero byte would put
 // the files in another directory: false, with the field untouched.
 bool TakeName(char* field, std::string_view text);
+
+// A dated names' pattern into szDatePattern's kDatePatternSize bytes, whole.
+// An empty one would name hidden files, and one holding "/" would put them in
+// another directory: false, with the field untouched, as for one too long.
+bool TakePattern(char* field, std::string_view text);

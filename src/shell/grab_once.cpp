@@ -14,6 +14,7 @@
 #include "host/window_pick.h"
 #include "resources/edition.h"
 #include "resources/ids.h"
+#include "settings/file_names.h"
 #include "settings/options.h"
 #include "settings/outputs.h"
 #include "settings/settings.h"
@@ -88,6 +89,7 @@ struct OwnWords {
     bool toStdout = false;        // "--stdout", or "-" as the file name
     std::optional<GrabMode> mode; // "--select", "--window": the last one counts
     bool pick = false;            // "--pick", when it came last of them
+    std::vector<std::string> files; // the words that are file names
 };
 
 struct ModeWord {
@@ -142,6 +144,17 @@ std::vector<char*> OptionsOnly(int argc, char** argv, OwnWords* own) {
             own->pick = true;
             continue;
         }
+        // "-d 2": the value is the option's, whatever it looks like.
+        const bool delay = std::strcmp(arg, "-d") == 0 || std::strcmp(arg, "--delay") == 0;
+        if (i > 0 && delay && CurrentEdition().hasDelay && i + 1 < argc) {
+            args.push_back(argv[i]);
+            args.push_back(argv[++i]);
+            continue;
+        }
+        if (i > 0 && IsFileNameWord(arg)) {
+            own->files.emplace_back(arg);
+            continue;
+        }
         args.push_back(argv[i]);
     }
     args.push_back(nullptr);
@@ -169,6 +182,33 @@ std::string FileOutputWords(const char* last) {
     for (std::size_t i = 0; i < words.size(); ++i)
         text += (i == 0 ? "" : i + 1 == words.size() ? last : ", ") + std::string(words[i]);
     return text;
+}
+
+// A word of the command line that cannot be taken: told, status 2.
+int Refused(const std::string& why, const std::string& word) {
+    std::fprintf(stderr, "glimsnap: %s: \"%s\"\n", why.c_str(), word.c_str());
+    return 2;
+}
+
+// The one file a file name asks for, over the options: its extension names
+// the output, and an option naming another file output is a mistake rather
+// than a second file. The status to end with when it cannot be had.
+std::optional<int> TakeFileName(const OwnWords& own) {
+    const std::string& file = own.files.front();
+    if (own.files.size() > 1)
+        return Refused("one file name is taken, this is a second", own.files[1]);
+    if (own.toStdout)
+        return Refused("the picture goes to standard output or to a file, not both", file);
+    Settings& s = CaptureSettings;
+    if (const OutputRow* chosen = OutputOfName(file))
+        for (const OutputRow& row : Outputs())
+            if (IsFile(row) && s.*row.flag && &row != chosen)
+                return Refused(std::string("the file name's extension chooses the output, and ") +
+                                   row.on.text + " names another",
+                               file);
+    if (const Refusal refusal = SetGivenFile(s, file); !refusal.empty())
+        return Refused("file name refused, " + refusal, file);
+    return std::nullopt;
 }
 
 // The window the user clicks, into *frame; the status to end with otherwise.
@@ -273,13 +313,19 @@ int GrabOnce(int argc, char** argv) {
     OwnWords own;
     std::vector<char*> args = OptionsOnly(argc, argv, &own);
     StartSettings();
-    if (own.toStdout) ClearFileOutputs(CaptureSettings);
+    // A picture to one place: the profile's file outputs do not count.
+    if (own.toStdout || !own.files.empty()) ClearFileOutputs(CaptureSettings);
     const int count = static_cast<int>(args.size()) - 1;
     const bool clipboardAsked = NamesOption(count, args.data(), "/CLIPBOARD");
     // A refused value would put the files elsewhere than asked, and an option
     // mistyped in a script would go unnoticed: no grab here, nor by a running copy.
     if (count > 1 && !ParseOptions(count, args.data(), stderr, Unknown::Refused)) return 2;
     if (own.mode) CaptureSettings.Partial = *own.mode;
+    // A file name is written here, from this directory, as the peers write it.
+    if (!own.files.empty()) {
+        if (const std::optional<int> status = TakeFileName(own)) return *status;
+        return GrabHere(own.pick, clipboardAsked);
+    }
     if (own.toStdout) {
         Settings& s = CaptureSettings;
         if (FileOutputs(s) > 1) {

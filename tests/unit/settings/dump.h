@@ -28,6 +28,7 @@ inline std::string Dump(const Settings& s) {
         << "\nsFileNbr=" << s.sFileNbr << "\nbPsegInvert=" << s.bPsegInvert
         << "\nb24Bit=" << s.b24Bit << "\nlLogoTime=" << s.lLogoTime << "\nbStartMin=" << s.bStartMin
         << "\nszCmdFile=" << s.szCmdFile << "\niDelay=" << s.iDelay << "\nbStdout=" << s.bStdout
-        << "\nszMonitor=" << s.szMonitor << "\n";
+        << "\nszMonitor=" << s.szMonitor << "\nbDatedNames=" << s.bDatedNames
+        << "\nszDatePattern=" << s.szDatePattern << "\n";
     return out.str();
 }

@@ -462,6 +462,40 @@ TEST(ParseOptions, JpegAndItsQuality) {
     }
 }
 
+// Dated names beside the numbered ones: /DATED alone keeps the pattern, with
+// "=" it sets one; /NUMBERED brings back the numbered name, a name without a
+// number getting one as /FILE= gives it. The main edition's alone.
+TEST(ParseOptions, DatedAndNumberedNames) {
+    Check(kGlimsnapEdition, {
+                                {{"/DATED"}, [](Settings& s) { s.bDatedNames = 1; }},
+                                {{"--dated=shot %F %T"},
+                                 [](Settings& s) {
+                                     s.bDatedNames = 1;
+                                     std::strcpy(s.szDatePattern, "shot %F %T");
+                                 }},
+                                {{"/DATED", "/NUMBERED"}, Nothing},
+                                {{"/NONBR", "/FILE=AB", "-numbered"},
+                                 [](Settings& s) { std::strcpy(s.szOutName, "AB000000"); }},
+                                {{"/NONBR", "/FILE=X12Y", "/DAT", "/NUM"},
+                                 [](Settings& s) {
+                                     std::strcpy(s.szOutName, "X12Y0012");
+                                     s.sFileNbr = 12;
+                                 }},
+                            });
+    Check(kGlimmetEdition,
+          {{{"/DATED"}, Nothing}, {{"/NONBR", "/NUMBERED"}, [](Settings& s) { s.bNbrFiles = 0; }}});
+    for (const std::string& bad :
+         std::vector<std::string>{"/DATED=", "/DATED=%Y/%m", "/DATED=" + std::string(256, 'd')}) {
+        CaptureSettings = Baseline();
+        std::string told;
+        EXPECT_FALSE(Parse({bad}, &told)) << bad;
+        EXPECT_EQ(told, "glimsnap: option refused, the pattern is empty, holds \"/\" or is "
+                        "longer than 255 bytes: \"" +
+                            bad + "\"\n");
+        EXPECT_EQ(Dump(CaptureSettings), Dump(Baseline())) << bad;
+    }
+}
+
 // No two words of an edition share the prefix that decides: an argument is
 // never taken by the row that happens to come first.
 TEST(ParseOptions, NoTwoRowsDecideOnTheSamePrefix) {

@@ -160,7 +160,8 @@ TEST_F(SettingsTest, DefaultsWriteExactlyTheListedTexts) {
          "dPsegScale=2.000000\nsDitherSize=511\nsDitherMatrix=520\niPriority=531\nbSavePS=0\n"
          "dPSScale=0.700000\nbPSFit=0\niPSFormat=295\niPSRotate=298\niPSColor=300\n"
          "szOutPath=/"
-         "\nszOutName=GLSHOT00\nbNbrFiles=1\nbSavePNG=0\nbSaveJPEG=0\niJpegQuality=90\niDelay=0\n"},
+         "\nszOutName=GLSHOT00\nbNbrFiles=1\nbSavePNG=0\nbSaveJPEG=0\niJpegQuality=90\niDelay=0\n"
+         "bDatedNames=0\nszDatePattern=Screenshot_%Y-%m-%d_%H-%M-%S\n"},
         {&kGlimmetEdition,
          "[GLIMMET]\nSound=1\nMousePtr=1\nPartial=265\nbSaveClip=0\nbSaveBMP=1\nbSavePSEG=0\n"
          "dPsegScale=2.000000\niDitherSize=511\niDitherMatrix=520\niPriority=531\nbSavePS=0\n"
@@ -200,6 +201,9 @@ TEST_F(SettingsTest, EveryFieldSurvivesARoundTrip) {
                   ("/home/u/My Pictures=new; #1 \xc3\xa4" + std::string(200, 'p')).c_str());
     std::strcpy(s.szOutName, "Shot 12");
     s.bNbrFiles = 0;
+    s.bDatedNames = 1;
+    std::snprintf(s.szDatePattern, sizeof s.szDatePattern, "%s",
+                  ("%F %T=; \xc3\xa4 " + std::string(240, 'd')).c_str()); // 255 bytes
     const Settings saved = s;
     SaveSettings();
     CaptureSettings = Settings{};
@@ -238,10 +242,17 @@ TEST_F(SettingsTest, StoredTextsLoadByTheReadRules) {
         {"szOutName", "ABCDEFGHIJKL", [](Settings& s) { std::strcpy(s.szOutName, "ABCDEFGH"); }},
         // An empty name would write hidden files named ".BMP".
         {"szOutName", "", [](Settings& s) { std::strcpy(s.szOutName, "GLSHOT00"); }},
+        {"szDatePattern", "",
+         [](Settings& s) { std::strcpy(s.szDatePattern, "Screenshot_%Y-%m-%d_%H-%M-%S"); }},
+        {"szDatePattern", "shot %s", [](Settings& s) { std::strcpy(s.szDatePattern, "shot %s"); }},
+        // A "/" would put the files in another directory; a cut pattern is another.
+        {"szDatePattern", "%Y/%m", [](Settings&) {}},
+        {"szDatePattern", std::string(256, 'd'), [](Settings&) {}},
     };
     for (const Row& row : rows) {
         WriteProfile("[GLIMMET]\n" + std::string(row.key) + "=" + row.text + "\n");
         CaptureSettings = Settings{};
+        std::strcpy(CaptureSettings.szDatePattern, "Prior");
         Settings want = CaptureSettings;
         row.want(want);
         LoadSettings();
@@ -433,12 +444,13 @@ TEST_F(SettingsTest, SavingKeepsWhatItDoesNotKnow) {
     EXPECT_NE(text.find("[GLIMMET]\r\nSound=1\r\nFuture=yes\r\nbSaveBMP=1\r\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("bNbrFiles=1\r\nbSavePNG=0\r\nbSaveJPEG=0\r\niJpegQuality=90\r\niDelay="
-                        "0\r\n[LAST]\r\nx=1\r\n"),
+                        "0\r\nbDatedNames=0\r\nszDatePattern=Screenshot_%Y-%m-%d_%H-%M-%S\r\n"
+                        "[LAST]\r\nx=1\r\n"),
               std::string::npos)
         << text;
 }
 
-// The PNG output and the grab delay are the main edition's: the earlier one
+// The PNG output, the grab delay and the dated names are the main edition's: the earlier one
 // neither reads nor writes their keys, and keeps them as it keeps any key it
 // does not know.
 TEST_F(SettingsTest, MainEditionOnlyKeys) {
@@ -446,11 +458,16 @@ TEST_F(SettingsTest, MainEditionOnlyKeys) {
         const char* name;
         std::string (*read)();
         void (*clear)();
+        const char* unread = "0"; // what the earlier edition holds
     } keys[] = {
         {"bSavePNG", [] { return std::to_string(CaptureSettings.bSavePNG); },
          [] { CaptureSettings.bSavePNG = 0; }},
         {"iDelay", [] { return std::to_string(CaptureSettings.iDelay); },
          [] { CaptureSettings.iDelay = 0; }},
+        {"bDatedNames", [] { return std::to_string(CaptureSettings.bDatedNames); },
+         [] { CaptureSettings.bDatedNames = 0; }},
+        {"szDatePattern", [] { return std::string(CaptureSettings.szDatePattern); },
+         [] { std::strcpy(CaptureSettings.szDatePattern, "0"); }, "Screenshot_%Y-%m-%d_%H-%M-%S"},
     };
     for (const Key& key : keys) {
         for (const Edition* edition : {&kGlimsnapEdition, &kGlimmetEdition}) {
@@ -460,7 +477,7 @@ TEST_F(SettingsTest, MainEditionOnlyKeys) {
             WriteProfile(std::string("[GLIMMET]\n") + key.name + "=7\n");
             CaptureSettings = Settings{};
             LoadSettings();
-            EXPECT_EQ(key.read(), main ? "7" : "0");
+            EXPECT_EQ(key.read(), main ? "7" : key.unread);
             key.clear();
             SaveSettings();
             const std::string text = ReadProfile();
