@@ -10,7 +10,7 @@
 BUILD=$(cd "$BIN/.." && pwd)
 start_display 24
 # No logo at start, as a user would set it.
-printf '[ControlPanel]\nLogoDisplayTime=0\n' >>"$XDG_CONFIG_HOME/glimmet-host.ini"
+printf '[ControlPanel]\nLogoDisplayTime=0\n' >"$XDG_CONFIG_HOME/glimmet-host.ini"
 
 programs=()
 for p in glimsnap glimmet; do [ -x "$BIN/$p" ] && programs+=("$p"); done

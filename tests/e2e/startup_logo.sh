@@ -5,7 +5,7 @@
 . "$(dirname "$0")/lib/common.bash"
 start_display 24
 
-printf '[ControlPanel]\nLogoDisplayTime=1500\n' >>"$XDG_CONFIG_HOME/glimmet-host.ini"
+printf '[ControlPanel]\nLogoDisplayTime=1500\n' >"$XDG_CONFIG_HOME/glimmet-host.ini"
 
 logo_up() { xdotool search --onlyvisible --name "Glimmet - Product Information"; }
 logo_gone() { ! logo_up; }

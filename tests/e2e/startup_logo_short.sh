@@ -6,7 +6,7 @@
 . "$(dirname "$0")/lib/common.bash"
 start_display 24
 
-printf '[ControlPanel]\nLogoDisplayTime=1\n' >>"$XDG_CONFIG_HOME/glimmet-host.ini"
+printf '[ControlPanel]\nLogoDisplayTime=1\n' >"$XDG_CONFIG_HOME/glimmet-host.ini"
 cd "$WORK"
 
 # The main window by its title, not the logo's "Glimmet - Product Information".

@@ -142,15 +142,23 @@ private_session() {
     # HOME too: a first start saves into the home's pictures directory.
     export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home"
     export GLIM_BOX_LOG="$WORK/boxes.log"
-    # The scripts count on the built-in defaults (a BMP, numbered names); the
-    # user's own host file wins over those the build tree ships, which
-    # first_start_defaults.sh tests.
-    printf '[glimsnap]\nbSavePNG=0\nbSaveBMP=1\nbSaveClip=0\nbDatedNames=0\n' \
-        >>"$XDG_CONFIG_HOME/glimmet-host.ini"
+    built_in_defaults
     unset QT_QPA_PLATFORM
     : >"$GLIM_BOX_LOG"
     # A sanitizer build's programs bring their leak checker's settings with
     # them, so they run here as a developer runs them by hand.
+}
+
+# The scripts count on the built-in defaults (a BMP, numbered names): a
+# system-wide host file of their own gives them back over those the build
+# tree ships (first_start_defaults.sh tests those), and keeps the machine's
+# own out. private_session and start_sway call it.
+built_in_defaults() {
+    mkdir -p -m 755 "$WORK/xdg"
+    printf '[glimsnap]\nbSavePNG=0\nbSaveBMP=1\nbSaveClip=0\nbDatedNames=0\n' \
+        >"$WORK/xdg/glimmet-host.ini"
+    chmod 644 "$WORK/xdg/glimmet-host.ini"
+    export XDG_CONFIG_DIRS="$WORK/xdg"
 }
 
 # Ends the display of the last start_display, so that another can follow.
