@@ -150,15 +150,17 @@ private_session() {
 }
 
 # The scripts count on the built-in defaults (a BMP, numbered names): a
-# system-wide host file of their own gives them back over those the build
-# tree ships (first_start_defaults.sh tests those), and keeps the machine's
-# own out. private_session and start_sway call it.
+# system-wide host file of their own, first among the system's directories
+# (which also hold the window manager's settings), gives them back over those
+# the build tree ships (first_start_defaults.sh tests those). private_session
+# and start_sway call it.
 built_in_defaults() {
     mkdir -p -m 755 "$WORK/xdg"
     printf '[glimsnap]\nbSavePNG=0\nbSaveBMP=1\nbSaveClip=0\nbDatedNames=0\n' \
         >"$WORK/xdg/glimmet-host.ini"
     chmod 644 "$WORK/xdg/glimmet-host.ini"
-    export XDG_CONFIG_DIRS="$WORK/xdg"
+    [[ ${XDG_CONFIG_DIRS:-} == "$WORK/xdg":* ]] ||
+        export XDG_CONFIG_DIRS="$WORK/xdg:${XDG_CONFIG_DIRS:-/etc/xdg}"
 }
 
 # Ends the display of the last start_display, so that another can follow.
