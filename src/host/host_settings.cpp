@@ -16,18 +16,8 @@ namespace {
 
 constexpr char kFileName[] = "glimmet-host.ini";
 
-bool QueryTextIn(const std::vector<std::string>& files, const char* app, const char* key,
-                 std::string& value) {
-    for (const std::string& file : files) {
-        Profile profile;
-        OpenProfileAt(profile, file.c_str());
-        if (QueryProfileText(profile, app, key, value)) return true;
-    }
-    return false;
-}
-
 bool QueryText(const char* app, const char* key, std::string& value) {
-    return QueryTextIn(HostSettingsFiles(), app, key, value);
+    return QueryHostTextIn(HostSettingsFiles(), app, key, value);
 }
 
 // A whole decimal (or, with base 16, hexadecimal) number, blanks around it allowed.
@@ -70,6 +60,16 @@ std::vector<std::string> HostSettingsFiles() {
     return files;
 }
 
+bool QueryHostTextIn(const std::vector<std::string>& files, const char* app, const char* key,
+                     std::string& value) {
+    for (const std::string& file : files) {
+        Profile profile;
+        OpenProfileAt(profile, file.c_str());
+        if (QueryProfileText(profile, app, key, value)) return true;
+    }
+    return false;
+}
+
 std::int32_t QueryHostSetting(const char* app, const char* key, std::int32_t missing) {
     return QueryHostSettingIn(HostSettingsFiles(), app, key, missing);
 }
@@ -78,7 +78,7 @@ std::int32_t QueryHostSettingIn(const std::vector<std::string>& files, const cha
                                 const char* key, std::int32_t missing) {
     std::string text;
     long v = 0;
-    if (!QueryTextIn(files, app, key, text) || !ParseNumber(text, 10, &v)) return missing;
+    if (!QueryHostTextIn(files, app, key, text) || !ParseNumber(text, 10, &v)) return missing;
     if (v < INT32_MIN || v > INT32_MAX) return missing;
     return static_cast<std::int32_t>(v);
 }

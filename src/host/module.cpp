@@ -79,7 +79,7 @@ std::string DirectoryOf(const std::string& file) {
 }
 
 struct Place {
-    std::string dir, why;
+    std::string file, dir, why;
 };
 
 // Found once: the kernel's name may be relative to the working directory the
@@ -88,7 +88,8 @@ const Place& ProgramPlace() {
     static const Place place = [] {
         Place p;
         const char* ran = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
-        p.dir = ExecutableDirectoryFrom("/proc/self/exe", ran, &p.why);
+        p.file = ExecutableFileFrom("/proc/self/exe", ran, &p.why);
+        if (!p.file.empty()) p.dir = DirectoryOf(p.file);
         return p;
     }();
     return place;
@@ -96,12 +97,11 @@ const Place& ProgramPlace() {
 
 } // namespace
 
-std::string ExecutableDirectoryFrom(const char* selfLink, const char* ranAs, std::string* why) {
+std::string ExecutableFileFrom(const char* selfLink, const char* ranAs, std::string* why) {
     char buffer[4096];
     const ssize_t n = ::readlink(selfLink, buffer, sizeof buffer - 1);
     const int linkError = errno;
-    if (n > 0 && buffer[0] == '/')
-        return DirectoryOf(std::string(buffer, static_cast<std::size_t>(n)));
+    if (n > 0 && buffer[0] == '/') return std::string(buffer, static_cast<std::size_t>(n));
     const std::string linkWhy =
         std::string(selfLink) + " cannot be read (" +
         (n < 0 ? ErrorText(linkError) : std::string("it is no absolute name")) + ")";
@@ -126,13 +126,22 @@ std::string ExecutableDirectoryFrom(const char* selfLink, const char* ranAs, std
         *why = linkWhy + ", and the name the program was run by, \"" + ranAs + "\", names no file";
         return "";
     }
-    return DirectoryOf(file);
+    return file;
+}
+
+std::string ExecutableDirectoryFrom(const char* selfLink, const char* ranAs, std::string* why) {
+    const std::string file = ExecutableFileFrom(selfLink, ranAs, why);
+    return file.empty() ? file : DirectoryOf(file);
 }
 
 std::string ExecutableDirectory(std::string* why) {
     const Place& place = ProgramPlace();
     if (why) *why = place.why;
     return place.dir;
+}
+
+std::string ExecutableFile() {
+    return ProgramPlace().file;
 }
 
 std::vector<std::string> ProgramFileDirectories() {

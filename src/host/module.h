@@ -40,9 +40,13 @@ void FreeModule(Hmodule module);
 // *why, when given, says why.
 std::string ExecutableDirectory(std::string* why = nullptr);
 
+// The running executable itself, found the same way; empty when not known.
+std::string ExecutableFile();
+
 // ExecutableDirectory's finding from the link selfLink names and the name the
 // kernel ran (ranAs, which may be null); apart for tests.
 std::string ExecutableDirectoryFrom(const char* selfLink, const char* ranAs, std::string* why);
+std::string ExecutableFileFrom(const char* selfLink, const char* ranAs, std::string* why);
 
 // Where the program's own files (hook libraries, help files) are looked for, in
 // this order: beside the executable, as in a build tree, then the installed

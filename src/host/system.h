@@ -6,6 +6,8 @@
 //   LogoDisplayTime=<milliseconds>   start-up logo time; missing: -1 (stays until closed)
 //   PrintScreen=<0|1>                the desktop's own Print Screen action (default 1)
 //   DesktopBackground=<RRGGBB>       the desktop background colour (default 008080)
+// and, section [glimsnap], profile keys whose values a start without a profile
+// and the Defaults command take instead of the built-in ones.
 // The file is only read; SetSystemValue changes the value for this process.
 #pragma once
 #include "host/types.h"
@@ -45,6 +47,10 @@ const char* HostSettingsPath();
 std::vector<std::string> HostSettingsFiles();
 std::int32_t QueryHostSettingIn(const std::vector<std::string>& files, const char* app,
                                 const char* key, std::int32_t missing);
+// The whole text of a key from the first of files that holds it; false when
+// none does.
+bool QueryHostTextIn(const std::vector<std::string>& files, const char* app, const char* key,
+                     std::string& value);
 
 // A tone; returns at once when there is nothing to play it on. The windowing
 // backend installs the player; tests may install a recorder.

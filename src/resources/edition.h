@@ -9,6 +9,7 @@ struct MenuTemplate;
 struct HelpTable;
 struct StringTable;
 struct Picture;
+struct LoginEntry;
 } // namespace host
 struct WriterEdition;
 
@@ -33,6 +34,9 @@ struct Edition {
     const char* keyDitherSize;
     const char* keyDitherMatrix;
     const char* keyDelay = nullptr;   // the grab delay's profile key; null: no delay
+    // The section of the host's settings files whose profile keys the install
+    // ships as this edition's defaults; null: the built-in defaults alone.
+    const char* installDefaults = nullptr;
     // "/PRIORITY=" word for the low setting, compared by its first three letters
     const char* priorityLowWord; // "LOW" / "IDLE"
 
@@ -44,6 +48,8 @@ struct Edition {
     bool hasDelay = false;   // a delay before the grab, "/DELAY=", "-d"
     bool hasMonitor = false; // a grab of one monitor, "/MONITOR="
     bool hasDatedNames = false; // names from the grab's time, "/DATED", "/NUMBERED"
+    // Start at login: the Options menu's item and "--autostart"; null: neither
+    const host::LoginEntry* loginEntry = nullptr;
 
     // Windowing: the panel controls whose ids differ between the editions
     // (0: the edition has no such control)

@@ -1,7 +1,19 @@
 // The main edition, glimsnap.
 #include "resources/edition.h"
+
+#include "host/login_start.h"
 #include "resources/ids.h"
 #include "resources/resources.h"
+
+namespace {
+// Started minimised: at login it only waits for Print Screen.
+constexpr host::LoginEntry kLoginEntry = {
+    .id = "glimsnap",
+    .name = "Glimmet",
+    .comment = "Grab the screen with Print Screen",
+    .arguments = "/MIN",
+};
+} // namespace
 
 const Edition kGlimsnapEdition = {
     .bit = kMainEdition,
@@ -18,6 +30,7 @@ const Edition kGlimsnapEdition = {
     .keyDitherSize = "sDitherSize",
     .keyDitherMatrix = "sDitherMatrix",
     .keyDelay = "iDelay",
+    .installDefaults = "glimsnap",
     .priorityLowWord = "LOW",
     .hasCmdFile = true,
     .hasLogo = true,
@@ -26,6 +39,7 @@ const Edition kGlimsnapEdition = {
     .hasDelay = true,
     .hasMonitor = true,
     .hasDatedNames = true,
+    .loginEntry = &kLoginEntry,
     .idMonitorGrab = kIdMonitorGrab,
     .idPsegScale = kIdPsegScale,
     .idPsegScaleBar = kIdPsegScaleBar,

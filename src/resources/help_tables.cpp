@@ -27,6 +27,7 @@ const host::HelpItem kItems[] = {
     {kCmdPriorityNormal, kMenuPriority},
     {kCmdSaveOptions, kCmdSaveOptions},
     {kCmdLoadOptions, kCmdSaveOptions},
+    {kCmdStartAtLogin, kCmdStartAtLogin},
     {kMenuHelp, kMenuHelp},
     {kCmdUsingHelp, kCmdUsingHelp},
     {kCmdGeneralHelp, kCmdGeneralHelp},

@@ -74,6 +74,7 @@ inline constexpr std::uint16_t kCmdSquare = 523;
 inline constexpr std::uint16_t kMenuPriority = 530;
 inline constexpr std::uint16_t kCmdPriorityLow = 531;
 inline constexpr std::uint16_t kCmdPriorityNormal = 532;
+inline constexpr std::uint16_t kCmdStartAtLogin = 540; // the main edition only
 inline constexpr std::uint16_t kCmdSaveOptions = 590;
 inline constexpr std::uint16_t kCmdLoadOptions = 591;
 inline constexpr std::uint16_t kMenuHelp = 900;

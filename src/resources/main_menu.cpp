@@ -35,6 +35,8 @@ const MenuItemTemplate kOptionsItems[] = {
     kSeparator,
     {kCmdSaveOptions, "Save Options", 0, {}},
     {kCmdLoadOptions, "Load Options", 0, {}},
+    kSeparator,
+    {kCmdStartAtLogin, "Start at ~login", 0, {}},
 };
 
 // The help items start disabled; the menu's initialisation enables them when

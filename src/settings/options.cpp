@@ -363,7 +363,8 @@ void PrintUsage(std::FILE* out) {
                           "                  unless another file output is named\n"
                           "  FILE            with --grab: that one file, its output from its\n"
                           "                  extension (.png .bmp .jpg .ps .eps .pse), strftime\n"
-                          "                  fields expanded; a file of the name is replaced\n");
+                          "                  fields expanded; a file of the name is replaced\n"
+                          "  --autostart on|off  start at login, minimised, or no longer\n");
     std::fprintf(out, "\nSettings are kept in %s/%s.\n", host::ProfileDirectory().c_str(),
                  kProfileFile);
 }

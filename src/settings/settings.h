@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Capacities of the record's texts, terminating zero included.
 inline constexpr int kOutPathSize = 256;
@@ -79,6 +80,26 @@ extern Settings CaptureSettings;
 // rows of iPriority and bNbrFiles are not reset, nor are the fields the profile
 // does not hold.
 void ResetSettings();
+
+// The defaults the install ships for the running edition (its section of the
+// host's settings files, host/system.h), over the built-in ones; an edition
+// without such a section keeps the built-in ones. A value that is no valid one
+// for its key is passed over, as is szOutPath. At Reset the rows that
+// ResetSettings keeps are kept too. Never written to the profile by itself.
+enum class DefaultsAt { Start, Reset };
+void ApplyInstallDefaults(DefaultsAt when);
+void ApplyInstallDefaults(DefaultsAt when, const std::vector<std::string>& files);
+
+// Whether the profile holds any key of the running edition.
+bool ProfileHoldsSettings();
+
+// The settings a start begins with, before its options: the defaults, the
+// install's among them when the profile holds none of the keys (the user's
+// profile always wins), then the profile and the first start's directory.
+void StartSettings();
+
+// The Defaults command: ResetSettings and the install's defaults over them.
+void ResetToDefaults();
 
 // The delay before a grab in tenths of a second, brought into its row's range;
 // 0 in an edition without one.

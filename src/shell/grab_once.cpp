@@ -313,9 +313,7 @@ int GrabOnce(int argc, char** argv) {
     });
     OwnWords own;
     std::vector<char*> args = OptionsOnly(argc, argv, &own);
-    ResetSettings();
-    LoadSettings();
-    ChooseFirstStartPath();
+    StartSettings();
     // A picture to one place: the profile's file outputs do not count.
     if (own.toStdout || !own.files.empty()) ClearFileOutputs(CaptureSettings);
     const int count = static_cast<int>(args.size()) - 1;

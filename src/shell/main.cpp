@@ -5,6 +5,7 @@
 #include "host/standard_streams.h"
 #include "settings/options.h"
 #include "shell/grab_once.h"
+#include "shell/login_option.h"
 
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@ using WindowMainFn = int (*)(int argc, char** argv);
 int main(int argc, char** argv) {
     host::SettleStandardStreams();
     if (AnswerInfoOption(argc, argv)) return 0;
+    if (int status = 0; AnswerLoginOption(argc, argv, &status)) return status;
     if (AsksForOneGrab(argc, argv)) return GrabOnce(argc, argv);
     host::Hmodule module = host::kNoModule;
     const std::uint32_t error = host::LoadModule(kWindowModule, &module);

@@ -7,6 +7,7 @@
 #include "capture/save_worker.h"
 #include "hook/messages.h"
 #include "host/desktop.h"
+#include "host/login_start.h"
 #include "host/menu.h"
 #include "host/msgbox.h"
 #include "host/paint.h"
@@ -113,6 +114,16 @@ void SaveOptions(host::Hwnd hwnd) {
     LeaveErrorBox(hwnd, text.c_str(), szCaption, 0);
 }
 
+// Takes effect at once, not with Save Options: the entry is the desktop's.
+void ToggleStartAtLogin(host::Hwnd hwnd) {
+    const host::LoginEntry* entry = CurrentEdition().loginEntry;
+    if (!entry) return;
+    std::string why;
+    if (host::SetStartAtLogin(*entry, !host::StartsAtLogin(entry->id), &why)) return;
+    const std::string text = "Start at login could not be changed: " + why;
+    LeaveErrorBox(hwnd, text.c_str(), szCaption, 0);
+}
+
 void Command(host::Hwnd hwnd, std::uint16_t id) {
     Settings& s = CaptureSettings;
     switch (id) {
@@ -130,7 +141,7 @@ void Command(host::Hwnd hwnd, std::uint16_t id) {
         host::PostMessage(hwnd, host::Msg::Close, 0, 0);
         break;
     case kCmdDefaults:
-        ResetSettings();
+        ResetToDefaults();
         ShowSettings(hwnd);
         EnablePanel(1, hwnd);
         break;
@@ -157,6 +168,9 @@ void Command(host::Hwnd hwnd, std::uint16_t id) {
         LoadSettings();
         ShowSettings(hwnd);
         EnablePanel(1, hwnd);
+        break;
+    case kCmdStartAtLogin:
+        ToggleStartAtLogin(hwnd);
         break;
     case kCmdUsingHelp:
     case kCmdGeneralHelp:
@@ -195,6 +209,10 @@ void InitMenu(host::Hwnd hwnd, std::uint16_t pulldown, host::Hmenu menu) {
         break;
     case kMenuPriority:
         CheckOnly(menu, kCmdPriorityLow, kCmdPriorityNormal, StoredId(s.iPriority));
+        break;
+    case kMenuOptions:
+        if (const host::LoginEntry* entry = CurrentEdition().loginEntry)
+            host::CheckMenuItem(menu, kCmdStartAtLogin, host::StartsAtLogin(entry->id));
         break;
     case kMenuHelp: {
         const host::Hmenu bar = host::ActionBar(hwnd);

@@ -103,9 +103,7 @@ int StartProgram(int argc, char** argv) {
         return kFailed;
     }
 
-    ResetSettings();
-    LoadSettings();
-    ChooseFirstStartPath();
+    StartSettings();
     if (ed.hasLogo)
         CaptureSettings.lLogoTime =
             host::QueryHostSetting(host::kHostControlPanel, "LogoDisplayTime", -1);

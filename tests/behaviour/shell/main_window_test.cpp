@@ -1,11 +1,20 @@
 // The main window: its initialisation, commands and menus.
+#include "host/module.h"
 #include "host/profile.h"
 #include "shell_fixture.h"
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
+
+std::string ProfileText() {
+    std::ifstream in(host::ProfileDirectory() + "/GLIMMET.INI", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST_F(MainWindow, InitialisationBuildsTheWindowAndSwitchesPrintScreenOff) {
     Create();
@@ -124,13 +133,48 @@ TEST_F(MainWindow, DefaultsAndLoadOptionsRefillAndReenableThePanel) {
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_EQ(host::testing::TextOf(hwnd, 261), "PROFIL00");
 
+    // Defaults: the built-in ones, and over them those the install ships
+    // (the user's own host file wins over the build tree's); the profile
+    // stays as it was.
+    std::ofstream(config + "/glimmet-host.ini") << "[glimsnap]\nbSaveClip=1\nbSaveBMP=0\n";
+    const std::string profile = ProfileText();
     CaptureSettings.Partial = GrabMode::Partial;
-    CaptureSettings.bSaveClip = 1;
+    CaptureSettings.bSaveClip = 0;
+    CaptureSettings.bSaveBMP = 1;
     EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 501));
     EXPECT_EQ(CaptureSettings.Partial, GrabMode::FullScreen);
     EXPECT_TRUE(host::IsChecked(hwnd, 265));
-    EXPECT_FALSE(host::IsChecked(hwnd, 290));
+    EXPECT_TRUE(host::IsChecked(hwnd, 290));
+    EXPECT_FALSE(host::IsChecked(hwnd, 270));
     EXPECT_EQ(host::testing::TextOf(hwnd, 261), "GLSHOT00");
+    EXPECT_EQ(ProfileText(), profile);
+}
+
+// The item shows whether the entry is there, and choosing it writes the
+// entry or removes it, at once.
+TEST_F(MainWindow, StartAtLoginWritesOrRemovesTheAutostartEntry) {
+    Create();
+    const std::string entry = config + "/autostart/glimsnap.desktop";
+    for (const bool there : {false, true, false}) {
+        host::testing::UserOpenPulldown(hwnd, 500);
+        EXPECT_EQ(host::IsMenuItemChecked(Bar(), 540), there);
+        EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 540));
+        EXPECT_EQ(std::filesystem::exists(entry), !there);
+    }
+    std::ifstream in(entry);
+    std::string exec;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Exec=", 0) == 0) exec = line;
+    EXPECT_EQ(exec, "Exec=" + host::ExecutableFile() + " /MIN");
+    EXPECT_TRUE(host::testing::Boxes().empty());
+
+    // An entry that cannot be written is told, the window going on.
+    std::filesystem::remove(entry);
+    std::filesystem::remove(config + "/autostart");
+    std::ofstream(config + "/autostart") << "in the way";
+    EXPECT_TRUE(host::testing::UserChooseMenuItem(hwnd, 500, 540));
+    ASSERT_EQ(host::testing::Boxes().size(), 1u);
+    EXPECT_NE(host::testing::Boxes()[0].text.find("Start at login"), std::string::npos);
 }
 
 TEST_F(MainWindow, SaveOptionsTakesThePanelIntoTheProfile) {

@@ -247,7 +247,11 @@ TEST_F(Startup, FullStartRunsUntilCloseAndGivesEverythingBack) {
     host::InputEvent press;
     press.kind = host::InputKind::KeyDown;
     press.key = host::kVkPrintScreen;
-    CaptureSettings.bSaveBMP = 0; // so the request shows itself as the no-output warning
+    // No output at all, so that the request shows itself as the no-output
+    // warning (the build tree's host file beside the tests turns some on).
+    CaptureSettings.bSaveBMP = 0;
+    CaptureSettings.bSavePNG = 0;
+    CaptureSettings.bSaveClip = 0;
     host::DeliverInputEvent(press, [](host::Hwnd w, std::uint32_t m, host::MsgParam a,
                                       host::MsgParam b) { return host::PostMessage(w, m, a, b); });
     host::testing::Pump();

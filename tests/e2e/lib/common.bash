@@ -142,10 +142,25 @@ private_session() {
     # HOME too: a first start saves into the home's pictures directory.
     export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home"
     export GLIM_BOX_LOG="$WORK/boxes.log"
+    built_in_defaults
     unset QT_QPA_PLATFORM
     : >"$GLIM_BOX_LOG"
     # A sanitizer build's programs bring their leak checker's settings with
     # them, so they run here as a developer runs them by hand.
+}
+
+# The scripts count on the built-in defaults (a BMP, numbered names): a
+# system-wide host file of their own, first among the system's directories
+# (which also hold the window manager's settings), gives them back over those
+# the build tree ships (first_start_defaults.sh tests those). private_session
+# and start_sway call it.
+built_in_defaults() {
+    mkdir -p -m 755 "$WORK/xdg"
+    printf '[glimsnap]\nbSavePNG=0\nbSaveBMP=1\nbSaveClip=0\nbDatedNames=0\n' \
+        >"$WORK/xdg/glimmet-host.ini"
+    chmod 644 "$WORK/xdg/glimmet-host.ini"
+    [[ ${XDG_CONFIG_DIRS:-} == "$WORK/xdg":* ]] ||
+        export XDG_CONFIG_DIRS="$WORK/xdg:${XDG_CONFIG_DIRS:-/etc/xdg}"
 }
 
 # Ends the display of the last start_display, so that another can follow.

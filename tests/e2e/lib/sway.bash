@@ -41,6 +41,7 @@ start_sway() {
     chmod 700 "$SWAY_RUN"
     chown $SWAY_USER:$SWAY_USER "$SWAY_RUN" "$WORK/config" "$WORK/home" "$WORK/out"
     export XDG_CONFIG_HOME="$WORK/config" GLIM_BOX_LOG="$WORK/boxes.log"
+    built_in_defaults
     : >"$GLIM_BOX_LOG"
     chmod 666 "$GLIM_BOX_LOG"
     printf 'leak:%s\n' libdbus-1.so libfontconfig.so libglib-2.0.so _dl_map_object_deps \
