@@ -32,7 +32,7 @@ struct Edition {
     // Profile keys of the dither choices ("sDitherSize" / "iDitherSize", ...)
     const char* keyDitherSize;
     const char* keyDitherMatrix;
-    const char* keyDelay = nullptr;   // the grab delay's profile key; null: no delay
+    const char* keyDelay = nullptr; // the grab delay's profile key; null: no delay
     // "/PRIORITY=" word for the low setting, compared by its first three letters
     const char* priorityLowWord; // "LOW" / "IDLE"
 
@@ -56,6 +56,7 @@ struct Edition {
     }
     std::uint16_t idPsegScale = 0, idPsegScaleBar = 0, idPsegInvert = 0;
     std::uint16_t idPsScale = 0, idPsScaleBar = 0, idPsFit = 0;
+    std::uint16_t idDelay = 0, idDelayBar = 0;
     std::uint16_t idSoundLabel = 0, idSound = 0, idMouseLabel = 0, idMousePtr = 0;
     std::uint16_t idAboutDialog = 0; // 330 / 300
     std::uint16_t lastHelpItem = 0;  // the Help menu's items 901 to this one follow help: 905 / 904
@@ -81,8 +82,8 @@ struct Edition {
     // A file number is free only where no file of any output of the edition
     // has it, selected or not, so that one number is one shot.
     bool numberHoldsEveryOutput = false;
-    bool lowIsIdle = false;          // the low priority is the kernel's idle class
-    bool oldBitmapInfo = false;      // the capture's block has the 12-byte header
+    bool lowIsIdle = false;                 // the low priority is the kernel's idle class
+    bool oldBitmapInfo = false;             // the capture's block has the 12-byte header
     const WriterEdition* writers = nullptr; // the files' texts and rules; null: the main edition's
 
     // Windowing: resources
