@@ -1,5 +1,6 @@
 #include "host/desktop.h"
 #include "host/input_hook.h"
+#include "host/notices.h"
 #include "host/pointer.h"
 #include "host/system.h"
 #include "host/thread.h"
@@ -13,6 +14,7 @@
 #include "host/x11/keys.h"
 #include "host/x11/lost_display.h"
 #include "host/x11/print_screen_advice.h"
+#include "host/x11/window_manager.h"
 
 #include <atomic>
 #include <cctype>
@@ -52,7 +54,14 @@ void StartX11(const WindowSystem& windows) {
     WatchX11Keys(windows);
     SetDesktopPrintScreenAdvice([]() -> std::string {
         if (!gKeys || !gKeys->TakenElsewhere(kVkPrintScreen)) return {};
-        return x11::PrintScreenAdvice(std::getenv("XDG_CURRENT_DESKTOP"));
+        const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+        const std::string manager = x11::WindowManagerName();
+        // Told once for each desktop the user works on, not at every start.
+        const std::string where = desktop && *desktop ? desktop
+                                  : !manager.empty()  ? manager
+                                                      : "X11";
+        if (!FirstNotice("PrintScreenTaken", where)) return {};
+        return x11::PrintScreenAdvice(desktop, manager);
     });
     SetUpdateLockService(
         X11UpdateLock(windows.watch, gPost, [](bool held) { gKeysMuted.store(held); }));
