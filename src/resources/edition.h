@@ -71,6 +71,7 @@ struct Edition {
     const char* noOutputTitle = ""; // title of the no-output warning
     bool savesPrintScreen = false;  // switches the host's Print Screen action off while running
     bool takesGrabRequests = false; // "glimsnap --grab" asks a running copy to grab
+    bool raisesRunningCopy = false; // a second start brings the running copy's window up
     bool titleShowsDepth = true;    // a 24-bit capture adds "  (24 bit RGB)" to the title
     bool hasSendMsgHook = false;    // the library's send-message hook, bound and installed too
     // The page-segment and PostScript controls follow their output's check box.

@@ -49,6 +49,7 @@ const Edition kGlimsnapEdition = {
     .noOutputTitle = "Glimmet Warning",
     .savesPrintScreen = true,
     .takesGrabRequests = true,
+    .raisesRunningCopy = true,
     .numberHoldsEveryOutput = true,
     .mainDialog = &kMainDialog,
     .aboutDialog = &kAboutDialog,

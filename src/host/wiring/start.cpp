@@ -1,5 +1,6 @@
 #include "host/desktop.h"
 #include "host/input_hook.h"
+#include "host/instance_window.h"
 #include "host/notices.h"
 #include "host/pointer.h"
 #include "host/system.h"
@@ -10,6 +11,7 @@
 #include "host/wayland/overlay_lock.h"
 #include "host/wiring/backends.h"
 #include "host/wiring/x11_lock.h"
+#include "host/x11/claim_window.h"
 #include "host/x11/desktop_x11.h"
 #include "host/x11/keys.h"
 #include "host/x11/lost_display.h"
@@ -62,6 +64,16 @@ void StartX11(const WindowSystem& windows) {
                                                       : "X11";
         if (!FirstNotice("PrintScreenTaken", where)) return {};
         return x11::PrintScreenAdvice(desktop, manager);
+    });
+    SetInstanceWindowService({
+        [native = windows.nativeWindow](const char* name, Hwnd window) {
+            const std::uint32_t id = native ? native(window) : 0;
+            return id != 0 && x11::PublishClaimWindow(name, id);
+        },
+        [](const char* name) {
+            const std::uint32_t id = x11::ClaimWindow(name);
+            return id != 0 && x11::ActivateWindow(id);
+        },
     });
     SetUpdateLockService(
         X11UpdateLock(windows.watch, gPost, [](bool held) { gKeysMuted.store(held); }));
