@@ -86,10 +86,11 @@ bool QueryPointerMonitor(std::string* name);
 // top exclusive) where one was chosen; None where the program is to select.
 DesktopSelection QueryDesktopSelection(Rect* region);
 
-// Where another program of the desktop takes Print Screen as well (the
-// desktop's own screenshot tool, which the host cannot switch off), a text
-// that says so and how the user switches that binding off; empty where
-// nothing else takes the key. The desktop backend installs the answer.
+// Where another program takes Print Screen as well (a binding of the desktop
+// or the window manager, which the host cannot switch off), a text that says
+// so and how the user switches that binding off, once for each desktop and
+// user; empty where nothing else takes the key or the user was told on this
+// desktop before. The desktop backend installs the answer.
 std::string DesktopPrintScreenAdvice();
 void SetDesktopPrintScreenAdvice(std::function<std::string()> advice);
 

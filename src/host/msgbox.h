@@ -13,6 +13,8 @@ enum BoxStyle : std::uint32_t {
     kBoxCancel = 0x0002,
     kBoxIconExclamation = 0x0010, // the warning icon
     kBoxMoveable = 0x0100,
+    // A notice: the program's windows stay usable while it is up.
+    kBoxModeless = 0x0200,
 };
 
 enum BoxAnswer : std::uint32_t {

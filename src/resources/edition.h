@@ -63,6 +63,7 @@ struct Edition {
     }
     std::uint16_t idPsegScale = 0, idPsegScaleBar = 0, idPsegInvert = 0;
     std::uint16_t idPsScale = 0, idPsScaleBar = 0, idPsFit = 0;
+    std::uint16_t idDelay = 0, idDelayBar = 0;
     std::uint16_t idSoundLabel = 0, idSound = 0, idMouseLabel = 0, idMousePtr = 0;
     std::uint16_t idAboutDialog = 0; // 330 / 300
     std::uint16_t lastHelpItem = 0;  // the Help menu's items 901 to this one follow help: 905 / 904
@@ -77,6 +78,7 @@ struct Edition {
     const char* noOutputTitle = ""; // title of the no-output warning
     bool savesPrintScreen = false;  // switches the host's Print Screen action off while running
     bool takesGrabRequests = false; // "glimsnap --grab" asks a running copy to grab
+    bool raisesRunningCopy = false; // a second start brings the running copy's window up
     bool titleShowsDepth = true;    // a 24-bit capture adds "  (24 bit RGB)" to the title
     bool hasSendMsgHook = false;    // the library's send-message hook, bound and installed too
     // The page-segment and PostScript controls follow their output's check box.
@@ -88,8 +90,8 @@ struct Edition {
     // A file number is free only where no file of any output of the edition
     // has it, selected or not, so that one number is one shot.
     bool numberHoldsEveryOutput = false;
-    bool lowIsIdle = false;          // the low priority is the kernel's idle class
-    bool oldBitmapInfo = false;      // the capture's block has the 12-byte header
+    bool lowIsIdle = false;                 // the low priority is the kernel's idle class
+    bool oldBitmapInfo = false;             // the capture's block has the 12-byte header
     const WriterEdition* writers = nullptr; // the files' texts and rules; null: the main edition's
 
     // Windowing: resources

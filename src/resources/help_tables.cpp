@@ -46,6 +46,8 @@ const host::HelpItem kItems[] = {
     {kIdPartialScreen, kIdFullScreen},
     {kIdActiveWindow, kIdFullScreen},
     {kIdMonitorGrab, kIdFullScreen},
+    {kIdDelay, kIdFullScreen},
+    {kIdDelayBar, kIdFullScreen},
     {kIdPsegScale, kIdSavePseg},
     {kIdPsegScaleBar, kIdSavePseg},
     {kIdPsegInvert, kIdSavePseg},

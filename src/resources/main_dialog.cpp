@@ -54,6 +54,10 @@ const ControlTemplate kControls[] = {
     Radio(kIdPartialScreen, "partial screen", 112, 152, 86),
     Radio(kIdActiveWindow, "active window", 42, 142, 72),
     Radio(kIdMonitorGrab, "monitor under the pointer", 42, 132, 150),
+    // Beside the modes, after them: a label starts a group, and the modes are one.
+    Static("Delay:", 116, 143, 28, 8),
+    Entry(kIdDelay, "0.0", 150, 143, 28, host::kRightAligned),
+    Bar(kIdDelayBar, 180, 141),
     Rule(42, 128, 150),
     Static("Formats:", 4, 118, 32, 8),
     Check(kIdSaveClip, "Clipboard", 42, 118, 150),

@@ -60,6 +60,7 @@ void ShowSettings(host::Hwnd hwnd) {
     SetCheck(hwnd, ed.idPsegInvert, s.bPsegInvert);
     ShowPsegScale(hwnd);
     ShowPSScale(hwnd);
+    ShowDelay(hwnd);
     SetCheck(hwnd, ed.idPsFit, s.bPSFit);
     ShowChoice(hwnd, s.iPSFormat);
     ShowChoice(hwnd, s.iPSRotate);
@@ -98,6 +99,7 @@ void ReadPanel(host::Hwnd hwnd) {
     }
     ShowPsegScale(hwnd);
     ShowPSScale(hwnd);
+    ShowDelay(hwnd);
 }
 
 void EnablePanel(std::uint32_t e, host::Hwnd hwnd) {
@@ -125,6 +127,8 @@ void EnablePanel(std::uint32_t e, host::Hwnd hwnd) {
         {kIdPartialScreen, on},
         {kIdActiveWindow, on},
         {ed.idMonitorGrab, on},
+        {ed.idDelay, on},
+        {ed.idDelayBar, on},
         {ed.idPsegScale, pseg},
         {ed.idPsegInvert, pseg},
         {ed.idPsegScaleBar, pseg},

@@ -24,6 +24,7 @@ struct PanelState {
     std::uint32_t bIgnoreNbrChange = 0;
     std::uint32_t bIgnorePsegScaleChange = 0;
     std::uint32_t bIgnorePSScaleChange = 0;
+    std::uint32_t bIgnoreDelayChange = 0;
 };
 PanelState& PanelOf(host::Hwnd hwnd);
 
@@ -40,6 +41,9 @@ void ShowFileNumber(host::Hwnd hwnd);
 // Bring one scale into range and show it in its field and scroll bar.
 void ShowPsegScale(host::Hwnd hwnd);
 void ShowPSScale(host::Hwnd hwnd);
+// The delay before a grab, brought into its range, in its field and bar (the
+// main edition's panel; nothing where the edition has no delay field).
+void ShowDelay(host::Hwnd hwnd);
 
 // The main window hands these on: a control's notification and a vertical
 // scroll bar's report. The results are the window procedure's.

@@ -59,6 +59,10 @@ void SetScaleBar(host::Hwnd hwnd, const PanelScale& scale);
 // Clamps the value to its row's range and shows it in the field and the bar.
 void ShowScale(host::Hwnd hwnd, const PanelScale& scale);
 
+// The delay field's change notification and its bar's line and page steps.
+void DelayChanged(host::Hwnd hwnd);
+void ScrollDelay(host::Hwnd hwnd, bool up, bool down);
+
 // The file number field read as an unsigned decimal, limited to 0 to kLastFileNbr.
 // False when the text holds no number; *value is then untouched.
 bool ReadFileNbr(const char* text, std::int16_t* value);

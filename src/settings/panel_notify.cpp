@@ -124,6 +124,8 @@ host::MsgResult PanelControl(host::Hwnd hwnd, host::MsgParam mp1, host::MsgParam
         if (changed) ScaleChanged(hwnd, kPanelPsegScale);
     } else if (id == ed.idPsScale) {
         if (changed) ScaleChanged(hwnd, kPanelPSScale);
+    } else if (ed.idDelay != 0 && id == ed.idDelay) {
+        if (changed) DelayChanged(hwnd);
     } else {
         return host::DefDialogProc(hwnd, host::Msg::Control, mp1, mp2);
     }
@@ -150,6 +152,8 @@ host::MsgResult PanelScroll(host::Hwnd hwnd, host::MsgParam mp1, host::MsgParam 
     } else if (bar == ed.idPsScaleBar) {
         ScrollScale(kPanelPSScale, up, down);
         ShowPSScale(hwnd);
+    } else if (ed.idDelayBar != 0 && bar == ed.idDelayBar) {
+        ScrollDelay(hwnd, up, down);
     } else {
         return 0;
     }

@@ -8,6 +8,7 @@
 #include "host/end_signals.h"
 #include "host/error_text.h"
 #include "host/headless.h"
+#include "host/instance.h"
 #include "host/request_channel.h"
 #include "host/standard_streams.h"
 #include "host/unfinished_files.h"
@@ -18,6 +19,7 @@
 #include "settings/options.h"
 #include "settings/outputs.h"
 #include "settings/settings.h"
+#include "shell/picked_frame.h"
 #include "shell/printed_name.h"
 
 #include <algorithm>
@@ -113,8 +115,9 @@ std::vector<std::string> WordsToSend(const std::vector<char*>& args, const OwnWo
     std::vector<std::string> words;
     for (std::size_t i = 1; i + 1 < args.size(); ++i)
         words.push_back(WordForAnotherProcess(args[i], here));
+    // A picked window is grabbed whatever the mode.
     for (const ModeWord& w : kModeWords)
-        if (own.mode && *own.mode == w.mode) words.emplace_back(w.option);
+        if (own.mode && *own.mode == w.mode && !own.pick) words.emplace_back(w.option);
     return words;
 }
 
@@ -227,7 +230,8 @@ std::optional<int> PickWindow(host::Rect* frame) {
 }
 
 // clipboardAsked: /CLIPBOARD was given, which only a running copy can carry out.
-int GrabHere(bool pick, bool clipboardAsked) {
+// picked: the window picked already, for a pick.
+int GrabHere(bool pick, bool clipboardAsked, std::optional<host::Rect> picked = {}) {
     const Settings& s = CaptureSettings;
     if (clipboardAsked) Fail(kClipboardAlone);
     if (!AnyFileOutput(s))
@@ -236,8 +240,8 @@ int GrabHere(bool pick, bool clipboardAsked) {
     // The delay lets a script's user bring up what is to be grabbed.
     if (const std::int32_t tenths = GrabDelayTenths(s))
         std::this_thread::sleep_for(std::chrono::milliseconds(100 * tenths));
-    host::Rect frame;
-    if (pick)
+    host::Rect frame = picked.value_or(host::Rect{});
+    if (pick && !picked)
         if (const std::optional<int> status = PickWindow(&frame)) return *status;
     std::int32_t cx = 0, cy = 0;
     host::QueryScreenSize(&cx, &cy);
@@ -344,9 +348,21 @@ int GrabOnce(int argc, char** argv) {
         // A running copy cannot write to this process's standard output.
         return GrabHere(own.pick, clipboardAsked);
     }
-    // A pick is made here: the clicked window's frame is no option to send.
-    if (own.pick) return GrabHere(own.pick, clipboardAsked);
-    // A running copy takes the grab with these options over its own settings.
+    // A running copy takes the grab with these options over its own settings;
+    // a pick is made here, and the running copy is sent the window's frame.
+    std::vector<std::string> words = WordsToSend(args, own);
+    std::optional<host::Rect> picked;
+    if (own.pick) {
+        std::string place;
+        if (host::FindInstanceChannel(CurrentEdition().moduleName, &place) !=
+            host::ChannelLookup::Found)
+            return GrabHere(own.pick, clipboardAsked);
+        if (std::string why; !host::OpenDesktopWithoutWindows(&why)) return Fail(why);
+        host::Rect frame;
+        if (const std::optional<int> status = PickWindow(&frame)) return *status;
+        picked = frame;
+        words.push_back(FrameWord(frame));
+    }
     NameList names;
     std::string problem;
     bool noted = false;
@@ -357,8 +373,7 @@ int GrabOnce(int argc, char** argv) {
             noted = true;
         },
     };
-    switch (host::SendRequest(CurrentEdition().moduleName, WordsToSend(args, own), hearing,
-                              &problem)) {
+    switch (host::SendRequest(CurrentEdition().moduleName, words, hearing, &problem)) {
     case host::RequestResult::Done:
         return names.Complete() && !noted ? 0 : 1;
     case host::RequestResult::Refused:
@@ -370,5 +385,5 @@ int GrabOnce(int argc, char** argv) {
     case host::RequestResult::NoListener:
         break;
     }
-    return GrabHere(own.pick, clipboardAsked);
+    return GrabHere(own.pick, clipboardAsked, picked);
 }

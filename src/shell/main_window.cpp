@@ -75,11 +75,12 @@ void Initialise(host::Hwnd hwnd) {
     }
     if (ed.hasLogo && CaptureSettings.lLogoTime != 0)
         ShowProductInformation(hwnd, host::PointerParam(&CaptureSettings.lLogoTime));
-    // A desktop's own screenshot tool on the key is not the host's to switch off.
+    // Another binding of the key is not the host's to switch off. Told in a
+    // notice that waits for nobody: Print Screen and Grab work while it is up.
     const std::string advice = ed.savesPrintScreen ? host::DesktopPrintScreenAdvice() : "";
     if (!advice.empty())
-        host::MessageBox(host::kDesktop, hwnd, advice.c_str(), szCaption, 0,
-                         host::kBoxOk | host::kBoxMoveable);
+        host::LeaveMessageBox(host::kDesktop, host::kDesktop, advice.c_str(), szCaption, 0,
+                              host::kBoxOk | host::kBoxMoveable | host::kBoxModeless);
 }
 
 void ShowHelp(std::uint16_t command) {

@@ -9,6 +9,7 @@
 #include "host/help.h"
 #include "host/input_hook.h"
 #include "host/instance.h"
+#include "host/instance_window.h"
 #include "host/module.h"
 #include "host/msgbox.h"
 #include "host/request_channel.h"
@@ -116,8 +117,7 @@ int StartProgram(int argc, char** argv) {
     if (const std::uint32_t error = LoadHookLibrary(ed.moduleName)) {
         EchoBox(HookLoadErrorText(error).c_str(), ed.hookLoadTitle);
         host::MessageBox(host::kDesktop, host::kDesktop, HookLoadErrorText(error).c_str(),
-                         ed.hookLoadTitle, 0,
-                         host::kBoxOk | host::kBoxIconExclamation);
+                         ed.hookLoadTitle, 0, host::kBoxOk | host::kBoxIconExclamation);
         host::Terminate(hab);
         return kFailed;
     }
@@ -135,6 +135,8 @@ int StartProgram(int argc, char** argv) {
         // The library claims under its module name. A claim that cannot be
         // made at all is no second copy: say what stands in the way.
         const std::string problem = host::InstanceClaimProblem(ed.moduleName);
+        // The user looking for the window finds it, and then hears why.
+        if (problem.empty() && ed.raisesRunningCopy) host::RaiseInstanceWindow(ed.moduleName);
         if (problem.empty())
             WarningBox("You can load the Glimmet only once!");
         else
@@ -161,6 +163,7 @@ int StartProgram(int argc, char** argv) {
     // The desktop lists the window by the title this gives it; there is no
     // entry to take away at the end.
     host::AddTaskListEntry(hwndMain, szCaption);
+    if (ed.raisesRunningCopy) host::PublishInstanceWindow(ed.moduleName, hwndMain);
     EnablePanel(1, hwndMain);
     HOTKEYCODE(host::kVkPrintScreen);
     HOTWNDHANDLE(hwndMain.v);

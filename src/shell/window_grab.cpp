@@ -17,6 +17,7 @@
 #include "settings/panel.h"
 #include "settings/settings.h"
 #include "shell/error_box.h"
+#include "shell/picked_frame.h"
 #include "shell/window_state.h"
 
 #include <algorithm>
@@ -93,7 +94,8 @@ class WindowSave final : public SaveEvents {
     // The asker hears it at once: a script must not wait for the box's click.
     void Failed(const char* text, const char* title, const std::string& reason) override {
         if (asker_) asker_->Finish(false, FailureText(text, title, reason));
-        const std::string told = reason.empty() ? std::string(text) : std::string(text) + "\n" + reason;
+        const std::string told =
+            reason.empty() ? std::string(text) : std::string(text) + "\n" + reason;
         // Left for the user: the save, and the requests after it, go on.
         LeaveErrorBox(host::kDesktop, told.c_str(), title, 1);
     }
@@ -164,18 +166,24 @@ void GrabSession::Grab(Asker asker) {
     host::PostMessage(host::kDesktop, host::Msg::Button1Down, outside, 0);
     host::PostMessage(host::kDesktop, host::Msg::Button1Up, outside, 0);
 
-    const bool partial = s.Partial.Is(GrabMode::Partial);
+    const bool picked = asker.frame.has_value();
+    const bool partial = !picked && s.Partial.Is(GrabMode::Partial);
     // The first selection since the start offers the monitor the user is on.
     if (partial && !regionGrabbed_) {
         if (const std::optional<CaptureRegionRecord> monitor = MonitorRegion(""))
             CaptureRegion = *monitor;
     }
-    const std::optional<CaptureRegionRecord> region =
-        partial ? SelectRegion(hwndMain) : CutRegion(s);
+    const std::optional<CaptureRegionRecord> region = picked    ? FrameOnScreen(*asker.frame)
+                                                      : partial ? SelectRegion(hwndMain)
+                                                                : CutRegion(s);
     // Cancelled, nothing of an active window on the screen or no such monitor: no save.
     if (!region) {
         bReady = 1;
-        if (partial) return Refuse(asker.request, "the selection was cancelled; nothing was grabbed");
+        if (picked)
+            return Refuse(asker.request,
+                          "nothing of the window picked is on the screen; nothing was grabbed");
+        if (partial)
+            return Refuse(asker.request, "the selection was cancelled; nothing was grabbed");
         if (s.Partial.Is(GrabMode::Monitor)) return Refuse(asker.request, NoMonitorText(s));
         return Refuse(asker.request, "no active window is on the screen; nothing was grabbed");
     }
@@ -203,8 +211,14 @@ GrabSession::Asker GrabSession::EndCountDown() {
 // settings (as the panel shows them) with those over them. False when the
 // options were refused, and the request with them.
 bool GrabSession::AskerOf(std::shared_ptr<host::ChannelRequest> request, Asker* asker) {
-    *asker = {std::move(request), std::nullopt};
+    *asker = {std::move(request), std::nullopt, std::nullopt};
     if (!asker->request || asker->request->Words().empty()) return true;
+    std::vector<std::string> words = asker->request->Words();
+    std::string why;
+    if (!TakeFrameWord(&words, &asker->frame, &why)) {
+        Refuse(asker->request, "the options were refused: " + why);
+        return false;
+    }
     if (minimized_ == 0) ReadPanel(hwnd_);
     Settings s = CaptureSettings;
     // Numbered as a grab with no copy running numbers: from the name's own
@@ -215,7 +229,7 @@ bool GrabSession::AskerOf(std::shared_ptr<host::ChannelRequest> request, Asker* 
     }
     std::string refused;
     std::vector<std::string> startOnly;
-    if (!ParseGrabOptions(s, asker->request->Words(), &refused, &startOnly)) {
+    if (!words.empty() && !ParseGrabOptions(s, words, &refused, &startOnly)) {
         Refuse(asker->request, "the options were refused: " + refused);
         return false;
     }
@@ -225,8 +239,8 @@ bool GrabSession::AskerOf(std::shared_ptr<host::ChannelRequest> request, Asker* 
         if (IsOption(word, "/24BIT") && CaptureBitmap.cBitCount != 24)
             asker->request->Note("the option \"" + word +
                                  "\" was not honoured: the running copy grabs at the depth it "
-                                 "started with (" + std::to_string(CaptureBitmap.cBitCount) +
-                                 " bits)");
+                                 "started with (" +
+                                 std::to_string(CaptureBitmap.cBitCount) + " bits)");
     asker->settings = s;
     return true;
 }
@@ -298,8 +312,8 @@ void GrabSession::Ready() {
     const std::uint32_t sound = job->settings.Sound;
     if (minimized_ == 1) FlashIcon(hwndMain);
     if (sound) host::Beep(800, 500);
-    if (!StartSaveWorker(std::move(job), std::make_unique<WindowSave>(hwndMain, sound, asker.request,
-                                                                      !asker.settings))) {
+    if (!StartSaveWorker(std::move(job), std::make_unique<WindowSave>(
+                                             hwndMain, sound, asker.request, !asker.settings))) {
         constexpr char kNoThread[] =
             "Saving not started; the program could not start a thread for it!";
         bReady = 1;

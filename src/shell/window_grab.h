@@ -74,6 +74,8 @@ class GrabSession {
     struct Asker {
         std::shared_ptr<host::ChannelRequest> request;
         std::optional<Settings> settings;
+        // The window the asker picked, which is grabbed whatever the mode.
+        std::optional<host::Rect> frame;
         // The settings the grab is taken with.
         Settings& Used() { return settings ? *settings : CaptureSettings; }
     };

@@ -4,7 +4,9 @@
 # geometry grown by _NET_FRAME_EXTENTS), equal to that rectangle of what xwd
 # reads, cut to the screen; --grab --window of that window, made active,
 # saves the same rectangle. Esc and the right button end it with status 1
-# and no file.
+# and no file. Beside a running copy the pick is made where it was typed and
+# the copy saves the frame with its own settings, as every grab it is asked
+# for.
 . "$(dirname "$0")/lib/common.bash"
 
 SCREEN_W=1024 SCREEN_H=768
@@ -119,6 +121,50 @@ logo -40,300 a frame cut by the screen's left edge
 EOF
 [ "$n" = 3 ] || fail "only $n of the 3 picks were tried"
 [ "$windows" = 2 ] || fail "only $windows of the 2 active windows were grabbed"
+
+# Beside a running copy that writes PNG alone (the profile's BMP is not its
+# setting): the logo's frame as a PNG of the copy's, and no BMP anywhere.
+xdotool windowmove --sync "$logo" 200 150
+sleep 0.3
+copy="$WORK/copy"
+mkdir -p "$copy"
+(cd "$WORK" && exec "$BIN/glimsnap" /NOLOGO /NOMOUSE /NOSOUND /NOBMP /PNG "/PATH=$copy" \
+    >"$WORK/copy.log" 2>&1) &
+GLIM=$!
+PIDS+=("$GLIM")
+wait_for 20 has_window "$GLIM" || fail "the running copy shows no window"
+# Its window away from the logo, so that the logo's frame is what it was.
+for w in $(windows_of "$GLIM"); do xdotool windowmove --sync "$w" 600 0; done
+sleep 0.5
+read -r x y cw ch < <(xwininfo -id "$logo" | awk '/Absolute upper-left X/ {x = $4}
+    /Absolute upper-left Y/ {y = $4} /^ *Width:/ {w = $2} /^ *Height:/ {h = $2}
+    END {print x, y, w, h}')
+extents=$(xprop -id "$logo" _NET_FRAME_EXTENTS)
+[[ "$extents" =~ =\ ([0-9]+),\ ([0-9]+),\ ([0-9]+),\ ([0-9]+)$ ]] || fail "no frame extents"
+left=$((x - BASH_REMATCH[1])) top=$((y - BASH_REMATCH[3]))
+size="$((cw + BASH_REMATCH[1] + BASH_REMATCH[2]))x$((ch + BASH_REMATCH[3] + BASH_REMATCH[4]))"
+xdotool mousemove 1010 5
+steady_root "$WORK/copy.xwd"
+dir="$WORK/pick-copy"
+mkdir -p "$dir"
+(cd "$dir" && exec "$BIN/glimsnap" --grab --pick >"$dir.out" 2>"$dir.err") &
+grabber=$!
+PIDS+=("$grabber")
+wait_for 20 pointer_held || fail "beside a copy: the pointer was not grabbed: $(cat "$dir.err")"
+xdotool mousemove $((x + 10)) $((y + 10)) click 1
+status=0
+wait "$grabber" || status=$?
+[ "$status" = 0 ] || fail "beside a copy: status $status: $(cat "$dir.err")"
+png=$(cat "$dir.out")
+[ "$png" = "$copy/GLSHOT00.PNG" ] || fail "beside a copy: printed '$png'"
+[ "$(picture_size "$png")" = "$size" ] ||
+    fail "beside a copy: the PNG is $(picture_size "$png"), not the frame's $size+$left+$top"
+crop "$WORK/copy.xwd" "$size+$left+$top" "$WORK/frame.png"
+differ=$(differing_pels "$png" "$WORK/frame.png") || fail "beside a copy: $differ"
+[ "$differ" = 0 ] || fail "beside a copy: the PNG differs from the frame in $differ pels"
+bmps=$(find "$WORK" -name '*.BMP' -newer "$WORK/copy.xwd")
+[ -z "$bmps" ] || fail "beside a copy: a BMP was written: $bmps"
+stop_glimsnap
 
 # Esc and the right button: status 1, no file.
 for how in "key Escape" "click 3"; do

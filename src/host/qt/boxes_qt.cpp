@@ -35,7 +35,7 @@ Buttons Fill(QMessageBox& dialog, const BoxRequest& box) {
     dialog.setWindowTitle(QString::fromUtf8(box.title.c_str()));
     dialog.setText(QString::fromUtf8(box.text.c_str()));
     dialog.setIcon((box.style & kBoxIconExclamation) ? QMessageBox::Warning : QMessageBox::NoIcon);
-    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setWindowModality((box.style & kBoxModeless) ? Qt::NonModal : Qt::ApplicationModal);
     // A box that is not movable is still moved by the window manager if the
     // user insists; X11 has no way to forbid it.
     Buttons b;

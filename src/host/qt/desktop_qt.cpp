@@ -42,6 +42,12 @@ wiring::WindowSystem LentToDesktop() {
     w.wake = [] {
         if (auto* d = QAbstractEventDispatcher::instance(qApp->thread())) d->wakeUp();
     };
+    w.nativeWindow = [](Hwnd frame) {
+        return OnGui([&]() -> std::uint32_t {
+            WindowRec* rec = Find(frame);
+            return rec && rec->widget ? static_cast<std::uint32_t>(rec->widget->winId()) : 0;
+        });
+    };
     return w;
 }
 

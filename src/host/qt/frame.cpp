@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -32,6 +33,43 @@ bool IsDialogKey(int key) {
     default:
         return key >= Qt::Key_F2 && key <= Qt::Key_F24;
     }
+}
+
+// A window cannot be made an icon before the window manager has it: an
+// initial state asked for before it is mapped is not honoured by every
+// manager. So it is shown, and once it is on the screen the manager is
+// asked to iconify it (ICCCM's WM_CHANGE_STATE, which Qt sends).
+class IconifyOnceExposed : public QObject {
+  public:
+    IconifyOnceExposed(Hwnd frame, QWindow* window) : QObject(window), frame_(frame) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() != QEvent::Expose || !window || !window->isExposed()) return false;
+        window->removeEventFilter(this);
+        deleteLater();
+        // Later, not inside the expose: the manager has mapped it by now.
+        QTimer::singleShot(0, [frame = frame_] {
+            WindowRec* rec = Find(frame);
+            if (!rec || !rec->widget || !rec->minimised) return;
+            rec->stateChanging = true;
+            rec->widget->showMinimized();
+            rec->stateChanging = false;
+        });
+        return false;
+    }
+
+  private:
+    Hwnd frame_;
+};
+
+void ShowAsIcon(WindowRec* rec) {
+    rec->stateChanging = true;
+    rec->widget->show();
+    rec->stateChanging = false;
+    if (QWindow* window = rec->widget->windowHandle())
+        window->installEventFilter(new IconifyOnceExposed(rec->handle, window));
 }
 
 int MenuBarHeight() {
@@ -259,9 +297,7 @@ Hwnd Create(Hwnd owner, WindowProc proc, const DialogTemplate& dialog, MsgParam 
     if (r == 0) FocusFirstTabStop(rec);
     if (rec->pendingMinimise && rec->widget) {
         rec->pendingMinimise = false;
-        rec->stateChanging = true;
-        rec->widget->showMinimized();
-        rec->stateChanging = false;
+        ShowAsIcon(rec);
     } else if ((dialog.frameStyle & kFrameVisible) && !rec->dismissed && rec->widget) {
         rec->widget->show();
     }

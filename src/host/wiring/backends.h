@@ -23,6 +23,7 @@
 #include "host/clipboard.h"
 #include "host/input_hook.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +75,8 @@ struct WindowSystem {
     // Waiting for threads: pump processes the window system's events once,
     // waiting for one; wake makes a waiting pump return.
     std::function<void()> pump, wake;
+    // The window system's own number of a frame (an X window); 0 for none.
+    std::function<std::uint32_t(Hwnd)> nativeWindow;
 };
 
 // How often the process copies the screen: a program that runs on copies it

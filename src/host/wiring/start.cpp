@@ -1,5 +1,7 @@
 #include "host/desktop.h"
 #include "host/input_hook.h"
+#include "host/instance_window.h"
+#include "host/notices.h"
 #include "host/pointer.h"
 #include "host/system.h"
 #include "host/thread.h"
@@ -9,10 +11,12 @@
 #include "host/wiring/backends.h"
 #include "host/wiring/wayland_lock.h"
 #include "host/wiring/x11_lock.h"
+#include "host/x11/claim_window.h"
 #include "host/x11/desktop_x11.h"
 #include "host/x11/keys.h"
 #include "host/x11/lost_display.h"
 #include "host/x11/print_screen_advice.h"
+#include "host/x11/window_manager.h"
 
 #include <atomic>
 #include <cctype>
@@ -52,7 +56,24 @@ void StartX11(const WindowSystem& windows) {
     WatchX11Keys(windows);
     SetDesktopPrintScreenAdvice([]() -> std::string {
         if (!gKeys || !gKeys->TakenElsewhere(kVkPrintScreen)) return {};
-        return x11::PrintScreenAdvice(std::getenv("XDG_CURRENT_DESKTOP"));
+        const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+        const std::string manager = x11::WindowManagerName();
+        // Told once for each desktop the user works on, not at every start.
+        const std::string where = desktop && *desktop ? desktop
+                                  : !manager.empty()  ? manager
+                                                      : "X11";
+        if (!FirstNotice("PrintScreenTaken", where)) return {};
+        return x11::PrintScreenAdvice(desktop, manager);
+    });
+    SetInstanceWindowService({
+        [native = windows.nativeWindow](const char* name, Hwnd window) {
+            const std::uint32_t id = native ? native(window) : 0;
+            return id != 0 && x11::PublishClaimWindow(name, id);
+        },
+        [](const char* name) {
+            const std::uint32_t id = x11::ClaimWindow(name);
+            return id != 0 && x11::ActivateWindow(id);
+        },
     });
     SetUpdateLockService(
         X11UpdateLock(windows.watch, gPost, [](bool held) { gKeysMuted.store(held); }));

@@ -22,6 +22,12 @@ constexpr DesktopBinding kBindings[] = {
              "it and press Backspace."},
 };
 
+// Openbox binds Print in its own configuration (Debian's runs scrot on it);
+// LXDE's session reads lxde-rc.xml instead, where the same entry stands.
+constexpr char kOpenbox[] =
+    "Openbox: in ~/.config/openbox/rc.xml (copied from /etc/xdg/openbox/rc.xml where it is "
+    "missing), remove the <keybind key=\"Print\"> entry, then run \"openbox --reconfigure\".";
+
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
@@ -46,15 +52,21 @@ const DesktopBinding* Known(const char* current) {
 
 } // namespace
 
-std::string PrintScreenAdvice(const char* currentDesktop) {
-    std::string text = "Print Screen also starts the desktop's own screenshot tool: another "
-                       "program holds the key, and this program cannot switch it off. So that "
-                       "only this program takes the picture, switch the desktop's binding of "
-                       "the key off:\n";
-    if (const DesktopBinding* b = Known(currentDesktop)) return text + "\n" + b->where;
-    for (const DesktopBinding& b : kBindings)
-        text += std::string("\n") + b.where;
-    return text;
+std::string PrintScreenAdvice(const char* currentDesktop, const std::string& windowManager) {
+    std::string text = "Another program takes Print Screen as well and acts on each press: a "
+                       "binding of the desktop or the window manager, or a screenshot tool. "
+                       "This program takes its picture on Print Screen all the same.\n\n"
+                       "Where that binding starts another screenshot tool, switch it off so "
+                       "that only this program takes the picture:\n";
+    const bool openbox = SameName(windowManager, "Openbox");
+    if (const DesktopBinding* b = Known(currentDesktop)) {
+        text += std::string("\n") + b->where;
+    } else if (!openbox) {
+        for (const DesktopBinding& b : kBindings)
+            text += std::string("\n") + b.where;
+    }
+    if (openbox || !Known(currentDesktop)) text += std::string("\n") + kOpenbox;
+    return text + "\n\nThis is said once on this desktop.";
 }
 
 } // namespace host::x11

@@ -5,9 +5,11 @@
 
 namespace host::x11 {
 
-// `currentDesktop` as XDG_CURRENT_DESKTOP names it (a list with ":"), or null:
-// the way to switch the binding off on that desktop, or on each desktop this
-// knows where it is none of them.
-std::string PrintScreenAdvice(const char* currentDesktop);
+// `currentDesktop` as XDG_CURRENT_DESKTOP names it (a list with ":"), or null,
+// and the window manager's name: the way to switch the binding off on that
+// desktop (openbox's besides, under openbox), or on each desktop this knows
+// where it is none of them. Worded for whatever holds the key, the user's own
+// binding of this program included.
+std::string PrintScreenAdvice(const char* currentDesktop, const std::string& windowManager);
 
 } // namespace host::x11

@@ -5,8 +5,8 @@
 
 #include "shell/window_grab.h"
 
-#include <filesystem>
 #include "shell/window_state.h"
+#include <filesystem>
 
 namespace {
 
@@ -33,9 +33,7 @@ class Delay : public GrabAndSave {
         host::testing::Pump();
     }
     // Whatever its number: the window of a test's earlier round moved it on.
-    bool Grabbed() {
-        return !std::filesystem::is_empty(out);
-    }
+    bool Grabbed() { return !std::filesystem::is_empty(out); }
     void Again() {
         for (const auto& file : std::filesystem::directory_iterator(out))
             std::filesystem::remove(file.path());
@@ -50,8 +48,8 @@ TEST_F(Delay, TheTitleCountsDownAndTheGrabFollows) {
     EXPECT_TRUE(StateOf(hwnd).grabs.CountingDown());
     EXPECT_EQ(Title(hwnd), title + " - grab in 2 s");
     EXPECT_FALSE(Grabbed());
-    ASSERT_TRUE(host::testing::PumpUntil([&] { return Title(hwnd) != title + " - grab in 2 s"; },
-                                         3000));
+    ASSERT_TRUE(
+        host::testing::PumpUntil([&] { return Title(hwnd) != title + " - grab in 2 s"; }, 3000));
     const std::string next = Title(hwnd);
     EXPECT_TRUE(next == title + " - grab in 1 s" || next == title) << next;
     ASSERT_TRUE(host::testing::PumpUntil([&] { return Grabbed(); }, 6000)) << "no grab";
@@ -92,7 +90,8 @@ TEST_F(Delay, StopSavingOrEscCancelsWithoutAGrab) {
          [](host::Hwnd w) {
              ASSERT_TRUE(host::testing::UserChooseMenuItem(w, kMenuGrab, kCmdStopSaving));
          }},
-        {"Esc", [](host::Hwnd w) { host::SendMessage(w, host::Msg::Command, host::kCommandCancel); }},
+        {"Esc",
+         [](host::Hwnd w) { host::SendMessage(w, host::Msg::Command, host::kCommandCancel); }},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.what);
@@ -108,6 +107,21 @@ TEST_F(Delay, StopSavingOrEscCancelsWithoutAGrab) {
         EXPECT_EQ(bReady, 1u);
         Again();
     }
+}
+
+// The panel shows the delay the settings hold; set to 0 there, the next
+// Print Screen grabs at once.
+TEST_F(Delay, ThePanelShowsTheDelayAndTakesZero) {
+    Start(30);
+    EXPECT_EQ(host::testing::TextOf(hwnd, kIdDelay), "3.0");
+    host::testing::UserType(hwnd, kIdDelay, "0");
+    EXPECT_EQ(CaptureSettings.iDelay, 0);
+    PressPrint();
+    EXPECT_FALSE(StateOf(hwnd).grabs.CountingDown());
+    EXPECT_EQ(Title(hwnd), title);
+    ASSERT_TRUE(host::testing::PumpUntil([&] { return Grabbed(); }, 6000)) << "no grab";
+    WaitForSave();
+    EXPECT_TRUE(ReadBmp(File("GLSHOT00.BMP")).ok);
 }
 
 // No delay, or a delay the profile holds out of range: a grab at once, or

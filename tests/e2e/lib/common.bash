@@ -141,6 +141,8 @@ private_session() {
     chmod 700 "$WORK/run"
     # HOME too: a first start saves into the home's pictures directory.
     export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run" HOME="$WORK/home"
+    # What the program remembers of the desktop (a notice given) stays here.
+    export XDG_STATE_HOME="$WORK/state"
     export GLIM_BOX_LOG="$WORK/boxes.log"
     built_in_defaults
     unset QT_QPA_PLATFORM
@@ -176,6 +178,26 @@ start_openbox() {
     openbox --config-file "$WORK/openbox-rc.xml" >"$WORK/openbox.log" 2>&1 &
     PIDS+=($!)
 }
+
+# Until a window manager runs on the display.
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
+
+# xfwm4, Xfce's window manager, without its compositor; its settings come
+# through a session bus of the script's own.
+start_xfwm4() {
+    command -v xfwm4 >/dev/null || fail "xfwm4 is not installed"
+    dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --nofork --nopidfile \
+        >"$WORK/bus.log" 2>&1 &
+    PIDS+=($!)
+    wait_for 10 test -S "$XDG_RUNTIME_DIR/bus" || fail "the session bus did not start"
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$XDG_RUNTIME_DIR/bus"
+    xfwm4 --compositor=off >"$WORK/xfwm4.log" 2>&1 &
+    PIDS+=($!)
+    wait_for 10 wm_running || fail "xfwm4 did not start"
+}
+
+# wm_state <window>: Normal, Iconic or Withdrawn, as the window manager set WM_STATE.
+wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
 
 # wait_for <seconds> <command...>: until the command succeeds.
 wait_for() {

@@ -21,6 +21,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -182,7 +183,8 @@ TEST(Pointer, PositionAndImageWithHotSpot) {
     int above = 0, rest = 0;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            if (image.argb[std::size_t(y * image.width + x)] >> 24) ++(y > image.hotY ? above : rest);
+            if (image.argb[std::size_t(y * image.width + x)] >> 24)
+                ++(y > image.hotY ? above : rest);
     EXPECT_LT(above * 4, rest) << "most of the arrow above its tip: the image is upside down";
     // Premultiplied: no colour channel above its alpha.
     for (std::uint32_t v : image.argb)
@@ -325,27 +327,42 @@ TEST(KeyWatcher, TellsWhetherAnotherClientTakesTheKey) {
     }
 }
 
-// The way to switch the desktop's binding off: that desktop's where it is
-// known (XDG_CURRENT_DESKTOP, a list, any case), each desktop's otherwise.
-TEST(PrintScreenAdvice, NamesTheSessionsDesktopOrEvery) {
-    const char* const kAll[] = {"Xfce:", "GNOME:", "KDE Plasma:", "Cinnamon:", "MATE:"};
+// The way to switch the binding off: that desktop's where it is known
+// (XDG_CURRENT_DESKTOP, a list, any case), each desktop's otherwise; openbox's
+// under openbox, and where the desktop is not known. Worded for whoever holds
+// the key: it claims no screenshot tool of the desktop's.
+TEST(PrintScreenAdvice, NamesTheSessionsDesktopAndWindowManagerOrEvery) {
+    const char* const kAll[] = {"Xfce:", "GNOME:", "KDE Plasma:", "Cinnamon:", "MATE:", "Openbox:"};
     const struct {
         const char* current;
-        const char* only; // null: every desktop
+        const char* manager;
+        std::vector<std::string> named; // empty: every one
     } cases[] = {
-        {"XFCE", "Xfce:"},        {"ubuntu:GNOME", "GNOME:"}, {"KDE", "KDE Plasma:"},
-        {"X-Cinnamon", "Cinnamon:"}, {"mate", "MATE:"},      {"LXQt", nullptr},
-        {"", nullptr},            {nullptr, nullptr},
+        {"XFCE", "Xfwm4", {"Xfce:"}},
+        {"ubuntu:GNOME", "GNOME Shell", {"GNOME:"}},
+        {"KDE", "KWin", {"KDE Plasma:"}},
+        {"X-Cinnamon", "", {"Cinnamon:"}},
+        {"mate", "Marco", {"MATE:"}},
+        {"XFCE", "Openbox", {"Xfce:", "Openbox:"}},
+        {nullptr, "Openbox", {"Openbox:"}},
+        {"LXDE", "openbox", {"Openbox:"}},
+        {"LXQt", "", {}},
+        {"", "", {}},
+        {nullptr, "", {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.current ? c.current : "(unset)");
-        const std::string text = host::x11::PrintScreenAdvice(c.current);
-        EXPECT_EQ(text.rfind("Print Screen also starts the desktop's own screenshot tool", 0), 0u);
+        SCOPED_TRACE(std::string(c.current ? c.current : "(unset)") + " / " + c.manager);
+        const std::string text = host::x11::PrintScreenAdvice(c.current, c.manager);
+        EXPECT_EQ(text.rfind("Another program takes Print Screen as well", 0), 0u) << text;
+        EXPECT_EQ(text.find("desktop's own"), std::string::npos) << text;
         for (const char* desktop : kAll) {
             const bool named = text.find(std::string("\n") + desktop) != std::string::npos;
-            EXPECT_EQ(named, !c.only || std::string(desktop) == c.only) << desktop;
+            const bool wanted = c.named.empty() ||
+                                std::find(c.named.begin(), c.named.end(), desktop) != c.named.end();
+            EXPECT_EQ(named, wanted) << desktop;
         }
     }
+    EXPECT_NE(host::x11::PrintScreenAdvice(nullptr, "Openbox").find("rc.xml"), std::string::npos);
 }
 
 } // namespace
