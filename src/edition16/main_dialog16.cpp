@@ -1,5 +1,5 @@
 // Dialog 256 of this edition: the main edition's panel without "Invert",
-// "monitor under the pointer" and the names row, its controls renumbered,
+// "monitor under the pointer", the delay and the names row, its controls renumbered,
 // the path moved down into the names row's room,
 // everything above the monitor row moved down into its room and everything
 // above the rule under the page-segment row into the room "Invert" leaves, the
@@ -25,6 +25,7 @@ std::vector<host::ControlTemplate> Controls() {
     for (host::ControlTemplate c : kMainDialog.controls) {
         if (c.id == kIdPsegInvert || c.id == kIdMonitorGrab) continue;
         if (c.id == kIdNamesLabel || c.id == kIdNumberedNames || c.id == kIdDatedNames) continue;
+        if (c.id == kIdDelayLabel || c.id == kIdDelay || c.id == kIdDelayBar) continue;
         c.id = Id16(c.id);
         if (c.y > kNamesRow) c.y = static_cast<std::int16_t>(c.y - kNamesRoom);
         if (c.y > kMonitorRow) c.y = static_cast<std::int16_t>(c.y - kMonitorRoom);

@@ -36,8 +36,9 @@ inline constexpr std::uint16_t kIdNamesLabel = 304;    // the main edition only
 // Where the plain file outputs' check boxes go (settings/outputs.h), side by side.
 inline constexpr std::uint16_t kIdPlainOutputs = 286;
 // The delay before each grab, in seconds, and its bar; the main edition only.
-inline constexpr std::uint16_t kIdDelay = 304;
-inline constexpr std::uint16_t kIdDelayBar = 305;
+inline constexpr std::uint16_t kIdDelay = 306;
+inline constexpr std::uint16_t kIdDelayBar = 307;
+inline constexpr std::uint16_t kIdDelayLabel = 308;
 inline constexpr std::uint16_t kIdSavePseg = 280;
 inline constexpr std::uint16_t kIdPsegScale = 281;
 inline constexpr std::uint16_t kIdPsegScaleBar = 282;

@@ -55,7 +55,7 @@ const ControlTemplate kControls[] = {
     Radio(kIdActiveWindow, "active window", 42, 142, 72),
     Radio(kIdMonitorGrab, "monitor under the pointer", 42, 132, 150),
     // Beside the modes, after them: a label starts a group, and the modes are one.
-    Static("Delay:", 116, 143, 28, 8),
+    Static("Delay:", 116, 143, 28, 8, kIdDelayLabel),
     Entry(kIdDelay, "0.0", 150, 143, 28, host::kRightAligned),
     Bar(kIdDelayBar, 180, 141),
     Rule(42, 128, 150),

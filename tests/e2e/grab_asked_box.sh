@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A box never holds a delegated --grab: when the running copy cannot grab for
-# it (no output selected, every number taken, the screen cannot be read, an
-# output that cannot be written) the asker hears its status and reason at
+# it (no output selected, every number taken, an output that cannot be
+# written) the asker hears its status and reason at
 # once while the copy's box stays up for its user, and the requests that come
 # while the box is up are taken and served.
 . "$(dirname "$0")/lib/common.bash"
@@ -86,17 +86,15 @@ box_stays "Glimmet SaveBMP ERROR" 1
 served while-save-error "$shots/GLSHOT02.BMP"
 close_boxes "Glimmet SaveBMP ERROR"
 
-# A screen that cannot be read: it shrank since the copy started.
+# A screen that shrank since the copy started is no longer a failure: the
+# copy grabs it at its new size, and no box comes.
 xrandr --fb 800x600 >/dev/null 2>&1 || true
 [ "$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9x]*\) pixels.*/\1/p')" = 800x600 ] ||
     fail "the screen did not shrink: $(xdpyinfo | grep dimensions)"
-unreadable="the screen could not be read; nothing was grabbed"
-refused_at_once unreadable "$unreadable"
-box_stays "Glimmet Grab ERROR" 1
-# One that comes while the box is up is taken, and told at once as well.
-refused_at_once unreadable-again "$unreadable"
-box_stays "Glimmet Grab ERROR" 2
-close_boxes "Glimmet Grab ERROR"
+served shrunk "$shots/GLSHOT03.BMP"
+[ "$(picture_size "$shots/GLSHOT03.BMP")" = 800x600 ] ||
+    fail "the shrunk screen was saved at $(picture_size "$shots/GLSHOT03.BMP")"
+[ "$(boxes_up "Glimmet Grab ERROR")" = 0 ] || fail "a box came for the shrunk screen"
 
 ended "$GLIM" && fail "the copy ended: $(cat "$WORK/program.log")"
 echo "ok"

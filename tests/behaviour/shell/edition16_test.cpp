@@ -15,6 +15,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include <set>
+
 namespace {
 
 // The ids the earlier edition's panel gives the main edition's controls.
@@ -137,13 +139,25 @@ const host::ControlTemplate* Control(const host::DialogTemplate& d, std::uint16_
     return nullptr;
 }
 
+// Two controls of one id would be one control to the program: the panel
+// would show, read and enable the wrong one.
+TEST(GlimmetResources, EveryPanelControlHasAnIdOfItsOwn) {
+    for (const Edition* ed : {&kGlimsnapEdition, &kGlimmetEdition}) {
+        std::set<std::uint16_t> seen;
+        for (const host::ControlTemplate& c : MainDialogOf(*ed).controls)
+            if (c.id != 0) {
+                EXPECT_TRUE(seen.insert(c.id).second) << c.id << " " << c.text;
+            }
+    }
+}
+
 TEST(GlimmetResources, PanelIsTheMainOneRenumberedWithoutInvertAndMovedDown) {
     const host::DialogTemplate& kMainDialog16 = MainDialogOf(kGlimmetEdition);
     const host::DialogTemplate& kMainDialog = MainDialogOf(kGlimsnapEdition);
     EXPECT_STREQ(kMainDialog16.title, "Glimmet 1.30");
     EXPECT_EQ(kMainDialog16.cy, 188);
-    // Less "Invert", the monitor row, the names row, "PNG file" and "JPEG file".
-    EXPECT_EQ(kMainDialog16.controls.size(), kMainDialog.controls.size() - 7);
+    // Less "Invert", the monitor row, the names row, the delay, "PNG file" and "JPEG file".
+    EXPECT_EQ(kMainDialog16.controls.size(), kMainDialog.controls.size() - 10);
     for (const host::ControlTemplate& c : kMainDialog16.controls) {
         EXPECT_STRNE(c.text, "Invert");
         EXPECT_STRNE(c.text, "PNG file");
@@ -151,6 +165,7 @@ TEST(GlimmetResources, PanelIsTheMainOneRenumberedWithoutInvertAndMovedDown) {
         EXPECT_STRNE(c.text, "monitor under the pointer");
         EXPECT_NE(c.id, kIdMonitorGrab);
         EXPECT_STRNE(c.text, "dated");
+        EXPECT_STRNE(c.text, "Delay:");
     }
     // Without "PNG file" beside it, "BMP file" spans its row as it always has.
     EXPECT_EQ(Control(kMainDialog16, 268)->cx, 150);
