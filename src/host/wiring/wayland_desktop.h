@@ -3,6 +3,7 @@
 // own (kWaylandModule) only in a Wayland session, so that a grab on X11 maps
 // none of the Wayland, D-Bus and PNG libraries it would never call.
 #pragma once
+#include "host/clipboard.h"
 #include "host/desktop.h"
 
 #include <memory>
@@ -14,6 +15,8 @@ struct WaylandDesktop {
     // The desktop services; null with *why when the session cannot be served.
     std::shared_ptr<const DesktopServices> (*openServices)(std::string* why);
     void (*installDisplayFormat)();
+    // The clipboard served by this process alone (clipboard_server.h).
+    void (*serveClipboard)(ClipboardPicture picture, void (*ready)(const std::string& problem));
 };
 
 // The module's file is kWaylandModule.so beside the program (or in the

@@ -1,4 +1,5 @@
 // The Wayland backend linked into the program.
+#include "host/wayland/clipboard_server_wayland.h"
 #include "host/wayland/desktop_wayland.h"
 #include "host/wayland/display_format.h"
 #include "host/wiring/wayland_desktop.h"
@@ -7,7 +8,8 @@ namespace host::wiring {
 
 const WaylandDesktop* FindWaylandDesktop(std::string*) {
     static constexpr WaylandDesktop kLinked{wayland::OpenDesktopServices,
-                                            wayland::InstallDisplayFormat};
+                                            wayland::InstallDisplayFormat,
+                                            wayland::ServeDataControlClipboard};
     return &kLinked;
 }
 
