@@ -3,8 +3,9 @@
 # small process of its own, detached (a session of its own, /dev/null as its
 # standard streams, no file of the grab's open), and --grab ends at once with
 # 0. The clipboard offers image/png and image/bmp (the BMP, larger than one
-# request, through INCR), each equal pel for pel to the screen, and refuses
-# other forms; readers at once get the same. The server ends when another
+# request, through INCR), each equal pel for pel to the screen at 24 and at 8
+# bits, and refuses other forms; readers at once get the same; a later grab's
+# server replaces the earlier one. The server ends when another
 # program owns the clipboard (a transfer under way is finished first), and
 # when the display goes away. With no client slot left on the display for the server,
 # --grab ends with 1 and the reason, and no server is left.
@@ -110,12 +111,33 @@ wait "$reader" || fail "the transfer did not end whole: $(cat "$WORK/reader.err"
 cmp -s "$WORK/mid.bmp" "$WORK/clip.bmp" || fail "the transfer under way gave another BMP"
 wait_for 10 no_server || fail "the server outlived its last transfer"
 
+# A later grab's server takes over from the earlier one.
+for name in earlier later; do
+    grab_alone $name /NOBMP /NOPNG
+    [ "$status" = 0 ] || fail "$name: status $status: $(cat "$WORK/$name.err")"
+done
+one_server() { [ "$(server | wc -l)" = 1 ]; }
+wait_for 10 one_server || fail "servers left: $(server | tr '\n' ' ')"
+
 # The display goes away: so does the server.
-grab_alone gone /NOBMP /NOPNG
-[ "$status" = 0 ] || fail "before the display went: status $status: $(cat "$WORK/gone.err")"
-server >/dev/null || fail "no server before the display went"
 stop_display
 wait_for 10 no_server || fail "the server outlived the display"
+
+# At 8 bits: the PNG with the screen's colours, the BMP with its table.
+start_display 8
+xsetroot -solid orange
+xlogo -geometry 200x150+500+200 -fg navy -bg khaki >/dev/null 2>&1 &
+PIDS+=($!)
+xdotool search --sync --onlyvisible --class xlogo >/dev/null
+steady_root "$WORK/eight.xwd"
+grab_alone eight /NOBMP /NOPNG
+[ "$status" = 0 ] || fail "at 8 bits: status $status: $(cat "$WORK/eight.err")"
+for form in png bmp; do
+    clip "image/$form" >"$WORK/eight.$form" || fail "at 8 bits, no image/$form"
+    same_as "$WORK/eight.$form" "$WORK/eight.xwd" "image/$form at 8 bits"
+done
+stop_display
+wait_for 10 no_server || fail "the server outlived the display at 8 bits"
 
 # No client slot left for the server: status 1 with the reason, no server.
 # The grab connects before its delay, the slots are taken during it.
