@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace host::x11 {
@@ -215,7 +216,9 @@ class Server {
 void ServeClipboardSelection(ClipboardPicture picture, void (*ready)(const std::string&)) {
     XSetErrorHandler(IgnoreError);
     XSetIOErrorHandler(DisplayGone);
-    Display* d = XOpenDisplay(nullptr);
+    const std::unique_ptr<Display, int (*)(Display*)> connection(XOpenDisplay(nullptr),
+                                                                 XCloseDisplay);
+    Display* d = connection.get();
     if (!d) {
         const char* name = std::getenv("DISPLAY");
         ready(std::string("cannot open the X display \"") + (name ? name : "") + "\"");
