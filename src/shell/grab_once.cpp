@@ -4,6 +4,7 @@
 #include "capture/grab.h"
 #include "capture/progress.h"
 #include "capture/select.h"
+#include "host/clipboard_server.h"
 #include "host/desktop.h"
 #include "host/end_signals.h"
 #include "host/error_text.h"
@@ -121,10 +122,6 @@ std::vector<std::string> WordsToSend(const std::vector<char*>& args, const OwnWo
     return words;
 }
 
-constexpr char kClipboardAlone[] =
-    "the clipboard needs the running program (with glimsnap running, --grab puts the picture "
-    "on its clipboard); the other outputs are written";
-
 // The options without the one-shot's own words, which *own gets.
 std::vector<char*> OptionsOnly(int argc, char** argv, OwnWords* own) {
     std::vector<char*> args;
@@ -229,12 +226,28 @@ std::optional<int> PickWindow(host::Rect* frame) {
     return Fail("no window could be picked (" + why + "); nothing was grabbed");
 }
 
-// clipboardAsked: /CLIPBOARD was given, which only a running copy can carry out.
+// While it lives, the clipboard's picture goes to a server of its own, which
+// outlives this process; why says what failed.
+class ClipboardServing {
+  public:
+    ClipboardServing() {
+        host::SetClipboardHandler([this](const host::ClipboardPicture& picture) {
+            return host::ServeClipboardApart(picture, &why);
+        });
+    }
+    ~ClipboardServing() { host::SetClipboardHandler(nullptr); }
+    ClipboardServing(const ClipboardServing&) = delete;
+    ClipboardServing& operator=(const ClipboardServing&) = delete;
+    std::string why;
+};
+
+// clipboardAsked: /CLIPBOARD was given. The profile's clipboard is not served
+// here: a scripted grab leaves no process behind unless asked to.
 // picked: the window picked already, for a pick.
 int GrabHere(bool pick, bool clipboardAsked, std::optional<host::Rect> picked = {}) {
     const Settings& s = CaptureSettings;
-    if (clipboardAsked) Fail(kClipboardAlone);
-    if (!AnyFileOutput(s))
+    const bool serveClipboard = clipboardAsked && s.bSaveClip;
+    if (!serveClipboard && !AnyFileOutput(s))
         return Fail("no file output is selected (" + FileOutputWords(" or ") + ")");
     if (std::string why; !host::OpenDesktopWithoutWindows(&why)) return Fail(why);
     // The delay lets a script's user bring up what is to be grabbed.
@@ -247,9 +260,10 @@ int GrabHere(bool pick, bool clipboardAsked, std::optional<host::Rect> picked = 
     host::QueryScreenSize(&cx, &cy);
     ChooseCaptureDepth(static_cast<std::int16_t>(cx), static_cast<std::int16_t>(cy), s.b24Bit);
     CreateCaptureBitmap();
-    // The clipboard is offered only while a program runs to hand it out.
     Settings files = s;
-    files.bSaveClip = 0;
+    files.bSaveClip = serveClipboard ? 1 : 0;
+    std::optional<ClipboardServing> clipboard;
+    if (serveClipboard) clipboard.emplace();
     // Standard output holds the picture, so the command's words would only
     // spoil it; and it has no name another capture could hold.
     if (files.bStdout) {
@@ -291,6 +305,8 @@ int GrabHere(bool pick, bool clipboardAsked, std::optional<host::Rect> picked = 
         status = result.save.complete ? 0 : 1;
         break;
     }
+    if (clipboard && !clipboard->why.empty())
+        status = Fail("the picture is not on the clipboard: " + clipboard->why);
     if (!names.Complete()) status = 1;
     DestroyCaptureBitmap();
     if (const int ended = host::StatusAfterSignal(0)) {

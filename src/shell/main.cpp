@@ -1,6 +1,7 @@
 // The program entry of glimsnap. The window program is a module of its own:
 // a one-shot grab (--grab) runs without it, and so without the toolkit, whose
 // loading alone would take longer than the grab.
+#include "host/clipboard_server.h"
 #include "host/module.h"
 #include "host/standard_streams.h"
 #include "settings/options.h"
@@ -16,6 +17,8 @@ using WindowMainFn = int (*)(int argc, char** argv);
 } // namespace
 
 int main(int argc, char** argv) {
+    // Started by a one-shot grab to serve its picture on the clipboard.
+    if (host::StartedAsClipboardServer()) return host::ServeClipboard();
     host::SettleStandardStreams();
     if (AnswerInfoOption(argc, argv)) return 0;
     if (int status = 0; AnswerLoginOption(argc, argv, &status)) return status;

@@ -31,12 +31,13 @@ while read -r name options files words; do
     IFS=, read -ra chosen <<<"$options"
     grab_once "$name" /NOMOUSE "${chosen[@]}" "/PATH=$dir" "/CMDFILE=$WORK/record.sh"
     [ "$status" = 0 ] || fail "$name: status $status: $(cat "$WORK/$name.err")"
-    # The clipboard needs a running copy to hand it out: said, and the rest written.
+    [ ! -s "$WORK/$name.err" ] || fail "$name: said on standard error: $(cat "$WORK/$name.err")"
+    # With no copy running, a server of the grab's own holds the clipboard.
     if [[ $options == */CLIPBOARD* ]]; then
-        grep -q "the clipboard needs the running program" "$WORK/$name.err" ||
-            fail "$name: the clipboard left out without a word: $(cat "$WORK/$name.err")"
-    else
-        [ ! -s "$WORK/$name.err" ] || fail "$name: said on standard error: $(cat "$WORK/$name.err")"
+        xclip -selection clipboard -t image/png -o >"$WORK/$name.png" ||
+            fail "$name: the clipboard holds no PNG"
+        [ "$(differing_pels "$WORK/$name.png" "$WORK/root.xwd")" = 0 ] ||
+            fail "$name: the clipboard differs from the screen"
     fi
     expected=$(tr , '\n' <<<"$files" | sed "s|^|$dir/|")
     [ "$(cat "$WORK/$name.out")" = "$expected" ] ||
@@ -52,7 +53,7 @@ while read -r name options files words; do
 done <<'EOF'
 bmp /BMP GLSHOT00.BMP BMP
 all /BMP,/PSEGVELT,/PS,/PSPS GLSHOT00.BMP,GLSHOT00.PSE,GLSHOT00.PS BMP,PSEG,PS
-clip-too /CLIPBOARD,/NOBMP,/PS,/PSEPS GLSHOT00.EPS EPS
+clip-too /CLIPBOARD,/NOBMP,/PS,/PSEPS GLSHOT00.EPS CLIP,EPS
 EOF
 [ "$cases" = 3 ] || fail "only $cases of the 3 selections were tried"
 
@@ -74,7 +75,7 @@ while IFS='|' read -r name display options reason; do
 done <<EOF
 full disk|$DISPLAY|/BMP|Glimmet SaveBMP ERROR: Saving Terminated; probably not enough disk space!
 full disk, later output|$DISPLAY|/NOBMP,/PS,/PSEGVELT|Glimmet SavePSEG ERROR: Saving Terminated
-no file output|$DISPLAY|/NOBMP,/CLIPBOARD|no file output is selected
+no file output|$DISPLAY|/NOBMP,/NOCLIPBOARD|no file output is selected
 no display|:$((${DISPLAY#:} + 3000))|/BMP|cannot open the X display
 EOF
 [ "$cases" = 4 ] || fail "only $cases of the 4 failures were tried"

@@ -1,7 +1,7 @@
 #include "host/wayland/clipboard_wayland.h"
 
 #include "host/bitmap.h"
-#include "host/wayland/clipboard_forms.h"
+#include "host/clipboard_forms.h"
 #include "host/wayland/connection.h"
 
 #include "wlr-data-control-unstable-v1-client.h"
@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -46,11 +47,20 @@ struct Offered {
                                                  : EncodePpm(picture));
         return encoded[form];
     }
+    void EncodeAll() {
+        for (std::size_t form = 0; form < std::size(kForms); ++form)
+            Bytes(form);
+        std::lock_guard lock(mutex);
+        picture = ClipboardPicture{};
+    }
 };
+
+std::atomic<int> gSending{0};
 
 // Writes the bytes into the reader's pipe and closes it, on a thread of its
 // own: a large picture fills a pipe many times over.
 void Send(int fd, std::shared_ptr<Offered> offered, std::size_t form) {
+    ++gSending;
     std::thread([fd, offered = std::move(offered), form] {
         const auto bytes = offered->Bytes(form);
         const int flags = fcntl(fd, F_GETFL);
@@ -68,6 +78,7 @@ void Send(int fd, std::shared_ptr<Offered> offered, std::size_t form) {
             break; // the reader went away
         }
         ::close(fd);
+        --gSending;
     }).detach();
 }
 
@@ -109,8 +120,8 @@ struct DataControlClipboard::State {
         zwlr_data_control_device_v1_destroy(device);
         s->device = nullptr;
     }
-    static void PrimarySelection(void*, zwlr_data_control_device_v1*,
-                                 zwlr_data_control_offer_v1*) {}
+    static void PrimarySelection(void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {
+    }
 
     static constexpr zwlr_data_control_source_v1_listener kSourceListener = {SourceSend,
                                                                              SourceCancelled};
@@ -142,18 +153,40 @@ int DataControlClipboard::Fd() const {
     return state_->wl->Fd();
 }
 
-void DataControlClipboard::Drain() {
+bool DataControlClipboard::Drain() {
     State& s = *state_;
     std::lock_guard lock(s.mutex);
     wl_display* d = s.wl->display();
     while (wl_display_prepare_read(d) != 0)
-        wl_display_dispatch_pending(d);
+        if (wl_display_dispatch_pending(d) < 0) return false;
     // Called when the socket is readable: this does not wait.
-    if (wl_display_read_events(d) == 0) wl_display_dispatch_pending(d);
-    wl_display_flush(d);
+    if (wl_display_read_events(d) != 0 || wl_display_dispatch_pending(d) < 0) return false;
+    return wl_display_flush(d) >= 0 || errno == EAGAIN;
+}
+
+bool DataControlClipboard::Settled() {
+    std::lock_guard lock(state_->mutex);
+    return state_->wl->Roundtrip() && state_->source;
+}
+
+bool DataControlClipboard::Offering() {
+    std::lock_guard lock(state_->mutex);
+    return state_->source && state_->device;
+}
+
+bool DataControlClipboard::Sending() {
+    return gSending.load() > 0;
 }
 
 bool DataControlClipboard::Offer(const ClipboardPicture& picture) {
+    return Place(picture, false);
+}
+
+bool DataControlClipboard::OfferEncoded(ClipboardPicture picture) {
+    return Place(std::move(picture), true);
+}
+
+bool DataControlClipboard::Place(ClipboardPicture picture, bool encodeNow) {
     State& s = *state_;
     std::lock_guard lock(s.mutex);
     if (!s.device) return false;
@@ -172,7 +205,8 @@ bool DataControlClipboard::Offer(const ClipboardPicture& picture) {
         return wl_display_flush(s.wl->display()) >= 0;
     }
     auto offered = std::make_shared<Offered>();
-    offered->picture = picture;
+    offered->picture = std::move(picture);
+    if (encodeNow) offered->EncodeAll();
     s.source = zwlr_data_control_manager_v1_create_data_source(s.wl->dataControl());
     zwlr_data_control_source_v1_add_listener(s.source, &State::kSourceListener, &s);
     for (const auto& f : kForms)

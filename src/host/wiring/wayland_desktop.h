@@ -3,6 +3,7 @@
 // own (kWaylandModule) only in a Wayland session, so that a grab on X11 maps
 // none of the Wayland, D-Bus and PNG libraries it would never call.
 #pragma once
+#include "host/clipboard.h"
 #include "host/desktop.h"
 #include "host/window_pick.h"
 #include "host/wiring/x11_lock.h"
@@ -20,6 +21,8 @@ struct WaylandDesktop {
     UpdateLockService (*updateLock)(WatchFunction watch, PostFunction post);
     // A click on the overlay (window_pick.h).
     PickResult (*pickWindow)(Rect* frame, std::string* why);
+    // The clipboard served by this process alone (clipboard_server.h).
+    void (*serveClipboard)(ClipboardPicture picture, void (*ready)(const std::string& problem));
 };
 
 // The module's file is kWaylandModule.so beside the program (or in the

@@ -1,12 +1,12 @@
-// The clipboard's picture in the forms the Wayland backend offers it in:
-// files as other programs read them, each holding every pel exactly.
+// The clipboard's picture in the forms it is offered in to other programs:
+// files as they read them, each holding every pel exactly.
 #pragma once
 #include "host/clipboard.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace host::wayland {
+namespace host {
 
 // A BMP file: the picture's own lines under a Windows header (8 bits with
 // its colour table, or 24 bits).
@@ -19,4 +19,4 @@ std::vector<std::uint8_t> EncodePpm(const ClipboardPicture& picture);
 // Empty when it cannot be made.
 std::vector<std::uint8_t> EncodePng(const ClipboardPicture& picture);
 
-} // namespace host::wayland
+} // namespace host

@@ -1,4 +1,4 @@
-#include "host/wayland/clipboard_forms.h"
+#include "host/clipboard_forms.h"
 
 #include "host/bitmap.h"
 #include "png/png_encoder.h"
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-namespace host::wayland {
+namespace host {
 namespace {
 
 void Put16(std::vector<std::uint8_t>* out, std::uint32_t v) {
@@ -134,4 +134,4 @@ std::vector<std::uint8_t> EncodePng(const ClipboardPicture& p) {
     return std::move(out.bytes);
 }
 
-} // namespace host::wayland
+} // namespace host
