@@ -119,7 +119,7 @@ std::optional<CaptureRegionRecord> MonitorRegion(const char* which) {
 
 bool TakePicture(const Settings& s, const CaptureRegionRecord* only) {
     LoadCaptureColours();
-    const host::CopyWish wish{s.MousePtr != 0, s.Partial.Is(GrabMode::Partial)};
+    const host::CopyWish wish{s.MousePtr != 0, s.Partial.Is(GrabMode::Partial), s.szOutPath};
     const bool copied =
         only ? host::CopyScreenAreaToBitmap(
                    CaptureBitmap.hpsMemory,

@@ -1,12 +1,17 @@
 #include "host/wayland/portal.h"
 
+#include "host/wayland/portal_file.h"
+
 #include <dbus/dbus.h>
 #include <png.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -18,8 +23,13 @@ constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
 constexpr char kScreenshot[] = "org.freedesktop.portal.Screenshot";
 constexpr char kRequest[] = "org.freedesktop.portal.Request";
 // A portal that asks nobody answers within a fraction of a second; one that
-// asks the user is given time.
-constexpr auto kAnswerTime = std::chrono::seconds(30);
+// first asks the user whether programs may take screenshots at all (GNOME)
+// gives up on its dialog after 25 s, and is given longer, so that its own
+// giving up is what the user hears.
+constexpr auto kAnswerTime = std::chrono::seconds(40);
+// A portal that drops the request does so at once where it refuses to ask
+// (another access dialog is showing), or once its access dialog timed out.
+constexpr auto kRefusedAtOnce = std::chrono::seconds(15);
 // The portal's own dialog waits for the user, who may take his time.
 constexpr auto kChoiceTime = std::chrono::minutes(10);
 
@@ -78,6 +88,27 @@ bool UriOf(DBusMessageIter* dict, std::string* uri) {
     return false;
 }
 
+// Whether the portal still holds the request at `path`: one that gives up
+// without an answer (its access dialog refused or timed out) drops it and
+// says nothing more.
+bool RequestHeld(DBusConnection* bus, const std::string& path) {
+    Message call(dbus_message_new_method_call(kPortal, path.c_str(),
+                                              "org.freedesktop.DBus.Introspectable", "Introspect"));
+    if (!call) return true;
+    DBusError error;
+    dbus_error_init(&error);
+    Message reply(dbus_connection_send_with_reply_and_block(bus, call.get(), 5000, &error));
+    const bool unknown =
+        dbus_error_is_set(&error) && (dbus_error_has_name(&error, DBUS_ERROR_UNKNOWN_OBJECT) ||
+                                      dbus_error_has_name(&error, DBUS_ERROR_UNKNOWN_METHOD));
+    dbus_error_free(&error);
+    if (!reply) return !unknown;
+    const char* xml = nullptr;
+    if (!dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_STRING, &xml, DBUS_TYPE_INVALID))
+        return true;
+    return std::strstr(xml, kRequest) != nullptr;
+}
+
 void AppendOption(DBusMessageIter* dict, const char* key, int type, const void* value) {
     DBusMessageIter entry, variant;
     const char signature[2] = {char(type), 0};
@@ -87,6 +118,29 @@ void AppendOption(DBusMessageIter* dict, const char* key, int type, const void* 
     dbus_message_iter_append_basic(&variant, type, value);
     dbus_message_iter_close_container(&entry, &variant);
     dbus_message_iter_close_container(dict, &entry);
+}
+
+// A PNG from an open file: rows top first, 0x00RRGGBB.
+bool ReadPng(std::FILE* file, RgbPicture* out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_stdio(&image, file)) return false;
+    // Blue, green, red and alpha bytes: a little-endian 0xAARRGGBB.
+    image.format = PNG_FORMAT_BGRA;
+    if (image.width == 0 || image.height == 0 || image.width > 32767 || image.height > 32767) {
+        png_image_free(&image);
+        return false;
+    }
+    out->width = std::int32_t(image.width), out->height = std::int32_t(image.height);
+    out->pels.assign(std::size_t(image.width) * image.height, 0);
+    if (!png_image_finish_read(&image, nullptr, out->pels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    for (std::uint32_t& p : out->pels)
+        p &= 0xFFFFFF;
+    return true;
 }
 
 } // namespace
@@ -120,6 +174,17 @@ bool PortalThere() {
     }
     Close(bus);
     return there;
+}
+
+bool PortalDrawsPointer() {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    std::string list = desktops ? desktops : "";
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t end = std::min(list.find(':', at), list.size());
+        if (strncasecmp(list.c_str() + at, "KDE", end - at) == 0 && end - at == 3) return true;
+        at = end + 1;
+    }
+    return false;
 }
 
 PortalAnswer PortalScreenshot(bool interactive, std::string* uri, std::string* why) {
@@ -172,13 +237,14 @@ PortalAnswer PortalScreenshot(bool interactive, std::string* uri, std::string* w
         return PortalAnswer::Failed;
     }
 
-    const auto until =
-        std::chrono::steady_clock::now() + (interactive ? kChoiceTime : kAnswerTime);
+    const auto asked = std::chrono::steady_clock::now();
+    const auto until = asked + (interactive ? kChoiceTime : kAnswerTime);
+    auto looked = asked;
     bool answered = false;
     PortalAnswer answer = PortalAnswer::Failed;
     *why = "the screenshot portal did not answer";
-    while (!answered && std::chrono::steady_clock::now() < until &&
-           dbus_connection_read_write(bus.get(), 200)) {
+    // The answers that came, taken in turn until one is ours.
+    const auto take = [&] {
         while (DBusMessage* raw = dbus_connection_pop_message(bus.get())) {
             Message m(raw);
             if (dbus_message_is_signal(m.get(), "org.freedesktop.DBus", "NameOwnerChanged")) {
@@ -216,50 +282,44 @@ PortalAnswer PortalScreenshot(bool interactive, std::string* uri, std::string* w
                                      : "the screenshot portal could not take the screen";
             break;
         }
+    };
+    while (!answered && std::chrono::steady_clock::now() < until &&
+           dbus_connection_read_write(bus.get(), 200)) {
+        take();
+        const auto now = std::chrono::steady_clock::now();
+        if (answered || now - looked < std::chrono::seconds(1)) continue;
+        looked = now;
+        if (RequestHeld(bus.get(), path)) continue;
+        // An answer may have come while we looked.
+        take();
+        if (answered) break;
+        answered = true;
+        *why = interactive ? "the screenshot portal dropped the request without an answer"
+               : now - asked < kRefusedAtOnce
+                   ? "the screenshot portal refused without asking (is another access dialog "
+                     "of the desktop showing?)"
+                   : "the screenshot portal gave up: its access dialog was not answered in time";
     }
     if (answer != PortalAnswer::Failed) why->clear();
     Close(bus);
     return answer;
 }
 
-bool ReadPngFile(const std::string& uri, RgbPicture* out) {
-    constexpr char kFile[] = "file://";
-    if (uri.rfind(kFile, 0) != 0) return false;
-    // Percent escapes, as a URI may hold them.
-    const auto hex = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0'
-               : c >= 'a' && c <= 'f' ? c - 'a' + 10
-               : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                      : -1;
-    };
-    std::string path;
-    for (std::size_t i = sizeof kFile - 1; i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size() && hex(uri[i + 1]) >= 0 && hex(uri[i + 2]) >= 0) {
-            path += char(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
-            i += 2;
-        } else {
-            path += uri[i];
-        }
-    }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    // Blue, green, red and alpha bytes: a little-endian 0xAARRGGBB.
-    image.format = PNG_FORMAT_BGRA;
-    if (image.width == 0 || image.height == 0 || image.width > 32767 || image.height > 32767) {
-        png_image_free(&image);
+bool ReadPngFile(const std::string& uri, const std::string& keepDir, RgbPicture* out) {
+    const std::string path = PathOfFileUri(uri);
+    if (path.empty()) return false;
+    bool removable = false;
+    const int fd = OpenHandedFile(path, &removable);
+    if (fd < 0) return false;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
         return false;
     }
-    out->width = std::int32_t(image.width), out->height = std::int32_t(image.height);
-    out->pels.assign(std::size_t(image.width) * image.height, 0);
-    if (!png_image_finish_read(&image, nullptr, out->pels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    for (std::uint32_t& p : out->pels)
-        p &= 0xFFFFFF;
-    return true;
+    const bool read = ReadPng(file, out);
+    if (read && removable) RemoveHandedFile(fd, path, keepDir);
+    std::fclose(file);
+    return read;
 }
 
 RgbPicture Shrunk(const RgbPicture& in, std::int32_t k) {
