@@ -7,7 +7,7 @@
 # handle token, the part it hands back saved exactly (in logical pels on a
 # scaled output); a cancelled dialog
 # saves nothing (status 1, no box in the window); a refusal, or a portal
-# that ends or drops the request without answering, tells why. A full
+# that ends without answering, tells why. A full
 # grab on the same road still asks without the dialog. The file each picture
 # was handed over in is gone once read, but kept in the output directory.
 . "$(dirname "$0")/lib/common.bash"
@@ -95,7 +95,7 @@ for h in handed:
 PY
 }
 as_user mkdir -p "$WORK/out/chosen" "$WORK/out/cancelled" "$WORK/out/refused" "$WORK/out/gone" \
-    "$WORK/out/dropped" "$WORK/out/full" "$WORK/out/window" "$WORK/out/kept"
+    "$WORK/out/full" "$WORK/out/window" "$WORK/out/kept"
 
 # The chosen part, written exactly.
 answer 0 "$P/part 1.png"
@@ -111,7 +111,6 @@ why=$(handed_gone) || fail "after the selection: $why"
 # file, and each says why.
 for c in "1 cancelled the selection was cancelled" \
     "2 refused the screenshot portal could not take the screen" \
-    "drop dropped the screenshot portal dropped the request without an answer" \
     "quit gone the screenshot portal went away before it answered"; do
     read -r code name text <<<"$c"
     answer "$code"
@@ -143,14 +142,6 @@ on_bus "$BIN/glimsnap" --grab /BMP "/PATH=$WORK/out/kept" >"$WORK/kept.log" 2>&1
     fail "--grab through the portal into its own directory: $(cat "$WORK/kept.log")"
 why=$(handed_gone kept) || fail "in the output directory: $why"
 
-# A portal that drops the request of a full grab refuses at once, and says so.
-answer drop
-status=0
-on_bus timeout 10 "$BIN/glimsnap" --grab /BMP "/PATH=$WORK/out/dropped" >"$WORK/dropped.log" 2>&1 ||
-    status=$?
-[ "$status" = 1 ] || fail "a dropped full grab ends with status $status"
-grep -qF "refused without asking" "$WORK/dropped.log" ||
-    fail "a dropped full grab says: $(cat "$WORK/dropped.log")"
 
 # The window's partial mode, asked through the binding: the part is saved; a
 # cancel writes nothing and shows no box.

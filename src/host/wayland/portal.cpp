@@ -1,5 +1,6 @@
 #include "host/wayland/portal.h"
 
+#include "host/wayland/access_watch.h"
 #include "host/wayland/portal_file.h"
 
 #include <dbus/dbus.h>
@@ -27,9 +28,6 @@ constexpr char kRequest[] = "org.freedesktop.portal.Request";
 // gives up on its dialog after 25 s, and is given longer, so that its own
 // giving up is what the user hears.
 constexpr auto kAnswerTime = std::chrono::seconds(40);
-// A portal that drops the request does so at once where it refuses to ask
-// (another access dialog is showing), or once its access dialog timed out.
-constexpr auto kRefusedAtOnce = std::chrono::seconds(15);
 // The portal's own dialog waits for the user, who may take his time.
 constexpr auto kChoiceTime = std::chrono::minutes(10);
 
@@ -86,27 +84,6 @@ bool UriOf(DBusMessageIter* dict, std::string* uri) {
         dbus_message_iter_next(&entries);
     }
     return false;
-}
-
-// Whether the portal still holds the request at `path`: one that gives up
-// without an answer (its access dialog refused or timed out) drops it and
-// says nothing more.
-bool RequestHeld(DBusConnection* bus, const std::string& path) {
-    Message call(dbus_message_new_method_call(kPortal, path.c_str(),
-                                              "org.freedesktop.DBus.Introspectable", "Introspect"));
-    if (!call) return true;
-    DBusError error;
-    dbus_error_init(&error);
-    Message reply(dbus_connection_send_with_reply_and_block(bus, call.get(), 5000, &error));
-    const bool unknown =
-        dbus_error_is_set(&error) && (dbus_error_has_name(&error, DBUS_ERROR_UNKNOWN_OBJECT) ||
-                                      dbus_error_has_name(&error, DBUS_ERROR_UNKNOWN_METHOD));
-    dbus_error_free(&error);
-    if (!reply) return !unknown;
-    const char* xml = nullptr;
-    if (!dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_STRING, &xml, DBUS_TYPE_INVALID))
-        return true;
-    return std::strstr(xml, kRequest) != nullptr;
 }
 
 void AppendOption(DBusMessageIter* dict, const char* key, int type, const void* value) {
@@ -216,6 +193,10 @@ PortalAnswer PortalScreenshot(bool interactive, std::string* uri, std::string* w
         return PortalAnswer::Failed;
     }
 
+    // Without a dialog of its own, the portal may first ask the user whether
+    // programs may take screenshots; what the desktop answers it is heard.
+    std::unique_ptr<AccessWatch> access;
+    if (!interactive) access = std::make_unique<AccessWatch>(path);
     Message call(dbus_message_new_method_call(kPortal, kPortalPath, kScreenshot, "Screenshot"));
     const char* parent = "";
     DBusMessageIter args, options;
@@ -237,9 +218,7 @@ PortalAnswer PortalScreenshot(bool interactive, std::string* uri, std::string* w
         return PortalAnswer::Failed;
     }
 
-    const auto asked = std::chrono::steady_clock::now();
-    const auto until = asked + (interactive ? kChoiceTime : kAnswerTime);
-    auto looked = asked;
+    const auto until = std::chrono::steady_clock::now() + (interactive ? kChoiceTime : kAnswerTime);
     bool answered = false;
     PortalAnswer answer = PortalAnswer::Failed;
     *why = "the screenshot portal did not answer";
@@ -286,19 +265,12 @@ PortalAnswer PortalScreenshot(bool interactive, std::string* uri, std::string* w
     while (!answered && std::chrono::steady_clock::now() < until &&
            dbus_connection_read_write(bus.get(), 200)) {
         take();
-        const auto now = std::chrono::steady_clock::now();
-        if (answered || now - looked < std::chrono::seconds(1)) continue;
-        looked = now;
-        if (RequestHeld(bus.get(), path)) continue;
-        // An answer may have come while we looked.
+        if (answered || !access) continue;
+        std::string refusal = access->Refusal();
+        if (refusal.empty()) continue;
+        // An answer may have come meanwhile.
         take();
-        if (answered) break;
-        answered = true;
-        *why = interactive ? "the screenshot portal dropped the request without an answer"
-               : now - asked < kRefusedAtOnce
-                   ? "the screenshot portal refused without asking (is another access dialog "
-                     "of the desktop showing?)"
-                   : "the screenshot portal gave up: its access dialog was not answered in time";
+        if (!answered) answered = true, *why = std::move(refusal);
     }
     if (answer != PortalAnswer::Failed) why->clear();
     Close(bus);

@@ -6,9 +6,7 @@
 # it answers is read from a file at each call:
 #   "0 <png>"  a copy of the picture, new for each call as a real portal
 #              writes one (its file: URI), "1" cancelled, "2" refused,
-#   "quit"     no answer: the portal ends, as one that crashes,
-#   "drop"     no answer: the request is dropped, as GNOME's portal does
-#              when its access dialog cannot show.
+#   "quit"     no answer: the portal ends, as one that crashes.
 # usage: stand_in_portal.py <answer file> <log file> <ready file>
 import itertools
 import json
@@ -67,16 +65,13 @@ def call(connection, sender, path, interface, method, params, invocation):
     request = connection.register_object(handle, info, None, None, None)
     with open(ANSWER) as f:
         what = f.read().strip()
-    code, results, handed = (None, {}, None) if what in ("quit", "drop") else answer_of()
+    code, results, handed = (None, {}, None) if what == "quit" else answer_of()
     with open(LOG, "a") as f:
         f.write(json.dumps({"sender": sender, "parent": parent, "options": options,
                             "handed": handed}) + "\n")
     invocation.return_value(GLib.Variant("(o)", (handle,)))
     if what == "quit":
         GLib.timeout_add(150, LOOP.quit)
-        return
-    if what == "drop":
-        connection.unregister_object(request)
         return
 
     # A moment later, as a portal answers once its dialog is done.
