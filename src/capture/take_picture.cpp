@@ -126,7 +126,7 @@ std::optional<CaptureRegionRecord> MonitorRegion(const char* which) {
 }
 
 bool TakePicture(const Settings& s, const CaptureRegionRecord* only) {
-    const host::CopyWish wish{s.MousePtr != 0, s.Partial.Is(GrabMode::Partial)};
+    const host::CopyWish wish{s.MousePtr != 0, s.Partial.Is(GrabMode::Partial), s.szOutPath};
     if (only) {
         LoadCaptureColours();
         if (!host::CopyScreenAreaToBitmap(

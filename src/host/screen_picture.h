@@ -35,6 +35,10 @@ struct CopyWish {
     // dialog) lets the user choose there as it copies, and QueryDesktopSelection
     // tells the choice.
     bool selection = false;
+    // The directory the user saves into (the current one when empty): a
+    // desktop that hands its copy over as a file removes that file once read,
+    // but never one there, which may be the user's.
+    const char* outputDir = "";
 };
 
 // A buffer that the desktop copies the whole screen into, in one transfer. A

@@ -8,7 +8,8 @@
 # scaled output); a cancelled dialog
 # saves nothing (status 1, no box in the window); a refusal, or a portal
 # that ends without answering, tells why. A full
-# grab on the same road still asks without the dialog.
+# grab on the same road still asks without the dialog. The file each picture
+# was handed over in is gone once read, but kept in the output directory.
 . "$(dirname "$0")/lib/common.bash"
 . "$(dirname "$0")/lib/sway.bash"
 
@@ -80,8 +81,21 @@ for c in calls:
         sys.exit(f"parent window {c['parent']!r}")
 PY
 }
+# handed_gone [kept]: the files the portal handed over since the last answer
+# are gone (with "kept": are all still there).
+handed_gone() {
+    /usr/bin/python3 - "$P/calls.log" "${1:-}" <<'PY'
+import json, os, sys
+handed = [c["handed"] for c in map(json.loads, filter(str.strip, open(sys.argv[1]))) if c["handed"]]
+if not handed:
+    sys.exit("the portal handed over no file")
+for h in handed:
+    if os.path.lexists(h) != (sys.argv[2] == "kept"):
+        sys.exit(f"{h} is {'gone' if sys.argv[2] else 'left'}")
+PY
+}
 as_user mkdir -p "$WORK/out/chosen" "$WORK/out/cancelled" "$WORK/out/refused" "$WORK/out/gone" \
-    "$WORK/out/full" "$WORK/out/window"
+    "$WORK/out/full" "$WORK/out/window" "$WORK/out/kept"
 
 # The chosen part, written exactly.
 answer 0 "$P/part 1.png"
@@ -91,6 +105,7 @@ why=$(calls_were true) || fail "the selection asked the portal so: $why"
 bmp="$WORK/out/chosen/GLSHOT00.BMP"
 differ=$(same_pels "$bmp" "$P/part 1.png") || fail "$differ"
 [ "$differ" = 0 ] || fail "the BMP differs from the part the portal handed back in $differ pels"
+why=$(handed_gone) || fail "after the selection: $why"
 
 # Cancelled, refused and a portal that ends without an answer: status 1, no
 # file, and each says why.
@@ -117,6 +132,16 @@ on_bus "$BIN/glimsnap" --grab /BMP "/PATH=$WORK/out/full" >"$WORK/full.log" 2>&1
 why=$(calls_were false) || fail "the full grab asked the portal so: $why"
 differ=$(same_pels "$WORK/out/full/GLSHOT00.BMP" "$P/screen.png") || fail "$differ"
 [ "$differ" = 0 ] || fail "the full grab differs from the portal's picture in $differ pels"
+why=$(handed_gone) || fail "after the full grab: $why"
+
+# A file handed over in the output directory may be the user's: kept.
+cp "$P/screen.png" "$WORK/out/kept/screen.png"
+chown $SWAY_USER:$SWAY_USER "$WORK/out/kept/screen.png"
+answer 0 "$WORK/out/kept/screen.png"
+on_bus "$BIN/glimsnap" --grab /BMP "/PATH=$WORK/out/kept" >"$WORK/kept.log" 2>&1 ||
+    fail "--grab through the portal into its own directory: $(cat "$WORK/kept.log")"
+why=$(handed_gone kept) || fail "in the output directory: $why"
+
 
 # The window's partial mode, asked through the binding: the part is saved; a
 # cancel writes nothing and shows no box.
@@ -137,6 +162,7 @@ bmp_complete "$bmp" || fail "Print through the binding wrote no BMP of the dialo
 why=$(calls_were true) || fail "the window's selection asked the portal so: $why"
 differ=$(same_pels "$bmp" "$P/part2.png") || fail "$differ"
 [ "$differ" = 0 ] || fail "the window's BMP differs from the portal's part in $differ pels"
+why=$(handed_gone) || fail "after the window's selection: $why"
 sleep 1
 answer 1
 for try in 1 2 3; do

@@ -285,7 +285,7 @@ class PortalBuffer final : public ScreenBuffer {
             // Nothing to save; the selection tells the cancel.
             png.width = w, png.height = h;
             png.pels.assign(std::size_t(w) * std::size_t(h), 0);
-        } else if (!ReadPngFile(uri, &png)) {
+        } else if (!ReadPngFile(uri, wish.outputDir ? wish.outputDir : "", &png)) {
             return Told("the screenshot portal's picture cannot be read (" + uri + ")");
         } else if (choose) {
             png = PlaceChosenPart(png, w, h, k, &region);
@@ -297,6 +297,15 @@ class PortalBuffer final : public ScreenBuffer {
                             "x" + std::to_string(png.height) + ", the screen " +
                             std::to_string(w) + "x" + std::to_string(h));
             if (n > 1) png = Shrunk(png, n);
+            if (!wish.pointer && PortalDrawsPointer()) {
+                static std::once_flag told;
+                std::call_once(told, [] {
+                    std::fprintf(stderr,
+                                 "%s: this desktop's screenshot portal draws the pointer into "
+                                 "every picture; it cannot be left out\n",
+                                 program_invocation_short_name);
+                });
+            }
         }
         width_ = w, height_ = h;
         pels_ = std::move(png.pels);

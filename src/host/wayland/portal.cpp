@@ -1,12 +1,18 @@
 #include "host/wayland/portal.h"
 
+#include "host/wayland/access_watch.h"
+#include "host/wayland/portal_file.h"
+
 #include <dbus/dbus.h>
 #include <png.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -18,8 +24,10 @@ constexpr char kPortalPath[] = "/org/freedesktop/portal/desktop";
 constexpr char kScreenshot[] = "org.freedesktop.portal.Screenshot";
 constexpr char kRequest[] = "org.freedesktop.portal.Request";
 // A portal that asks nobody answers within a fraction of a second; one that
-// asks the user is given time.
-constexpr auto kAnswerTime = std::chrono::seconds(30);
+// first asks the user whether programs may take screenshots at all (GNOME)
+// gives up on its dialog after 25 s, and is given longer, so that its own
+// giving up is what the user hears.
+constexpr auto kAnswerTime = std::chrono::seconds(40);
 // The portal's own dialog waits for the user, who may take his time.
 constexpr auto kChoiceTime = std::chrono::minutes(10);
 
@@ -89,6 +97,29 @@ void AppendOption(DBusMessageIter* dict, const char* key, int type, const void* 
     dbus_message_iter_close_container(dict, &entry);
 }
 
+// A PNG from an open file: rows top first, 0x00RRGGBB.
+bool ReadPng(std::FILE* file, RgbPicture* out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_stdio(&image, file)) return false;
+    // Blue, green, red and alpha bytes: a little-endian 0xAARRGGBB.
+    image.format = PNG_FORMAT_BGRA;
+    if (image.width == 0 || image.height == 0 || image.width > 32767 || image.height > 32767) {
+        png_image_free(&image);
+        return false;
+    }
+    out->width = std::int32_t(image.width), out->height = std::int32_t(image.height);
+    out->pels.assign(std::size_t(image.width) * image.height, 0);
+    if (!png_image_finish_read(&image, nullptr, out->pels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    for (std::uint32_t& p : out->pels)
+        p &= 0xFFFFFF;
+    return true;
+}
+
 } // namespace
 
 bool PortalThere() {
@@ -122,6 +153,17 @@ bool PortalThere() {
     return there;
 }
 
+bool PortalDrawsPointer() {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    std::string list = desktops ? desktops : "";
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t end = std::min(list.find(':', at), list.size());
+        if (strncasecmp(list.c_str() + at, "KDE", end - at) == 0 && end - at == 3) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 PortalAnswer PortalScreenshot(bool interactive, std::string* uri, std::string* why) {
     Bus bus = OpenBus(why);
     if (!bus) return PortalAnswer::Failed;
@@ -151,6 +193,10 @@ PortalAnswer PortalScreenshot(bool interactive, std::string* uri, std::string* w
         return PortalAnswer::Failed;
     }
 
+    // Without a dialog of its own, the portal may first ask the user whether
+    // programs may take screenshots; what the desktop answers it is heard.
+    std::unique_ptr<AccessWatch> access;
+    if (!interactive) access = std::make_unique<AccessWatch>(path);
     Message call(dbus_message_new_method_call(kPortal, kPortalPath, kScreenshot, "Screenshot"));
     const char* parent = "";
     DBusMessageIter args, options;
@@ -172,13 +218,12 @@ PortalAnswer PortalScreenshot(bool interactive, std::string* uri, std::string* w
         return PortalAnswer::Failed;
     }
 
-    const auto until =
-        std::chrono::steady_clock::now() + (interactive ? kChoiceTime : kAnswerTime);
+    const auto until = std::chrono::steady_clock::now() + (interactive ? kChoiceTime : kAnswerTime);
     bool answered = false;
     PortalAnswer answer = PortalAnswer::Failed;
     *why = "the screenshot portal did not answer";
-    while (!answered && std::chrono::steady_clock::now() < until &&
-           dbus_connection_read_write(bus.get(), 200)) {
+    // The answers that came, taken in turn until one is ours.
+    const auto take = [&] {
         while (DBusMessage* raw = dbus_connection_pop_message(bus.get())) {
             Message m(raw);
             if (dbus_message_is_signal(m.get(), "org.freedesktop.DBus", "NameOwnerChanged")) {
@@ -216,50 +261,37 @@ PortalAnswer PortalScreenshot(bool interactive, std::string* uri, std::string* w
                                      : "the screenshot portal could not take the screen";
             break;
         }
+    };
+    while (!answered && std::chrono::steady_clock::now() < until &&
+           dbus_connection_read_write(bus.get(), 200)) {
+        take();
+        if (answered || !access) continue;
+        std::string refusal = access->Refusal();
+        if (refusal.empty()) continue;
+        // An answer may have come meanwhile.
+        take();
+        if (!answered) answered = true, *why = std::move(refusal);
     }
     if (answer != PortalAnswer::Failed) why->clear();
     Close(bus);
     return answer;
 }
 
-bool ReadPngFile(const std::string& uri, RgbPicture* out) {
-    constexpr char kFile[] = "file://";
-    if (uri.rfind(kFile, 0) != 0) return false;
-    // Percent escapes, as a URI may hold them.
-    const auto hex = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0'
-               : c >= 'a' && c <= 'f' ? c - 'a' + 10
-               : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                      : -1;
-    };
-    std::string path;
-    for (std::size_t i = sizeof kFile - 1; i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size() && hex(uri[i + 1]) >= 0 && hex(uri[i + 2]) >= 0) {
-            path += char(hex(uri[i + 1]) * 16 + hex(uri[i + 2]));
-            i += 2;
-        } else {
-            path += uri[i];
-        }
-    }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    // Blue, green, red and alpha bytes: a little-endian 0xAARRGGBB.
-    image.format = PNG_FORMAT_BGRA;
-    if (image.width == 0 || image.height == 0 || image.width > 32767 || image.height > 32767) {
-        png_image_free(&image);
+bool ReadPngFile(const std::string& uri, const std::string& keepDir, RgbPicture* out) {
+    const std::string path = PathOfFileUri(uri);
+    if (path.empty()) return false;
+    bool removable = false;
+    const int fd = OpenHandedFile(path, &removable);
+    if (fd < 0) return false;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
         return false;
     }
-    out->width = std::int32_t(image.width), out->height = std::int32_t(image.height);
-    out->pels.assign(std::size_t(image.width) * image.height, 0);
-    if (!png_image_finish_read(&image, nullptr, out->pels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    for (std::uint32_t& p : out->pels)
-        p &= 0xFFFFFF;
-    return true;
+    const bool read = ReadPng(file, out);
+    if (read && removable) RemoveHandedFile(fd, path, keepDir);
+    std::fclose(file);
+    return read;
 }
 
 RgbPicture Shrunk(const RgbPicture& in, std::int32_t k) {

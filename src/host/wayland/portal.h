@@ -15,6 +15,10 @@ namespace host::wayland {
 // Whether the session bus has the portal (running or to be started on demand).
 bool PortalThere();
 
+// Whether the session's portal draws the pointer into every screenshot, as
+// KDE's does (the portal has no word for it).
+bool PortalDrawsPointer();
+
 enum class PortalAnswer {
     Taken,     // *uri names the picture's file
     Cancelled, // the user cancelled the portal's dialog
@@ -32,8 +36,10 @@ struct RgbPicture {
     std::vector<std::uint32_t> pels;
 };
 
-// Reads the PNG file a file: URI names; false when it is none or cannot be read.
-bool ReadPngFile(const std::string& uri, RgbPicture* out);
+// Reads the PNG file a file: URI names, then removes it where it is the
+// portal's own (RemoveHandedFile, `keepDir` the user's output directory);
+// false when it is none or cannot be read.
+bool ReadPngFile(const std::string& uri, const std::string& keepDir, RgbPicture* out);
 
 // The picture brought down k times in each direction (its size a multiple of
 // k), each pel the rounded mean of the k by k pels it covers.
