@@ -30,13 +30,14 @@ export GLIM_BOX_LOG="$WORK/boxes.log"
 : >"$GLIM_BOX_LOG"
 chmod 666 "$GLIM_BOX_LOG"
 DESKTOP_ENV=()
+built_in_defaults
 
 # as_user / exec_as_user <command...>: in the session, as its user.
 exec_as_user() {
     exec setpriv --reuid=$SWAY_USER --regid=$SWAY_USER --clear-groups \
         env -i PATH="$PATH" HOME="$WORK/home" XDG_RUNTIME_DIR="$DESK_RUN" \
-        XDG_CONFIG_HOME="$WORK/config" DBUS_SESSION_BUS_ADDRESS="$SESSION_BUS" \
-        XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=glim-desktop GLIM_BOX_LOG="$GLIM_BOX_LOG" \
+        XDG_CONFIG_HOME="$WORK/config" XDG_CONFIG_DIRS="$XDG_CONFIG_DIRS" \
+        DBUS_SESSION_BUS_ADDRESS="$SESSION_BUS" XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=glim-desktop GLIM_BOX_LOG="$GLIM_BOX_LOG" \
         LSAN_OPTIONS="${LSAN_OPTIONS:-}" "${DESKTOP_ENV[@]}" "$@"
 }
 
