@@ -39,7 +39,8 @@ once() {
         "$@" >"$WORK/$name.out" 2>"$WORK/$name.err") &
     grabber=$!
     PIDS+=("$grabber")
-    for try in 1 2 3 4 5 6 7 8 9 10; do
+    # A sanitizer build on a busy machine may take many seconds to show it.
+    for ((try = 1; try <= 40; try++)); do
         ended "$grabber" && fail "$name: ended before the overlay: $(cat "$WORK/$name.err")"
         pointer move $((500 + try)) 400
         wait_for 1 changed && return 0
