@@ -35,9 +35,10 @@ for form in BMP PNG; do
     grab_like "$WORK/out/$form/GLSHOT00.$form" "$WORK/ref/$form-before.png" "$WORK/ref/$form-after.png"
 done
 
-# The running copy, reached by --grab.
+# The running copy, reached by --grab; minimised, so that no blinking text
+# cursor of its panel tells the pictures apart.
 as_user mkdir -p "$WORK/out/window"
-(cd "$WORK" && exec_as_user "$BIN/glimsnap" /NOLOGO /NOSOUND /BMP "/PATH=$WORK/out/window" \
+(cd "$WORK" && exec_as_user "$BIN/glimsnap" /NOLOGO /NOSOUND /MIN /BMP "/PATH=$WORK/out/window" \
     >"$WORK/program.log" 2>&1) &
 GLIM=$!
 PIDS+=($GLIM)
