@@ -54,8 +54,9 @@ for form in BMP PNG; do
     grab_like "$WORK/out/$form/GLSHOT00.$form" "$WORK/ref/$form-before.png" "$WORK/ref/$form-after.png"
 done
 
-# The running copy, reached by --grab.
-(cd "$WORK" && exec_as_user "$BIN/glimsnap" /NOLOGO /NOSOUND /BMP "/PATH=$WORK/out/window" \
+# The running copy, reached by --grab; minimised, so that no blinking text
+# cursor of its panel tells the pictures apart.
+(cd "$WORK" && exec_as_user "$BIN/glimsnap" /NOLOGO /NOSOUND /MIN /BMP "/PATH=$WORK/out/window" \
     >"$WORK/program.log" 2>&1) &
 GLIM=$!
 PIDS+=($GLIM)
