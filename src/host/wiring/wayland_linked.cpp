@@ -9,10 +9,9 @@
 namespace host::wiring {
 
 const WaylandDesktop* FindWaylandDesktop(std::string*) {
-    static constexpr WaylandDesktop kLinked{wayland::OpenDesktopServices,
-                                            wayland::InstallDisplayFormat, WaylandUpdateLock,
-                                            wayland::PickOnOverlay,
-                                            wayland::ServeDataControlClipboard};
+    static constexpr WaylandDesktop kLinked{
+        wayland::OpenDesktopServices, wayland::InstallDisplayFormat, WaylandUpdateLock,
+        wayland::PickOnOverlay, wayland::ServeDataControlClipboard};
     return &kLinked;
 }
 
