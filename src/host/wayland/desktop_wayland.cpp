@@ -239,20 +239,20 @@ class OutputsBuffer final : public ScreenBuffer {
     bool filled_ = false;
 };
 
-// How many device pels make one logical pel in each direction where every
-// output has the same whole number of them; 1 otherwise.
-std::int32_t DevicePelsPerPel(const Connection& wl) {
-    std::int32_t k = 0;
+// The whole numbers of device pels per logical pel of the outputs that have
+// one (the same in each direction), each once.
+std::vector<std::int32_t> WholeScales(const Connection& wl) {
+    std::vector<std::int32_t> scales;
     for (const auto& o : wl.outputs()) {
         if (o->width <= 0 || o->height <= 0) continue;
         const bool sideways = o->transform % 2 == 1;
         const std::int32_t dw = sideways ? o->modeHeight : o->modeWidth;
         const std::int32_t dh = sideways ? o->modeWidth : o->modeHeight;
         const std::int32_t ko = dw / o->width;
-        if (ko < 1 || dw != ko * o->width || dh != ko * o->height || (k && ko != k)) return 1;
-        k = ko;
+        if (ko < 1 || dw != ko * o->width || dh != ko * o->height) continue;
+        if (std::find(scales.begin(), scales.end(), ko) == scales.end()) scales.push_back(ko);
     }
-    return k ? k : 1;
+    return scales;
 }
 
 // The screen through the screenshot portal: each Fill asks it for the whole
@@ -265,12 +265,13 @@ class PortalBuffer final : public ScreenBuffer {
     PortalBuffer(std::shared_ptr<Shared> c, bool dialog) : c_(std::move(c)), dialog_(dialog) {}
 
     bool Fill(const CopyWish& wish) override {
-        std::int32_t x0 = 0, y0 = 0, w = 0, h = 0, k = 1;
+        std::int32_t x0 = 0, y0 = 0, w = 0, h = 0;
+        std::vector<std::int32_t> scales;
         {
             std::lock_guard lock(c_->mutex);
             c_->wl->Roundtrip();
             c_->wl->Layout(&x0, &y0, &w, &h);
-            k = DevicePelsPerPel(*c_->wl);
+            scales = WholeScales(*c_->wl);
             c_->choice = DesktopSelection::None;
         }
         filled_ = false;
@@ -288,7 +289,7 @@ class PortalBuffer final : public ScreenBuffer {
         } else if (!ReadPngFile(uri, wish.outputDir ? wish.outputDir : "", &png)) {
             return Told("the screenshot portal's picture cannot be read (" + uri + ")");
         } else if (choose) {
-            png = PlaceChosenPart(png, w, h, k, &region);
+            png = PlaceChosenPart(png, w, h, scales, &region);
         } else {
             // Device pels of a scaled screen come as a whole multiple of the layout.
             const std::int32_t n = png.width / w;

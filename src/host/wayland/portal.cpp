@@ -316,15 +316,17 @@ RgbPicture Shrunk(const RgbPicture& in, std::int32_t k) {
 }
 
 RgbPicture PlaceChosenPart(const RgbPicture& part, std::int32_t width, std::int32_t height,
-                           std::int32_t k, host::Rect* region) {
+                           const std::vector<std::int32_t>& scales, host::Rect* region) {
     RgbPicture screen;
     *region = host::Rect{};
     if (width <= 0 || height <= 0) return screen;
     screen.width = width, screen.height = height;
     screen.pels.assign(std::size_t(width) * std::size_t(height), 0);
-    // A part of device pels that k does not divide is kept as it is.
+    std::int32_t k = 1;
+    for (const std::int32_t s : scales)
+        if (s > k && part.width % s == 0 && part.height % s == 0) k = s;
     RgbPicture shrunk;
-    if (k > 1 && part.width % k == 0 && part.height % k == 0) shrunk = Shrunk(part, k);
+    if (k > 1) shrunk = Shrunk(part, k);
     const RgbPicture& logical = shrunk.pels.empty() ? part : shrunk;
     const std::int32_t w = std::min(logical.width, width), h = std::min(logical.height, height);
     if (w <= 0 || h <= 0) return screen;

@@ -46,12 +46,14 @@ bool ReadPngFile(const std::string& uri, const std::string& keepDir, RgbPicture*
 RgbPicture Shrunk(const RgbPicture& in, std::int32_t k);
 
 // The part the user chose in the portal's dialog on a picture of the whole
-// screen (width by height logical pels, black elsewhere): brought down to
-// logical pels where k device pels make one and its size allows, at the
-// screen's top-left corner (the portal does not tell where the part lay) and
-// cut to the screen. *region gets the rectangle it covers in the program's
-// coordinates (lower-left origin, right and top exclusive).
+// screen (width by height logical pels, black elsewhere): brought to logical
+// pels, at the screen's top-left corner (the portal does not tell where the
+// part lay) and cut to the screen. Portals hand a part back at the largest
+// scale of the outputs it crosses, so of the outputs' whole scales the
+// largest that divides the part's size is taken as its own; without one the
+// part is kept as it is. *region gets the rectangle it covers in the
+// program's coordinates (lower-left origin, right and top exclusive).
 RgbPicture PlaceChosenPart(const RgbPicture& part, std::int32_t width, std::int32_t height,
-                           std::int32_t k, host::Rect* region);
+                           const std::vector<std::int32_t>& scales, host::Rect* region);
 
 } // namespace host::wayland

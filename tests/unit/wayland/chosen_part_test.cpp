@@ -1,6 +1,6 @@
 // The part the portal's dialog hands back, on a picture of the whole screen:
-// at the top-left corner, cut to the screen, brought to logical pels where
-// the scale divides it, black elsewhere; and the region it covers in the
+// at the top-left corner, cut to the screen, brought to logical pels by the
+// largest of the outputs' scales that divides it, black elsewhere; and the region it covers in the
 // program's coordinates.
 #include "host/wayland/portal.h"
 
@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,21 +49,30 @@ TEST(ChosenPart, LiesAtTheTopLeftCutToTheScreenAndInLogicalPelsWhereTheScaleDivi
     const struct {
         const char* name;
         RgbPicture part;
-        std::int32_t k;
+        std::vector<std::int32_t> scales; // the outputs'
         Expect expect;
     } cases[] = {
-        {"smaller than the screen", small, 1, {4, 3, 0}},
-        {"as big as the screen", Pattern(kW, kH, 0x20), 1, {kW, kH, 0}},
-        {"wider and taller than the screen", Pattern(kW + 3, kH + 2, 0x30), 1, {kW, kH, 0}},
-        {"in device pels of scale 2", Scaled(small, 2), 2, {4, 3, 1}},
-        {"in device pels of scale 3", Scaled(small, 3), 3, {4, 3, 1}},
+        {"smaller than the screen", small, {1}, {4, 3, 0}},
+        {"as big as the screen", Pattern(kW, kH, 0x20), {1}, {kW, kH, 0}},
+        {"wider and taller than the screen", Pattern(kW + 3, kH + 2, 0x30), {1}, {kW, kH, 0}},
+        {"in device pels of scale 2", Scaled(small, 2), {2}, {4, 3, 1}},
+        {"in device pels of scale 3", Scaled(small, 3), {3}, {4, 3, 1}},
         // 5 by 3 cannot be halved: the device pels are kept.
-        {"of a size the scale does not divide", Pattern(5, 3, 0x40), 2, {5, 3, 0}},
+        {"of a size the scale does not divide", Pattern(5, 3, 0x40), {2}, {5, 3, 0}},
+        {"no whole scale known", Pattern(6, 4, 0x48), {}, {6, 4, 0}},
+        // Outputs of scales 1 and 2: a part across both comes at scale 2,
+        // wider than the screen in device pels.
+        {"across scales 1 and 2", Scaled(Pattern(8, 3, 0x50), 2), {1, 2}, {8, 3, 1}},
+        {"across scales 2 and 1", Scaled(small, 2), {2, 1}, {4, 3, 1}},
+        {"of a size only scale 1 divides", Pattern(5, 3, 0x58), {2, 1}, {5, 3, 0}},
+        {"one pel wide across scales 1 and 2", Scaled(Pattern(1, 3, 0x60), 2), {1, 2}, {1, 3, 1}},
+        {"of a size scale 3 divides, 2 not", Scaled(Pattern(3, 1, 0x68), 3), {1, 2, 3}, {3, 1, 1}},
+        {"of a size scales 2 and 3 divide", Scaled(Pattern(2, 2, 0x70), 3), {3, 2}, {2, 2, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         host::Rect region{-1, -1, -1, -1};
-        const RgbPicture screen = PlaceChosenPart(c.part, kW, kH, c.k, &region);
+        const RgbPicture screen = PlaceChosenPart(c.part, kW, kH, c.scales, &region);
         ASSERT_EQ(screen.width, kW);
         ASSERT_EQ(screen.height, kH);
         ASSERT_EQ(screen.pels.size(), std::size_t(kW * kH));
@@ -81,9 +91,9 @@ TEST(ChosenPart, LiesAtTheTopLeftCutToTheScreenAndInLogicalPelsWhereTheScaleDivi
                 ASSERT_EQ(got >> 16, std::uint32_t(x + 1)) << x << "," << y;
                 ASSERT_EQ(got >> 8 & 0xFF, std::uint32_t(y + 1)) << x << "," << y;
                 const std::uint32_t mark =
-                    c.k == 1 || c.expect.blueRaisedBy == 0
+                    c.expect.blueRaisedBy == 0
                         ? c.part.pels[std::size_t(y * c.part.width + x)] & 0xFF
-                        : (small.pels[0] & 0xFF) + c.expect.blueRaisedBy;
+                        : (c.part.pels[0] & 0xFF) + c.expect.blueRaisedBy;
                 ASSERT_EQ(got & 0xFF, mark) << x << "," << y;
             }
     }
@@ -101,7 +111,7 @@ TEST(ChosenPart, NoScreenOrAnEmptyPartCoversNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         host::Rect region{1, 1, 2, 2};
-        const RgbPicture screen = PlaceChosenPart(c.part, c.w, c.h, 1, &region);
+        const RgbPicture screen = PlaceChosenPart(c.part, c.w, c.h, {1}, &region);
         EXPECT_EQ(region.right - region.left, 0);
         EXPECT_EQ(region.top - region.bottom, 0);
         EXPECT_EQ(screen.pels.size(), std::size_t(c.w * c.h));
