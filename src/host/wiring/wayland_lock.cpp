@@ -1,16 +1,17 @@
 #include "host/wiring/wayland_lock.h"
 
 #include "host/wayland/overlay_lock.h"
+#include "host/wiring/drawing_lock.h"
 #include "host/x11/keys.h"
 
 namespace host::wiring {
 namespace {
 
-class WaylandLockedScreen final : public LockedScreen {
+class WaylandLockedScreen final : public DrawingLock<wayland::OverlayLock> {
   public:
     WaylandLockedScreen(std::unique_ptr<wayland::OverlayLock> lock, const WatchFunction& watch,
                         PostFunction post)
-        : lock_(std::move(lock)), post_(post) {
+        : DrawingLock(std::move(lock)), post_(post) {
         watch_ = watch(lock_->Fd(), [this] {
             lock_->Drain([this](const InputEvent& event) { DeliverInputEvent(event, post_); },
                          [this](std::uint32_t keysym, bool down) {
@@ -25,18 +26,8 @@ class WaylandLockedScreen final : public LockedScreen {
         watch_.reset();
         lock_.reset();
     }
-    void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) override {
-        lock_->Fill(rects, colour, mix);
-    }
-    void Text(Point at, const std::string& text, Rgb colour, Mix mix) override {
-        lock_->Text(at, text, colour, mix);
-    }
-    Rect TextBox(Point at, const std::string& text) override { return lock_->TextBox(at, text); }
-    void Restore(const std::vector<Rect>& rects) override { lock_->Restore(rects); }
-    void Show(const std::vector<Rect>& rects) override { lock_->Show(rects); }
 
   private:
-    std::unique_ptr<wayland::OverlayLock> lock_;
     PostFunction post_;
     std::unique_ptr<FdWatch> watch_;
 };

@@ -1,16 +1,17 @@
 #include "host/wiring/x11_lock.h"
 
 #include "host/desktop.h"
+#include "host/wiring/drawing_lock.h"
 #include "host/x11/screen_lock.h"
 
 namespace host::wiring {
 namespace {
 
-class X11LockedScreen final : public LockedScreen {
+class X11LockedScreen final : public DrawingLock<x11::ScreenLock> {
   public:
     X11LockedScreen(std::unique_ptr<x11::ScreenLock> lock, const WatchFunction& watch,
                     PostFunction post, std::function<void(bool)> held)
-        : lock_(std::move(lock)), post_(post), held_(std::move(held)) {
+        : DrawingLock(std::move(lock)), post_(post), held_(std::move(held)) {
         if (held_) held_(true);
         watch_ = watch(lock_->Fd(), [this] {
             lock_->Drain([this](const InputEvent& event) { DeliverInputEvent(event, post_); },
@@ -24,18 +25,8 @@ class X11LockedScreen final : public LockedScreen {
         lock_.reset();
         if (held_) held_(false);
     }
-    void Fill(const std::vector<Rect>& rects, Rgb colour, Mix mix) override {
-        lock_->Fill(rects, colour, mix);
-    }
-    void Text(Point at, const std::string& text, Rgb colour, Mix mix) override {
-        lock_->Text(at, text, colour, mix);
-    }
-    Rect TextBox(Point at, const std::string& text) override { return lock_->TextBox(at, text); }
-    void Restore(const std::vector<Rect>& rects) override { lock_->Restore(rects); }
-    void Show(const std::vector<Rect>& rects) override { lock_->Show(rects); }
 
   private:
-    std::unique_ptr<x11::ScreenLock> lock_;
     PostFunction post_;
     std::function<void(bool)> held_;
     std::unique_ptr<FdWatch> watch_;
