@@ -54,22 +54,7 @@ for form in BMP PNG; do
     grab_like "$WORK/out/$form/GLSHOT00.$form" "$WORK/ref/$form-before.png" "$WORK/ref/$form-after.png"
 done
 
-# The running copy, reached by --grab; minimised, so that no blinking text
-# cursor of its panel tells the pictures apart.
-(cd "$WORK" && exec_as_user "$BIN/glimsnap" /NOLOGO /NOSOUND /MIN /BMP "/PATH=$WORK/out/window" \
-    >"$WORK/program.log" 2>&1) &
-GLIM=$!
-PIDS+=($GLIM)
-sleep 4
-ended "$GLIM" && fail "glimsnap did not keep running: $(cat "$WORK/program.log")"
-still_reference "$WORK/ref/window-before.png" "${SHELL_PICTURE[@]}"
-session_grab delegated
-[ "$GRAB_STATUS" = 0 ] || fail "--grab to the running copy ends with $GRAB_STATUS: $(cat "$WORK/delegated.log")"
-wait_for 20 bmp_complete "$WORK/out/window/GLSHOT00.BMP" || fail "the running copy wrote no BMP"
-still_reference "$WORK/ref/window-after.png" "${SHELL_PICTURE[@]}"
-grab_like "$WORK/out/window/GLSHOT00.BMP" "$WORK/ref/window-before.png" "$WORK/ref/window-after.png"
-kill "$GLIM"
-wait "$GLIM" 2>/dev/null || true
+running_copy_grab "${SHELL_PICTURE[@]}"
 
 # The portal's screenshot dialog for a selection: the grab waits for it
 # (its keys cannot be typed to it here: the remote desktop's keyboard does

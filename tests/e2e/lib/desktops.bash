@@ -108,3 +108,26 @@ session_grab() {
     (cd "$WORK" && exec_as_user "$BIN/glimsnap" --grab "$@" >"$WORK/$name.log" 2>&1) ||
         GRAB_STATUS=$?
 }
+
+# running_copy_grab <reference command...>: a running copy reached by --grab
+# writes the screen as the desktop's own picture shows it just before or
+# just after. Minimised, so that no blinking text cursor of its panel tells
+# the pictures apart.
+running_copy_grab() {
+    as_user mkdir -p "$WORK/out/window"
+    (cd "$WORK" && exec_as_user "$BIN/glimsnap" /NOLOGO /NOSOUND /MIN /BMP "/PATH=$WORK/out/window" \
+        >"$WORK/program.log" 2>&1) &
+    GLIM=$!
+    PIDS+=($GLIM)
+    sleep 4
+    ended "$GLIM" && fail "glimsnap did not keep running: $(cat "$WORK/program.log")"
+    still_reference "$WORK/ref/window-before.png" "$@"
+    session_grab delegated
+    [ "$GRAB_STATUS" = 0 ] ||
+        fail "--grab to the running copy ends with $GRAB_STATUS: $(cat "$WORK/delegated.log")"
+    wait_for 20 bmp_complete "$WORK/out/window/GLSHOT00.BMP" || fail "the running copy wrote no BMP"
+    still_reference "$WORK/ref/window-after.png" "$@"
+    grab_like "$WORK/out/window/GLSHOT00.BMP" "$WORK/ref/window-before.png" "$WORK/ref/window-after.png"
+    kill "$GLIM"
+    wait "$GLIM" 2>/dev/null || true
+}
