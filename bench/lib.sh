@@ -166,10 +166,10 @@ desktop_picture() {
         \( -size 1920x40 xc:'#2e2e2e' \) -geometry +0+1040 -composite "$1"
 }
 
-ratio() { awk -v a="$1" -v b="$2" -v f="${3:-%.1f}" 'BEGIN { printf f "x", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" -v f="${3:-%.1f}" 'BEGIN { if (b == 0) printf "-"; else printf f "x", a / b }'; }
 verdict() { # a, b, "at least" or "at most", target: whether a / b meets it
     awk -v a="$1" -v b="$2" -v w="$3" -v t="$4" 'BEGIN {
-        ok = w == "at least" ? a / b >= t : a / b <= t
+        ok = b != 0 && (w == "at least" ? a / b >= t : a / b <= t)
         printf "target %s %sx: %s", w, t, ok ? "met" : "MISSED" }'
 }
 
