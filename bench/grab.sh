@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Times a grab on one private 1920 x 1080 x 24 Xvfb with a plasma picture as
-# its root background, median of N each:
+# its root background, median of N each, ours and the peers taking turns run
+# by run (A B C A B C ...), so that a machine busy for a while weighs on all alike:
 #   glimsnap, already running: from the Print Screen press (as the server hands
 #   it to the clients watching it) to the complete BMP file taking its name
-#   (the rename that puts it in place, seen by inotify),
-#   against whole processes writing the same screen: maim (BMP),
-#   ImageMagick's import (BMP), scrot (PNG);
-#   glimsnap --grab /BMP as a whole process, against the same three;
+#   (the rename that puts it in place, seen by inotify); each press followed
+#   by one of the resident floor (glim_grab_floor: one XShmGetImage and one
+#   write, on F12) and one run of each of maim -f bmp, import (BMP) and
+#   scrot x.bmp; and the CPU time per grab of the program and of the floor
+#   over the presses (/proc/PID/stat);
+#   glimsnap --grab /BMP as a whole process, by turns with the same three;
 #   glimsnap --grab --monitor=2 /BMP of the right half, split off as a monitor
-#   of its own, against maim -g (BMP) and scrot -M (PNG) of that monitor;
+#   of its own, by turns with maim -g (BMP) and scrot -M (BMP) of that monitor;
 #   glimsnap --grab --stdout (PNG, into a file through the shell's
-#   redirection) against maim (PNG) and scrot (PNG);
+#   redirection) by turns with maim, import and scrot writing PNG;
 #   the screen copy alone (glim_bench_grab): host::CopyScreenToBitmap against
 #   one bare XShmGetImage of the root.
 # With a second build (a third argument, or GLIM_BENCH_BASELINE; configured
@@ -33,7 +36,7 @@ if [ -n "$base" ]; then
         rev-parse --short HEAD 2>/dev/null) && base_name="build of $base_name" || base_name=$base
 fi
 [ "$n" -ge 1 ] && [ "$n" -le 90 ] || { echo "N is 1 to 90 (the file number has two digits)" >&2; exit 2; }
-for f in bin/glimsnap bench/glim_bench_grab bench/glim_grab_keystamp; do
+for f in bin/glimsnap bench/glim_bench_grab bench/glim_grab_keystamp bench/glim_grab_floor; do
     [ -x "$build/$f" ] || { echo "no $build/$f: build with -DGLIM_BENCH=ON" >&2; exit 2; }
 done
 for t in Xvfb xdpyinfo xdotool xrandr inotifywait maim import scrot display convert; do
