@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times our writers against the netpbm tools a user would reach for instead,
-# on the same 1920 x 1080 picture in the same run, best of five each:
+# on the same 1920 x 1080 picture in the same run, taking turns, best of five each:
 #   BMP         ppmtobmp
 #   PostScript  pnmtops -rle
 #   page seg.   ppmtopgm | pamscale 2 | pamditherbw -cluster4
@@ -17,26 +17,31 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/glim-compare.XXXXXX") # TMPDIR=/dev/shm leaves the disk out
 trap 'rm -rf "$work"' EXIT
 
-best_of_five() { # command... ; prints the shortest wall time in seconds
-    local best="" t s
-    for _ in 1 2 3 4 5; do
-        s=$(date +%s%N)
-        "$@" >/dev/null
-        t=$(($(date +%s%N) - s))
-        if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-    done
-    awk -v ns="$best" 'BEGIN { printf "%.6f\n", ns / 1e9 }'
+once() { # command... ; prints its wall time in seconds
+    local s
+    s=$(date +%s%N)
+    "$@" >/dev/null
+    awk -v ns="$(($(date +%s%N) - s))" 'BEGIN { printf "%.6f\n", ns / 1e9 }'
 }
+least() { sort -g | head -n1; }
 
 printf '%-28s %10s %10s %8s\n' "writer (bits)" "ours s" "theirs s" "ratio"
 for bits in 24 8; do
     "$tool" picture $bits "$work/pic.ppm"
-    ours_bmp=$("$tool" write bmp $bits "$work/ours.bmp" 5)
-    ours_ps=$("$tool" write ps $bits "$work/ours.ps" 5)
-    ours_pseg=$("$tool" write pseg $bits "$work/ours.pse" 5)
-    theirs_bmp=$(best_of_five sh -c "ppmtobmp '$work/pic.ppm' > '$work/theirs.bmp' 2>/dev/null")
-    theirs_ps=$(best_of_five sh -c "pnmtops -rle -nocenter '$work/pic.ppm' > '$work/theirs.ps' 2>/dev/null")
-    theirs_pseg=$(best_of_five sh -c "ppmtopgm '$work/pic.ppm' | pamscale 2 | pamditherbw -cluster4 > '$work/theirs.pbm' 2>/dev/null")
+    # Ours and theirs by turns, five rounds; the best of each.
+    : >"$work/times"
+    for _ in 1 2 3 4 5; do
+        echo "ours_bmp $("$tool" write bmp $bits "$work/ours.bmp" 1)"
+        echo "theirs_bmp $(once sh -c "ppmtobmp '$work/pic.ppm' > '$work/theirs.bmp' 2>/dev/null")"
+        echo "ours_ps $("$tool" write ps $bits "$work/ours.ps" 1)"
+        echo "theirs_ps $(once sh -c "pnmtops -rle -nocenter '$work/pic.ppm' > '$work/theirs.ps' 2>/dev/null")"
+        echo "ours_pseg $("$tool" write pseg $bits "$work/ours.pse" 1)"
+        echo "theirs_pseg $(once sh -c "ppmtopgm '$work/pic.ppm' | pamscale 2 | pamditherbw -cluster4 > '$work/theirs.pbm' 2>/dev/null")"
+    done >"$work/times"
+    best() { awk -v w="$1" '$1 == w { print $2 }' "$work/times" | least; }
+    ours_bmp=$(best ours_bmp) theirs_bmp=$(best theirs_bmp)
+    ours_ps=$(best ours_ps) theirs_ps=$(best theirs_ps)
+    ours_pseg=$(best ours_pseg) theirs_pseg=$(best theirs_pseg)
     for row in "SaveBMP/ppmtobmp $ours_bmp $theirs_bmp" "SavePS/pnmtops $ours_ps $theirs_ps" \
                "SavePSEG/pamditherbw $ours_pseg $theirs_pseg"; do
         set -- $row

@@ -13,6 +13,12 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 fail() { echo "$(basename "$0"): $*" >&2; exit 1; }
+# The built-in defaults (a BMP, numbered names, no clipboard) over those the
+# build tree's host file gives a first start: a system-wide host file of the
+# run's own, first among the system's directories.
+mkdir -p "$work/xdg"
+printf '[glimsnap]\nbSavePNG=0\nbSaveBMP=1\nbSaveClip=0\nbDatedNames=0\n' >"$work/xdg/glimmet-host.ini"
+export XDG_CONFIG_DIRS="$work/xdg:${XDG_CONFIG_DIRS:-/etc/xdg}"
 
 # until_ok <tenths> <command...>: until the command succeeds.
 until_ok() {
@@ -167,9 +173,94 @@ desktop_picture() {
         \( -size 1920x40 xc:'#2e2e2e' \) -geometry +0+1040 -composite "$1"
 }
 
-ratio() { awk -v a="$1" -v b="$2" -v f="${3:-%.1f}" 'BEGIN { printf f "x", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" -v f="${3:-%.1f}" 'BEGIN { if (b == 0) printf "-"; else printf f "x", a / b }'; }
 verdict() { # a, b, "at least" or "at most", target: whether a / b meets it
     awk -v a="$1" -v b="$2" -v w="$3" -v t="$4" 'BEGIN {
-        ok = w == "at least" ? a / b >= t : a / b <= t
+        ok = b != 0 && (w == "at least" ? a / b >= t : a / b <= t)
         printf "target %s %sx: %s", w, t, ok ? "met" : "MISSED" }'
+}
+
+# turns <label> <output file> <command...> [-- <label> <output file>
+# <command...>]...: n rounds, each running every command once in the order
+# given (A B C A B C ...), so that a machine busy for a while weighs on all
+# alike; {} in a command stands for its file, and an output file written as
+# ">file" takes the command's standard output (the shell's redirection, no
+# process of its own). Prints "<label> <median ms>" for each, in that order.
+turns() {
+    local specs=() one=() i s
+    while [ $# -gt 0 ]; do
+        if [ "$1" = -- ]; then specs+=("$(declare -p one)"); one=(); else one+=("$1"); fi
+        shift
+    done
+    specs+=("$(declare -p one)")
+    : >"$work/turns"
+    for ((i = 1; i <= n; i++)); do
+        for s in "${specs[@]}"; do
+            eval "$s"
+            turn "${one[@]}" >>"$work/turns"
+        done
+    done
+    for s in "${specs[@]}"; do
+        eval "$s"
+        echo "${one[0]} $(awk -v w="${one[0]}" '$1 == w { print $2 }' "$work/turns" | median)"
+    done
+}
+# turn <label> <output file> <command...>: one run, "<label> <ms>".
+turn() {
+    local label=$1 out=$2 s e
+    shift 2
+    if [ "${out#>}" != "$out" ]; then
+        out=${out#>}
+        s=$EPOCHREALTIME
+        "$@" >"$out" 2>/dev/null
+        e=$EPOCHREALTIME
+    else
+        s=$EPOCHREALTIME
+        "${@//\{\}/$out}" >/dev/null 2>&1
+        e=$EPOCHREALTIME
+    fi
+    [ -s "$out" ] || fail "$label wrote nothing"
+    mv -f "$out" "$out.kept"
+    awk -v w="$label" -v s="$s" -v e="$e" 'BEGIN { printf "%s %.3f\n", w, (e - s) * 1000 }'
+}
+# of_turns <label>: that label's median from the last turns.
+of_turns() { awk -v w="$1" '$1 == w { print $2; exit }' <<<"$2"; }
+
+# cpu_ms <pid>: the CPU time the process has used so far (all its threads,
+# user and system), in ms, from /proc/<pid>/stat; a tick's resolution.
+cpu_ms() {
+    local stat rest
+    read -r stat <"/proc/$1/stat"
+    rest=${stat##*) }
+    set -- $rest # state ppid ... utime (12th) stime (13th)
+    awk -v u="${12}" -v s="${13}" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f\n", (u + s) * 1000 / hz }'
+}
+per_grab() { awk -v a="$1" -v b="$2" -v k="$3" 'BEGIN { printf "%.3f\n", (b - a) / k }'; }
+
+# start_floor <directory>: the resident floor (glim_grab_floor) on the display,
+# writing to the directory on each F12, as $floor; its press stamps in
+# $work/floor.log.
+start_floor() {
+    "$build/bench/glim_grab_floor" "$1" F12 >"$work/floor.log" 2>"$work/floor.err" &
+    floor=$!
+    pids+=($floor)
+    until_ok 50 grep -q ready "$work/floor.log" || fail "the floor did not start: $(cat "$work/floor.err")"
+}
+# press_floor <count so far>: F12 until the count'th floor file is complete.
+press_floor() {
+    xdotool key F12
+    until_ok 100 sh -c "[ \"\$(grep -c 'RAW\$' '$work/close.log')\" -ge $1 ]" ||
+        fail "floor grab $1 wrote nothing"
+}
+# The median of press to close for the floor's files.
+floor_press_to_close() {
+    paste <(grep '^[0-9]' "$work/floor.log") <(closes RAW) |
+        awk '{ printf "%.3f\n", $2 * 1000 - $1 / 1000 }' | median
+}
+
+# The machine as the run found it: the load, the cores, those this run may use.
+machine() {
+    printf 'machine: load %s; %s cores, this run on %s (cpus %s)\n' \
+        "$(cut -d' ' -f1-3 /proc/loadavg)" "$(nproc --all)" "$(nproc)" \
+        "$(taskset -pc $$ | sed 's/.*: //')"
 }

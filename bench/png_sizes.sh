@@ -83,7 +83,8 @@ EOF
         "$(awk -v a="$t0" -v b="$t1" 'BEGIN { print (b - a) * 1000 }')" \
         "$(awk -v c="$cpu" 'BEGIN { split(c, v, " "); print (v[1] + v[2]) * 1000 }')" "$verdict" "$same"
     [ -z "${GLIM_BENCH_ROWS:-}" ] ||
-        printf 'PNG bytes (%s)\t%s\tscrot\t%s\n' "$s" "$ours" "$theirs" >>"$GLIM_BENCH_ROWS"
+        printf 'PNG bytes (%s)\t%s\tscrot\t%s\tbytes\t%s\n' "$s" "$ours" "$theirs" \
+            "$([ "$verdict" = "no larger" ] && echo "no larger: met" || echo "LARGER: MISSED")" >>"$GLIM_BENCH_ROWS"
     kill "$xvfb"
     wait "$xvfb" 2>/dev/null || true
     unset 'pids[-1]'

@@ -15,11 +15,15 @@ elif [ "${GLIM_E2E_SCOPE:-}" = session ] && [ "$(ps -o sid= -p $$ | tr -d ' ')" 
 else
     _trace=()
     [[ $- != *x* ]] || _trace=(-x)
+    # A script that hands this file arguments other than its own (a bench
+    # script's bin directory) names its own in E2E_SCRIPT_ARGS to run again with.
+    _args=("$@")
+    [ -z "${E2E_SCRIPT_ARGS+set}" ] || _args=("${E2E_SCRIPT_ARGS[@]}")
     if unshare --pid --fork --kill-child --mount-proc true 2>/dev/null; then
         GLIM_E2E_SCOPE=namespace exec unshare --pid --fork --kill-child --mount-proc \
-            bash "${_trace[@]}" "$0" "$@"
+            bash "${_trace[@]}" "$0" "${_args[@]}"
     fi
-    GLIM_E2E_SCOPE=session exec setsid -w bash "${_trace[@]}" "$0" "$@"
+    GLIM_E2E_SCOPE=session exec setsid -w bash "${_trace[@]}" "$0" "${_args[@]}"
 fi
 unset GLIM_E2E_SCOPE # a script this one runs takes a scope of its own
 
