@@ -45,13 +45,6 @@ start_display() { # [WxHxD], 1920x1080x24 unless given
     mkdir -p "$work/config" "$work/run" "$work/out" "$work/theirs"
     chmod 700 "$work/run"
     export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-    # The build tree's host file ships other outputs and names for a first
-    # start; the figures here are of the built-in ones (a BMP, numbered).
-    mkdir -p "$work/xdg"
-    printf '[glimsnap]\nbSavePNG=0\nbSaveBMP=1\nbSaveClip=0\nbDatedNames=0\n' \
-        >"$work/xdg/glimmet-host.ini"
-    [[ ${XDG_CONFIG_DIRS:-} == "$work/xdg":* ]] ||
-        export XDG_CONFIG_DIRS="$work/xdg:${XDG_CONFIG_DIRS:-/etc/xdg}"
 }
 
 # show_on_root <picture> <at least this many colours>
