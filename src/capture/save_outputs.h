@@ -51,6 +51,12 @@ class SaveFace {
     ProgressStrip strip_;
 };
 
+// A dated stem in szOutFile takes its first free suffix ("-2", "-3": one for
+// every output) into *suffix (1: the stem alone), where its time is fixed;
+// other names stay. False, told to `face`, when every suffix is taken.
+bool TakeFreeSuffix(const Settings& s, char* szOutFile, std::size_t size, SaveFace& face,
+                    int* suffix);
+
 // Writes the picture's region to each output `s` selects (settings/outputs.h), in order, while
 // bStopSaving is 0; `filesOnly` leaves the clipboard out. `szOutFile` is the base name
 // without extension, with room for one. A failed output is told and, where the

@@ -134,6 +134,14 @@ bool CopyScreenAreaToBitmap(Hps ps, const Rect& area, const CopyWish& wish) {
     return Copy(ps, &area, wish);
 }
 
+bool HoldScreen(Hps ps, bool hold) {
+    std::lock_guard lock(store::Mutex());
+    MemoryBitmap* bm = store::Selected(ps);
+    if (!bm) return false;
+    if (!bm->screen) bm->screen = OpenScreenBuffer();
+    return bm->screen && bm->screen->Hold(hold);
+}
+
 bool DrawPointerImage(Hps ps, const PointerImage& image, Point at) {
     if (image.width <= 0 || image.height <= 0 ||
         image.argb.size() != std::size_t(image.width) * std::size_t(image.height))

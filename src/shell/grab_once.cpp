@@ -4,6 +4,7 @@
 #include "capture/grab.h"
 #include "capture/progress.h"
 #include "capture/select.h"
+#include "capture/stream_save.h"
 #include "host/desktop.h"
 #include "host/end_signals.h"
 #include "host/error_text.h"
@@ -268,7 +269,11 @@ int GrabHere(bool pick, bool clipboardAsked, std::optional<host::Rect> picked = 
         choose = [&frame](const Settings&) { return FrameOnScreen(frame); };
     else if (partial)
         choose = [&locked](const Settings&) { return SelectRegionAlone(&locked); };
-    const GrabResult result = GrabAndSave(files, console, choose);
+    // The settings' region of a grab to files is written band by band, where
+    // the screen can be read so: no copy of the whole screen is kept.
+    std::optional<GrabResult> streamed;
+    if (!choose) streamed = StreamGrabAndSave(files, console);
+    const GrabResult result = streamed ? *streamed : GrabAndSave(files, console, choose);
     int status = 0;
     switch (result.stop) {
     case GrabStop::NoPicture:

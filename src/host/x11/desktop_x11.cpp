@@ -158,6 +158,7 @@ class OneCopyBuffer final : public ScreenBuffer {
 
     ~OneCopyBuffer() override {
         std::lock_guard lock(c_->mutex);
+        if (held_) XUngrabServer(c_->x->display());
         // The process ends next: the detach goes with the connection's other
         // requests, not waited for (the segment is gone once both let go).
         if (attached_) XShmDetach(c_->x->display(), &shm_);
@@ -237,7 +238,7 @@ class OneCopyBuffer final : public ScreenBuffer {
         area_ = Rect{left, height_ - bottom, right, height_ - top};
         areaLine_ = pelBytes ? (width * pelBytes + 3) / 4 * 4 : stripLine_;
         ErrorTrap trap(d);
-        XGrabServer(d);
+        if (!held_) XGrabServer(d);
         bool ok = true;
         strip_->width = int(width);
         strip_->bytes_per_line = int(fromLine);
@@ -259,9 +260,22 @@ class OneCopyBuffer final : public ScreenBuffer {
         }
         strip_->width = width_;
         strip_->bytes_per_line = int(stripLine_);
-        XUngrabServer(d);
+        if (!held_) XUngrabServer(d);
         filled_ = ok && width > 0 && bottom > top && !trap.Sync();
         return filled_;
+    }
+
+    bool Hold(bool on) override {
+        std::lock_guard lock(c_->mutex);
+        if (on == held_) return true;
+        held_ = on;
+        if (on) {
+            XGrabServer(c_->x->display());
+        } else {
+            XUngrabServer(c_->x->display());
+            XFlush(c_->x->display());
+        }
+        return true;
     }
 
     ScreenPicture Picture() const override {
@@ -292,6 +306,7 @@ class OneCopyBuffer final : public ScreenBuffer {
     XShmSegmentInfo shm_{};
     bool attached_ = false;
     bool filled_ = false;
+    bool held_ = false; // the server grabbed across fills
     std::int32_t width_ = 0, height_ = 0;
     std::size_t line_ = 0; // the longest line the memory is made for
     Rect area_;            // of the last fill, and its lines' length
