@@ -88,9 +88,8 @@ bool TakeFreeSuffix(const Settings& s, char* szOutFile, std::size_t size, SaveFa
     return true;
 }
 
-bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile,
-                  std::size_t size, bool filesOnly, SaveFace& face,
-                  std::vector<std::string>* words) {
+bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile, std::size_t size,
+                  bool filesOnly, SaveFace& face, std::vector<std::string>* words) {
     const Edition& ed = CurrentEdition();
     const OutputSet outputs(s, ed);
     const bool keepStopped = !ed.stopRemovesOutputs;
@@ -224,8 +223,8 @@ bool MoveToFreeFileNumber(Settings& s) {
 std::string AllNumbersTaken(const Settings& s) {
     const std::string stem(s.szOutName, FitLength(s.szOutName, kNameDigitsAt));
     const std::string dir = s.szOutPath[0] ? s.szOutPath : ".";
-    return "Every file number is taken: " + dir + " already holds files named " + stem +
-           "00 to " + stem + "99. Nothing was saved!";
+    return "Every file number is taken: " + dir + " already holds files named " + stem + "00 to " +
+           stem + "99. Nothing was saved!";
 }
 
 bool AnyOutput(const Settings& s) {

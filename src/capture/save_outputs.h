@@ -67,9 +67,8 @@ bool TakeFreeSuffix(const Settings& s, char* szOutFile, std::size_t size, SaveFa
 // free number or suffix, which `szOutFile` then holds. The files are told once their set is done.
 // *words gets the base name and the keyword of every output written, as the after-save command
 // takes them. True when the save is complete: every output written and bStopSaving still 0.
-bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile,
-                  std::size_t size, bool filesOnly, SaveFace& face,
-                  std::vector<std::string>* words);
+bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile, std::size_t size,
+                  bool filesOnly, SaveFace& face, std::vector<std::string>* words);
 
 // Whether `s` selects at least one output, or one file output: the one test
 // of "no output selected".

@@ -86,9 +86,8 @@ BandsRead ReadScreenBands(const Settings& s, const CaptureRegionRecord& region, 
         const std::int32_t high = order == BandOrder::Up ? std::min(low + n, h) : h - i * n;
         const std::int32_t bottom = std::min(low, h - n);
         const std::int32_t y = region.yBottom + bottom;
-        if (!host::CopyScreenAreaToBitmap(band.Ps(),
-                                          host::Rect{region.xLeft, y, region.xRight + 1, y + n},
-                                          wish))
+        if (!host::CopyScreenAreaToBitmap(
+                band.Ps(), host::Rect{region.xLeft, y, region.xRight + 1, y + n}, wish))
             return BandsRead::Unreadable;
         if (pointer)
             host::DrawPointerImage(band.Ps(), pointer->image,

@@ -52,8 +52,9 @@ struct Channel {
 bool Convert(MemoryBitmap& bm, const MemoryPs& space, const ScreenPicture& p) {
     if (p.width != bm.width || p.height != bm.height || !p.bottom) return false;
     const bool indexed = p.redMask == 0 && p.greenMask == 0 && p.blueMask == 0;
-    if (indexed ? p.bitsPerPel != 8 : (bm.bitCount != 24 || p.bitsPerPel % 8 != 0 ||
-                                         p.bitsPerPel < 8 || p.bitsPerPel > 32))
+    if (indexed
+            ? p.bitsPerPel != 8
+            : (bm.bitCount != 24 || p.bitsPerPel % 8 != 0 || p.bitsPerPel < 8 || p.bitsPerPel > 32))
         return false;
     bm.UseOwnStorage();
     const std::int32_t bytes = p.bitsPerPel / 8;

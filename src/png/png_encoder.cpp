@@ -262,8 +262,8 @@ class Job {
         : format_(f), rows_(rows), options_(o), rowBytes_(rowBytes) {}
 
     bool Plan() {
-        const std::uint32_t per = std::uint32_t(std::clamp<std::size_t>(
-            kStripBytes / (rowBytes_ + 1), 1, std::size_t(format_.height)));
+        const std::uint32_t per = std::uint32_t(
+            std::clamp<std::size_t>(kStripBytes / (rowBytes_ + 1), 1, std::size_t(format_.height)));
         const std::size_t count = (std::size_t(format_.height) + per - 1) / per;
         strips_.reset(new (std::nothrow) Strip[count]);
         if (!strips_) return false;
@@ -658,7 +658,7 @@ Status EndStopped(const Format& f, std::uint32_t done, uLong adler, ByteSink& si
     std::uint8_t ihdr[8 + 13 + 4];
     MakeHeader(cut, ihdr);
     return sink.Rewrite(sizeof kSignature, ihdr, sizeof ihdr) ? Status::Stopped
-                                                               : Status::StoppedEmpty;
+                                                              : Status::StoppedEmpty;
 }
 
 } // namespace
@@ -744,7 +744,8 @@ Status Encoder::Rows(std::uint32_t count, Progress* progress) {
         st.adler = adler32_combine(st.adler, s.adler, z_off_t(s.raw));
         // The stream's two-byte head goes with the first strip's data.
         if (i == 0) {
-            std::unique_ptr<std::uint8_t[]> first(new (std::nothrow) std::uint8_t[s.packedBytes + 2]);
+            std::unique_ptr<std::uint8_t[]> first(new (std::nothrow)
+                                                      std::uint8_t[s.packedBytes + 2]);
             if (!first) {
                 status = Status::NoMemory;
                 break;

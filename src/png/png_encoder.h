@@ -68,10 +68,10 @@ enum class Status {
                   // rows done so far, its height rewritten
     StoppedEmpty, // the same before any row was done, or with a sink that cannot
                   // rewrite: what is in the sink is no whole file
-    BadFormat,  // a size, depth or palette the format cannot hold
-    NoMemory,   // a buffer or a thread could not be had
-    ReadFailed, // the source failed
-    WriteFailed // the sink failed
+    BadFormat,    // a size, depth or palette the format cannot hold
+    NoMemory,     // a buffer or a thread could not be had
+    ReadFailed,   // the source failed
+    WriteFailed   // the sink failed
 };
 
 Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* progress = nullptr,

@@ -89,9 +89,9 @@ class Console final : public SaveEvents {
 
 // The one-shot's own words, which are no options of the table.
 struct OwnWords {
-    bool toStdout = false;        // "--stdout", or "-" as the file name
-    std::optional<GrabMode> mode; // "--select", "--window": the last one counts
-    bool pick = false;            // "--pick", when it came last of them
+    bool toStdout = false;          // "--stdout", or "-" as the file name
+    std::optional<GrabMode> mode;   // "--select", "--window": the last one counts
+    bool pick = false;              // "--pick", when it came last of them
     std::vector<std::string> files; // the words that are file names
 };
 

@@ -72,8 +72,8 @@ class RootBuffer final : public ScreenBuffer {
         image_ = XShmCreateImage(d, visual, unsigned(DefaultDepth(d, c_->x->Screen())), ZPixmap,
                                  nullptr, &shm_, width, height);
         if (!image_) return;
-        shm_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * height,
-                            IPC_CREAT | 0600);
+        shm_.shmid =
+            shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * height, IPC_CREAT | 0600);
         if (shm_.shmid >= 0) {
             void* at = shmat(shm_.shmid, nullptr, 0);
             if (at != reinterpret_cast<void*>(-1)) {
@@ -328,8 +328,8 @@ std::vector<unsigned long> Property(Display* d, Window w, Atom name, Atom type, 
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> out;
-    if (XGetWindowProperty(d, w, name, 0, count, False, type, &actualType, &format, &items,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(d, w, name, 0, count, False, type, &actualType, &format, &items, &after,
+                           &data) == Success &&
         actualType == type && format == 32 && data) {
         // Format 32 comes as longs, whatever their size.
         const auto* values = reinterpret_cast<const unsigned long*>(data);
@@ -426,7 +426,8 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
         out->hotY = image->height - 1 - image->yhot;
         out->argb.resize(std::size_t(image->width) * image->height);
         for (int y = 0; y < image->height; ++y) {
-            const unsigned long* row = image->pixels + std::size_t(image->height - 1 - y) * image->width;
+            const unsigned long* row =
+                image->pixels + std::size_t(image->height - 1 - y) * image->width;
             std::uint32_t* to = out->argb.data() + std::size_t(y) * image->width;
             for (int x = 0; x < image->width; ++x)
                 to[x] = std::uint32_t(row[x]);
