@@ -73,9 +73,23 @@ enum class Pass { Done, Failed, NameTaken };
 
 } // namespace
 
-bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile,
-                  std::size_t size, bool filesOnly, SaveFace& face,
-                  std::vector<std::string>* words) {
+bool TakeFreeSuffix(const Settings& s, char* szOutFile, std::size_t size, SaveFace& face,
+                    int* suffix) {
+    *suffix = 1;
+    if (NamingOf(s) != Naming::Dated || s.bStdout) return true;
+    const std::string stem = szOutFile;
+    const std::optional<int> free = FreeSuffix(stem, s, 1);
+    if (!free) {
+        face.Failed(AllSuffixesTaken(stem).c_str(), kAllTakenTitle, "");
+        return false;
+    }
+    *suffix = *free;
+    std::snprintf(szOutFile, size, "%s", Suffixed(stem, *free).c_str());
+    return true;
+}
+
+bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile, std::size_t size,
+                  bool filesOnly, SaveFace& face, std::vector<std::string>* words) {
     const Edition& ed = CurrentEdition();
     const OutputSet outputs(s, ed);
     const bool keepStopped = !ed.stopRemovesOutputs;
@@ -89,16 +103,8 @@ bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile
     // A dated stem takes its first free suffix here, where its time is fixed.
     const std::string stem = szOutFile;
     int suffix = 1;
-    if (dated && !s.bStdout) {
-        const std::optional<int> free = FreeSuffix(stem, s, suffix);
-        if (!free) {
-            face.Failed(AllSuffixesTaken(stem).c_str(), kAllTakenTitle, "");
-            return false;
-        }
-        suffix = *free;
-        std::snprintf(szOutFile, size, "%s", Suffixed(stem, suffix).c_str());
-        extensionAt = std::strlen(szOutFile);
-    }
+    if (!TakeFreeSuffix(s, szOutFile, size, face, &suffix)) return false;
+    extensionAt = std::strlen(szOutFile);
     Pass pass = Pass::Done;
     // Each pass that meets a taken name leaves a file there: at most one
     // pass a number or a suffix.
@@ -217,8 +223,8 @@ bool MoveToFreeFileNumber(Settings& s) {
 std::string AllNumbersTaken(const Settings& s) {
     const std::string stem(s.szOutName, FitLength(s.szOutName, kNameDigitsAt));
     const std::string dir = s.szOutPath[0] ? s.szOutPath : ".";
-    return "Every file number is taken: " + dir + " already holds files named " + stem +
-           "00 to " + stem + "99. Nothing was saved!";
+    return "Every file number is taken: " + dir + " already holds files named " + stem + "00 to " +
+           stem + "99. Nothing was saved!";
 }
 
 bool AnyOutput(const Settings& s) {

@@ -51,6 +51,12 @@ class SaveFace {
     ProgressStrip strip_;
 };
 
+// A dated stem in szOutFile takes its first free suffix ("-2", "-3": one for
+// every output) into *suffix (1: the stem alone), where its time is fixed;
+// other names stay. False, told to `face`, when every suffix is taken.
+bool TakeFreeSuffix(const Settings& s, char* szOutFile, std::size_t size, SaveFace& face,
+                    int* suffix);
+
 // Writes the picture's region to each output `s` selects (settings/outputs.h), in order, while
 // bStopSaving is 0; `filesOnly` leaves the clipboard out. `szOutFile` is the base name
 // without extension, with room for one. A failed output is told and, where the
@@ -61,9 +67,8 @@ class SaveFace {
 // free number or suffix, which `szOutFile` then holds. The files are told once their set is done.
 // *words gets the base name and the keyword of every output written, as the after-save command
 // takes them. True when the save is complete: every output written and bStopSaving still 0.
-bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile,
-                  std::size_t size, bool filesOnly, SaveFace& face,
-                  std::vector<std::string>* words);
+bool WriteOutputs(const PictureView& picture, const Settings& s, char* szOutFile, std::size_t size,
+                  bool filesOnly, SaveFace& face, std::vector<std::string>* words);
 
 // Whether `s` selects at least one output, or one file output: the one test
 // of "no output selected".

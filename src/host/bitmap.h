@@ -122,6 +122,11 @@ bool CopyScreenToBitmap(Hps ps, const CopyWish& wish = {});
 // the screen) into a bitmap of the area's size, its lower-left pel the area's.
 bool CopyScreenAreaToBitmap(Hps ps, const Rect& area, const CopyWish& wish = {});
 
+// Holds the screen still for the copies into the bitmap selected into ps, or
+// lets it go (ScreenBuffer::Hold): true when its areas can then be copied one
+// band after another, each costing no more than its own pels.
+bool HoldScreen(Hps ps, bool hold);
+
 // Draws the pointer image into the bitmap with its lower-left corner at `at`:
 // blended by its alpha at 24 bits, and at fewer bits each pel that is at least
 // half opaque as the nearest colour of the space's table. Pels outside the

@@ -52,8 +52,9 @@ struct Channel {
 bool Convert(MemoryBitmap& bm, const MemoryPs& space, const ScreenPicture& p) {
     if (p.width != bm.width || p.height != bm.height || !p.bottom) return false;
     const bool indexed = p.redMask == 0 && p.greenMask == 0 && p.blueMask == 0;
-    if (indexed ? p.bitsPerPel != 8 : (bm.bitCount != 24 || p.bitsPerPel % 8 != 0 ||
-                                         p.bitsPerPel < 8 || p.bitsPerPel > 32))
+    if (indexed
+            ? p.bitsPerPel != 8
+            : (bm.bitCount != 24 || p.bitsPerPel % 8 != 0 || p.bitsPerPel < 8 || p.bitsPerPel > 32))
         return false;
     bm.UseOwnStorage();
     const std::int32_t bytes = p.bitsPerPel / 8;
@@ -132,6 +133,14 @@ bool CopyScreenToBitmap(Hps ps, const CopyWish& wish) {
 
 bool CopyScreenAreaToBitmap(Hps ps, const Rect& area, const CopyWish& wish) {
     return Copy(ps, &area, wish);
+}
+
+bool HoldScreen(Hps ps, bool hold) {
+    std::lock_guard lock(store::Mutex());
+    MemoryBitmap* bm = store::Selected(ps);
+    if (!bm) return false;
+    if (!bm->screen) bm->screen = OpenScreenBuffer();
+    return bm->screen && bm->screen->Hold(hold);
 }
 
 bool DrawPointerImage(Hps ps, const PointerImage& image, Point at) {

@@ -58,6 +58,15 @@ class ScreenBuffer {
     }
     // The pels of the last Fill (stable until the next Fill).
     virtual ScreenPicture Picture() const = 0;
+    // Keeps the screen as it is from one fill to the next until Hold(false)
+    // (X: the server grabbed), so that areas copied one after another show
+    // one moment. False where a fill copies the whole screen whatever the
+    // area (a Wayland compositor or a portal): read a band at a time, it
+    // would be copied again for every band.
+    virtual bool Hold(bool on) {
+        (void)on;
+        return false;
+    }
 };
 
 } // namespace host

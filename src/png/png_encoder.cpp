@@ -262,8 +262,8 @@ class Job {
         : format_(f), rows_(rows), options_(o), rowBytes_(rowBytes) {}
 
     bool Plan() {
-        const std::uint32_t per = std::uint32_t(std::clamp<std::size_t>(
-            kStripBytes / (rowBytes_ + 1), 1, std::size_t(format_.height)));
+        const std::uint32_t per = std::uint32_t(
+            std::clamp<std::size_t>(kStripBytes / (rowBytes_ + 1), 1, std::size_t(format_.height)));
         const std::size_t count = (std::size_t(format_.height) + per - 1) / per;
         strips_.reset(new (std::nothrow) Strip[count]);
         if (!strips_) return false;
@@ -276,6 +276,12 @@ class Job {
     }
     std::size_t Count() const { return count_; }
     Strip& At(std::size_t i) { return strips_[i]; }
+    std::uint32_t MaxRows() const { return strips_[0].rows; }
+    // The strips the threads take next: from `from` up to `to`.
+    void Range(std::size_t from, std::size_t to) {
+        next_ = from;
+        end_ = to;
+    }
 
     // One thread's work: strips in turn until none is left or the end is asked for.
     void Work(unsigned worker, Kit& kit) {
@@ -284,7 +290,7 @@ class Job {
                         kit.filter.Allocate(rowBytes_, std::max(1, BytesPerPel()));
         for (;;) {
             const std::size_t i = next_.fetch_add(1);
-            if (i >= count_) break;
+            if (i >= end_) break;
             Strip& s = strips_[i];
             const bool done = ok && !stop_.load() && DoStrip(worker, s, i + 1 == count_, kit);
             Finish(s, done);
@@ -301,7 +307,6 @@ class Job {
     }
 
   private:
-    std::uint32_t MaxRows() const { return strips_[0].rows; }
     int BytesPerPel() const {
         // Sub, Avg and Paeth look one whole pel back; below 8 bits, one byte.
         return format_.pels == Pels::Indexed ? 1 : Channels(format_.pels);
@@ -456,7 +461,7 @@ class Job {
     const Options& options_;
     const std::size_t rowBytes_;
     std::unique_ptr<Strip[]> strips_;
-    std::size_t count_ = 0;
+    std::size_t count_ = 0, end_ = 0;
     std::atomic<std::size_t> next_{0};
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
@@ -653,7 +658,7 @@ Status EndStopped(const Format& f, std::uint32_t done, uLong adler, ByteSink& si
     std::uint8_t ihdr[8 + 13 + 4];
     MakeHeader(cut, ihdr);
     return sink.Rewrite(sizeof kSignature, ihdr, sizeof ihdr) ? Status::Stopped
-                                                               : Status::StoppedEmpty;
+                                                              : Status::StoppedEmpty;
 }
 
 } // namespace
@@ -663,62 +668,123 @@ std::size_t RowBytes(const Format& f) {
     return (std::size_t(f.width) * std::size_t(bits) + 7) / 8;
 }
 
-Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* progress,
-              const Options& options) {
+// What an encoding holds from its header to its end.
+struct Encoder::State {
+    State(const Format& f, RowSource& rows, const Options& o, std::size_t rowBytes)
+        : format(f), options(o), job(format, rows, options, rowBytes) {}
+    const Format format;
+    const Options options;
+    Job job;
+    // A picture encoded while another has the kept crew gets one of its own.
+    Crew own;
+    std::unique_lock<std::mutex> kept{gKeptCrewInUse, std::try_to_lock};
+    Crew* crew = nullptr;
+    unsigned workers = 0;
+    ByteSink* sink = nullptr;
+    std::size_t strip = 0; // the next strip to write
+    std::uint32_t given = 0, done = 0;
+    uLong adler = 1;
+    Status status = Status::Done;
+};
+
+Encoder::Encoder() = default;
+
+Encoder::~Encoder() {
+    if (state_ && state_->crew) {
+        state_->job.Stop();
+        state_->crew->Wait();
+    }
+}
+
+Status Encoder::Begin(const Format& format, RowSource& rows, ByteSink& sink,
+                      const Options& options) {
     if (!ValidFormat(format) || options.level < 0 || options.level > 9) return Status::BadFormat;
     const std::size_t rowBytes = RowBytes(format);
     // A strip's filtered bytes go to zlib in one piece, whose lengths are 32-bit.
     if (rowBytes + 1 > 0x3FFFFFFFu) return Status::BadFormat;
-    Job job(format, rows, options, rowBytes);
-    if (!job.Plan()) return Status::NoMemory;
-    // A picture encoded while another has the kept crew gets one of its own.
-    Crew own;
-    std::unique_lock kept(gKeptCrewInUse, std::try_to_lock);
-    Crew& crew = kept.owns_lock() ? KeptCrew() : own;
+    state_.reset(new (std::nothrow) State(format, rows, options, rowBytes));
+    if (!state_ || !state_->job.Plan()) return Status::NoMemory;
+    State& st = *state_;
+    Crew& crew = st.kept.owns_lock() ? KeptCrew() : st.own;
     // The workers take every strip between them; with none, nothing would.
-    const unsigned workers = crew.Reserve(Threads(options, job.Count()));
-    if (workers == 0) return Status::NoMemory;
-    if (!rows.Prepare(workers)) return Status::ReadFailed;
-    if (!WriteHeader(format, sink)) return Status::WriteFailed;
-    crew.Run(job, workers);
+    st.workers = crew.Reserve(Threads(options, st.job.Count()));
+    if (st.workers == 0) return Status::NoMemory;
+    if (!rows.Prepare(st.workers)) return Status::ReadFailed;
+    if (!WriteHeader(st.format, sink)) return Status::WriteFailed;
+    st.sink = &sink;
+    st.crew = &crew;
+    return Status::Done;
+}
 
-    Status status = Status::Done;
-    uLong adler = 1;
-    std::uint32_t done = 0;
+std::uint32_t Encoder::BandRows() const {
+    // Four strips a thread: the threads seldom wait at a band's end.
+    const std::uint32_t rows = state_->job.MaxRows() * 4 * std::max(state_->workers, 1u);
+    return std::min(rows, state_->format.height);
+}
+
+Status Encoder::Rows(std::uint32_t count, Progress* progress) {
+    State& st = *state_;
+    if (st.status != Status::Done) return st.status;
+    st.given = std::min(st.format.height, st.given + count);
+    // The strips whose rows are all given.
+    std::size_t to = st.strip;
+    while (to < st.job.Count() && st.job.At(to).first + st.job.At(to).rows <= st.given)
+        ++to;
+    if (to == st.strip) return Status::Done;
+    st.job.Range(st.strip, to);
+    st.crew->Run(st.job, st.workers);
     static constexpr std::uint8_t kZlibHead[2] = {0x78, 0x01};
-    for (std::size_t i = 0; i < job.Count() && status == Status::Done; ++i) {
-        if (!job.Wait(i)) {
+    Status& status = st.status;
+    for (std::size_t i = st.strip; i < to && status == Status::Done; ++i) {
+        if (!st.job.Wait(i)) {
             status = Status::ReadFailed;
             break;
         }
-        Strip& s = job.At(i);
-        adler = adler32_combine(adler, s.adler, z_off_t(s.raw));
+        Strip& s = st.job.At(i);
+        st.adler = adler32_combine(st.adler, s.adler, z_off_t(s.raw));
         // The stream's two-byte head goes with the first strip's data.
         if (i == 0) {
-            std::unique_ptr<std::uint8_t[]> first(new (std::nothrow) std::uint8_t[s.packedBytes + 2]);
+            std::unique_ptr<std::uint8_t[]> first(new (std::nothrow)
+                                                      std::uint8_t[s.packedBytes + 2]);
             if (!first) {
                 status = Status::NoMemory;
                 break;
             }
             std::memcpy(first.get(), kZlibHead, 2);
             std::memcpy(first.get() + 2, s.packed.get(), s.packedBytes);
-            if (!WriteChunk(sink, "IDAT", first.get(), s.packedBytes + 2))
+            if (!WriteChunk(*st.sink, "IDAT", first.get(), s.packedBytes + 2))
                 status = Status::WriteFailed;
-        } else if (!WriteChunk(sink, "IDAT", s.packed.get(), s.packedBytes)) {
+        } else if (!WriteChunk(*st.sink, "IDAT", s.packed.get(), s.packedBytes)) {
             status = Status::WriteFailed;
         }
         s.packed.reset();
-        done += s.rows;
+        st.done += s.rows;
         // A stop asked for at the last step comes too late to cut anything.
-        if (status == Status::Done && progress && progress->Step(done, format.height) &&
-            done < format.height)
+        if (status == Status::Done && progress && progress->Step(st.done, st.format.height) &&
+            st.done < st.format.height)
             status = Status::Stopped;
     }
-    if (status != Status::Done) job.Stop();
-    crew.Wait();
-    if (status == Status::Stopped) return EndStopped(format, done, adler, sink);
-    if (status != Status::Done) return status;
-    return End(adler, nullptr, 0, sink);
+    if (status != Status::Done) st.job.Stop();
+    st.crew->Wait();
+    st.strip = to;
+    return status;
+}
+
+Status Encoder::End() {
+    State& st = *state_;
+    if (st.status == Status::Done && st.done < st.format.height) st.status = Status::Stopped;
+    if (st.status == Status::Stopped) return EndStopped(st.format, st.done, st.adler, *st.sink);
+    if (st.status != Status::Done) return st.status;
+    return png::End(st.adler, nullptr, 0, *st.sink);
+}
+
+Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* progress,
+              const Options& options) {
+    Encoder encoder;
+    if (const Status begun = encoder.Begin(format, rows, sink, options); begun != Status::Done)
+        return begun;
+    encoder.Rows(format.height, progress);
+    return encoder.End();
 }
 
 } // namespace png

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace png {
 
@@ -67,13 +68,39 @@ enum class Status {
                   // rows done so far, its height rewritten
     StoppedEmpty, // the same before any row was done, or with a sink that cannot
                   // rewrite: what is in the sink is no whole file
-    BadFormat,  // a size, depth or palette the format cannot hold
-    NoMemory,   // a buffer or a thread could not be had
-    ReadFailed, // the source failed
-    WriteFailed // the sink failed
+    BadFormat,    // a size, depth or palette the format cannot hold
+    NoMemory,     // a buffer or a thread could not be had
+    ReadFailed,   // the source failed
+    WriteFailed   // the sink failed
 };
 
 Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* progress = nullptr,
               const Options& options = {});
+
+// The same as the rows come: Begin, Rows for each band of them from the top,
+// End. The file is Encode's, byte for byte, whatever the bands.
+class Encoder {
+  public:
+    Encoder();
+    ~Encoder();
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    // Writes the header; Done, or what went wrong (then nothing else is called).
+    Status Begin(const Format& format, RowSource& rows, ByteSink& sink,
+                 const Options& options = {});
+    // Rows worth handing over at once: whole strips, several for each thread.
+    std::uint32_t BandRows() const;
+    // `count` more rows can be read from the source: the strips they
+    // complete are encoded and written (a strip begins one row up, which
+    // the source must still give). Done, or why the encoding ends.
+    Status Rows(std::uint32_t count, Progress* progress);
+    // Ends the file: whole, or cut to the rows done when not all came.
+    Status End();
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 } // namespace png

@@ -4,6 +4,7 @@
 #include "capture/grab.h"
 #include "capture/progress.h"
 #include "capture/select.h"
+#include "capture/stream_save.h"
 #include "host/clipboard_server.h"
 #include "host/desktop.h"
 #include "host/end_signals.h"
@@ -89,9 +90,9 @@ class Console final : public SaveEvents {
 
 // The one-shot's own words, which are no options of the table.
 struct OwnWords {
-    bool toStdout = false;        // "--stdout", or "-" as the file name
-    std::optional<GrabMode> mode; // "--select", "--window": the last one counts
-    bool pick = false;            // "--pick", when it came last of them
+    bool toStdout = false;          // "--stdout", or "-" as the file name
+    std::optional<GrabMode> mode;   // "--select", "--window": the last one counts
+    bool pick = false;              // "--pick", when it came last of them
     std::vector<std::string> files; // the words that are file names
 };
 
@@ -282,7 +283,11 @@ int GrabHere(bool pick, bool clipboardAsked, std::optional<host::Rect> picked = 
         choose = [&frame](const Settings&) { return FrameOnScreen(frame); };
     else if (partial)
         choose = [&locked](const Settings&) { return SelectRegionAlone(&locked); };
-    const GrabResult result = GrabAndSave(files, console, choose);
+    // The settings' region of a grab to files is written band by band, where
+    // the screen can be read so: no copy of the whole screen is kept.
+    std::optional<GrabResult> streamed;
+    if (!choose) streamed = StreamGrabAndSave(files, console);
+    const GrabResult result = streamed ? *streamed : GrabAndSave(files, console, choose);
     int status = 0;
     switch (result.stop) {
     case GrabStop::NoPicture:

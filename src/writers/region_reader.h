@@ -20,6 +20,10 @@ class RegionReader {
     // the last pel are zero; at 8 and 24 bits the padding carries no meaning.
     const std::uint8_t* Row(std::int32_t y);
 
+    // Drops the rows fetched ahead: the capture's pels have changed (the
+    // next band of the screen copied into it).
+    void Forget() { held_ = 0; }
+
     std::size_t RowBytes() const { return regionBytes_; }
     // Colour that index i of a fetched row shows.
     host::Rgb Colour(std::int32_t i) const;

@@ -30,6 +30,8 @@ class SimScreenBuffer final : public ScreenBuffer {
     }
 
     ScreenPicture Picture() const override { return picture_; }
+    // The simulated screen changes only when a test changes it.
+    bool Hold(bool) override { return true; }
 
   private:
     bool FillTrueColour(const SimDisplay& d) {

@@ -72,8 +72,8 @@ class RootBuffer final : public ScreenBuffer {
         image_ = XShmCreateImage(d, visual, unsigned(DefaultDepth(d, c_->x->Screen())), ZPixmap,
                                  nullptr, &shm_, width, height);
         if (!image_) return;
-        shm_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * height,
-                            IPC_CREAT | 0600);
+        shm_.shmid =
+            shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * height, IPC_CREAT | 0600);
         if (shm_.shmid >= 0) {
             void* at = shmat(shm_.shmid, nullptr, 0);
             if (at != reinterpret_cast<void*>(-1)) {
@@ -158,6 +158,7 @@ class OneCopyBuffer final : public ScreenBuffer {
 
     ~OneCopyBuffer() override {
         std::lock_guard lock(c_->mutex);
+        if (held_) XUngrabServer(c_->x->display());
         // The process ends next: the detach goes with the connection's other
         // requests, not waited for (the segment is gone once both let go).
         if (attached_) XShmDetach(c_->x->display(), &shm_);
@@ -237,7 +238,7 @@ class OneCopyBuffer final : public ScreenBuffer {
         area_ = Rect{left, height_ - bottom, right, height_ - top};
         areaLine_ = pelBytes ? (width * pelBytes + 3) / 4 * 4 : stripLine_;
         ErrorTrap trap(d);
-        XGrabServer(d);
+        if (!held_) XGrabServer(d);
         bool ok = true;
         strip_->width = int(width);
         strip_->bytes_per_line = int(fromLine);
@@ -259,9 +260,22 @@ class OneCopyBuffer final : public ScreenBuffer {
         }
         strip_->width = width_;
         strip_->bytes_per_line = int(stripLine_);
-        XUngrabServer(d);
+        if (!held_) XUngrabServer(d);
         filled_ = ok && width > 0 && bottom > top && !trap.Sync();
         return filled_;
+    }
+
+    bool Hold(bool on) override {
+        std::lock_guard lock(c_->mutex);
+        if (on == held_) return true;
+        held_ = on;
+        if (on) {
+            XGrabServer(c_->x->display());
+        } else {
+            XUngrabServer(c_->x->display());
+            XFlush(c_->x->display());
+        }
+        return true;
     }
 
     ScreenPicture Picture() const override {
@@ -292,6 +306,7 @@ class OneCopyBuffer final : public ScreenBuffer {
     XShmSegmentInfo shm_{};
     bool attached_ = false;
     bool filled_ = false;
+    bool held_ = false; // the server grabbed across fills
     std::int32_t width_ = 0, height_ = 0;
     std::size_t line_ = 0; // the longest line the memory is made for
     Rect area_;            // of the last fill, and its lines' length
@@ -313,8 +328,8 @@ std::vector<unsigned long> Property(Display* d, Window w, Atom name, Atom type, 
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<unsigned long> out;
-    if (XGetWindowProperty(d, w, name, 0, count, False, type, &actualType, &format, &items,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(d, w, name, 0, count, False, type, &actualType, &format, &items, &after,
+                           &data) == Success &&
         actualType == type && format == 32 && data) {
         // Format 32 comes as longs, whatever their size.
         const auto* values = reinterpret_cast<const unsigned long*>(data);
@@ -411,7 +426,8 @@ std::shared_ptr<const DesktopServices> OpenDesktopServices(ScreenCopies copies) 
         out->hotY = image->height - 1 - image->yhot;
         out->argb.resize(std::size_t(image->width) * image->height);
         for (int y = 0; y < image->height; ++y) {
-            const unsigned long* row = image->pixels + std::size_t(image->height - 1 - y) * image->width;
+            const unsigned long* row =
+                image->pixels + std::size_t(image->height - 1 - y) * image->width;
             std::uint32_t* to = out->argb.data() + std::size_t(y) * image->width;
             for (int x = 0; x < image->width; ++x)
                 to[x] = std::uint32_t(row[x]);
