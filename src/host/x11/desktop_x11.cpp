@@ -14,9 +14,12 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace host::x11 {
 namespace {
@@ -157,8 +160,8 @@ class OneCopyBuffer final : public ScreenBuffer {
     explicit OneCopyBuffer(std::shared_ptr<Shared> c) : c_(std::move(c)) {}
 
     ~OneCopyBuffer() override {
+        Hold(false);
         std::lock_guard lock(c_->mutex);
-        if (held_) XUngrabServer(c_->x->display());
         // The process ends next: the detach goes with the connection's other
         // requests, not waited for (the segment is gone once both let go).
         if (attached_) XShmDetach(c_->x->display(), &shm_);
@@ -265,16 +268,26 @@ class OneCopyBuffer final : public ScreenBuffer {
         return filled_;
     }
 
+    // The screen held still across fills lets go after kMostHeld whatever
+    // happens: a save that stalls on its disk between two bands must not
+    // freeze the whole desktop with it. The bands after that may show a
+    // later moment.
     bool Hold(bool on) override {
-        std::lock_guard lock(c_->mutex);
-        if (on == held_) return true;
-        held_ = on;
-        if (on) {
-            XGrabServer(c_->x->display());
-        } else {
-            XUngrabServer(c_->x->display());
-            XFlush(c_->x->display());
+        if (!on) {
+            {
+                std::lock_guard lock(c_->mutex);
+                LetGo();
+            }
+            released_.notify_all();
+            if (watchdog_.joinable()) watchdog_.join();
+            return true;
         }
+        if (watchdog_.joinable()) Hold(false); // an earlier hold, its watchdog perhaps done
+        std::lock_guard lock(c_->mutex);
+        held_ = true;
+        XGrabServer(c_->x->display());
+        XFlush(c_->x->display());
+        watchdog_ = std::thread([this] { LetGoLater(); });
         return true;
     }
 
@@ -307,6 +320,21 @@ class OneCopyBuffer final : public ScreenBuffer {
     bool attached_ = false;
     bool filled_ = false;
     bool held_ = false; // the server grabbed across fills
+    static constexpr std::chrono::milliseconds kMostHeld{750};
+    std::thread watchdog_;
+    std::condition_variable released_;
+
+    // Under the connection's lock.
+    void LetGo() {
+        if (!held_) return;
+        held_ = false;
+        XUngrabServer(c_->x->display());
+        XFlush(c_->x->display());
+    }
+    void LetGoLater() {
+        std::unique_lock lock(c_->mutex);
+        if (!released_.wait_for(lock, kMostHeld, [this] { return !held_; })) LetGo();
+    }
     std::int32_t width_ = 0, height_ = 0;
     std::size_t line_ = 0; // the longest line the memory is made for
     Rect area_;            // of the last fill, and its lines' length

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -42,9 +45,13 @@ class ScreenBandsTest : public ::testing::Test {
                 host::sim::SetPel(x, y, std::uint32_t(x * 7919 + y * 104729) & 0xFFFFFF);
         ChooseCaptureDepth(kW, kH, 1);
         CreateCaptureBitmap();
-        dir_ = ::testing::TempDir();
+        // One of its own: the test programs run side by side.
+        std::string pattern = ::testing::TempDir() + "bands.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern + "/";
     }
     void TearDown() override {
+        std::filesystem::remove_all(dir_);
         DestroyCaptureBitmap();
         host::sim::RemoveDisplay();
         host::sim::RemoveDesktop();

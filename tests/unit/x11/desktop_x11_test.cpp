@@ -22,8 +22,11 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -137,6 +140,46 @@ TEST(ScreenCopy, EqualsXwdAtEveryDepthWithAndWithoutSharedMemory) {
             XCloseDisplay(d);
         }
     }
+}
+
+// A screen held still for a copy in bands lets go after a bound of its own:
+// a save that stalls between two bands must not freeze every other client
+// of the display with it.
+TEST(ScreenCopy, AHeldScreenLetsOtherClientsGoInTheEnd) {
+    VirtualDisplay xvfb(24);
+    Env env(xvfb.Name(), false);
+    host::SetDesktopServices(host::x11::OpenDesktopServices(host::x11::ScreenCopies::One));
+    const host::Hdc dc = host::OpenMemoryDc();
+    const host::Hps ps = host::CreateMemoryPs(dc, kWidth, kHeight);
+    host::BitmapHeader h;
+    h.width = kWidth;
+    h.height = kHeight;
+    h.bitCount = 24;
+    const host::Hbm bm = host::CreateBitmap(ps, h);
+    host::SelectBitmap(ps, bm);
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(host::HoldScreen(ps, true));
+
+    std::atomic<bool> answered{false};
+    std::thread client([&] {
+        XSync(other, False); // a round trip: the server answers once it lets go
+        answered = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(answered.load()) << "the screen was not held";
+    for (int i = 0; i < 200 && !answered.load(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(answered.load()) << "the held screen never let the other client go";
+    host::HoldScreen(ps, false); // lets it go, where the bound did not
+    client.join();
+    XCloseDisplay(other);
+
+    host::SelectBitmap(ps, host::kNoBitmap);
+    host::DeleteBitmap(bm);
+    host::DestroyPs(ps);
+    host::CloseDc(dc);
+    host::SetDesktopServices(nullptr);
 }
 
 TEST(ScreenCopy, NothingWithoutADisplay) {
