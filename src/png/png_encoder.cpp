@@ -350,7 +350,8 @@ class Job {
         // only cost codes there; photos with smooth areas pack best with
         // them. What codes alone would make of such a strip is told by its
         // bytes' entropy: far below half, matches are looked for; far above,
-        // codes alone; in between both are tried and the smaller kept.
+        // codes alone; in between a sample packed with matches tells, and
+        // only where it cannot tell are both tried and the smaller kept.
         const bool screen = 2 * screenRows >= s.rows;
         const double codes = screen ? 0 : EntropyBytes(filtered, s.raw) / double(s.raw);
         bool tryCodes = codes > kMatchesOnly, tryMatches = codes < kCodesOnly;
@@ -364,6 +365,9 @@ class Job {
         Streams::Kind matches = Streams::Matches;
         if (!tryMatches && Repeating(filtered, s.raw)) {
             matches = Streams::Near;
+            tryMatches = true;
+        }
+        if (tryCodes && tryMatches) {
             int pays = 0;
             if (!MatchesPay(kit, matches, filtered, s.raw, codes, &pays)) return false;
             tryMatches = pays > 0;
