@@ -134,4 +134,8 @@ std::vector<std::uint8_t> EncodePng(const ClipboardPicture& p) {
     return std::move(out.bytes);
 }
 
+void ReleaseEncoders() {
+    png::ReleaseKeptThreads();
+}
+
 } // namespace host

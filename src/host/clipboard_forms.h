@@ -19,4 +19,8 @@ std::vector<std::uint8_t> EncodePpm(const ClipboardPicture& picture);
 // Empty when it cannot be made.
 std::vector<std::uint8_t> EncodePng(const ClipboardPicture& picture);
 
+// For a process that makes no more forms and stays: the PNG encoder's
+// threads, kept for a next picture, go.
+void ReleaseEncoders();
+
 } // namespace host

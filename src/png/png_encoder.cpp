@@ -511,6 +511,9 @@ class Crew {
         return unsigned(std::min<std::size_t>(n, threads_.size()));
     }
 
+    // Ends the workers, between jobs.
+    void Release() { Dismiss(); }
+
     // Workers 0 to n - 1 (n from Reserve) take the job's strips.
     void Run(Job& job, unsigned n) {
         {
@@ -789,6 +792,11 @@ Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* p
         return begun;
     encoder.Rows(format.height, progress);
     return encoder.End();
+}
+
+void ReleaseKeptThreads() {
+    std::unique_lock kept(gKeptCrewInUse, std::try_to_lock);
+    if (kept.owns_lock()) KeptCrew().Release();
 }
 
 } // namespace png

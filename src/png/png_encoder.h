@@ -77,6 +77,11 @@ enum class Status {
 Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* progress = nullptr,
               const Options& options = {});
 
+// Ends the worker threads kept for the next picture, unless one is being
+// encoded: for a process that encodes no more and stays (their stacks and
+// buffers go with them). A later picture starts them again.
+void ReleaseKeptThreads();
+
 // The same as the rows come: Begin, Rows for each band of them from the top,
 // End. The file is Encode's, byte for byte, whatever the bands.
 class Encoder {

@@ -1,5 +1,6 @@
 #include "host/wayland/clipboard_server_wayland.h"
 
+#include "host/clipboard_forms.h"
 #include "host/wayland/clipboard_wayland.h"
 
 #include <poll.h>
@@ -17,7 +18,9 @@ void ServeDataControlClipboard(ClipboardPicture picture, void (*ready)(const std
               "without a window (wlr-data-control)");
         return;
     }
-    if (!clipboard->OfferEncoded(std::move(picture)) || !clipboard->Settled()) {
+    const bool offered = clipboard->OfferEncoded(std::move(picture));
+    ReleaseEncoders(); // the forms are made: the encoder's threads would only idle
+    if (!offered || !clipboard->Settled()) {
         ready("the Wayland compositor took no offer of the picture");
         return;
     }

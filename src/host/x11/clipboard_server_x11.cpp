@@ -233,6 +233,7 @@ void ServeClipboardSelection(ClipboardPicture picture, void (*ready)(const std::
     forms.push_back({XInternAtom(d, "image/png", False), std::move(png)});
     forms.push_back({XInternAtom(d, "image/bmp", False), EncodeBmp(picture)});
     picture = ClipboardPicture{}; // only the forms are kept
+    ReleaseEncoders();            // nor the encoder's threads, idle from now on
     Server server(d, std::move(forms));
     if (!server.Own()) {
         ready("the X display gave the clipboard to another program");

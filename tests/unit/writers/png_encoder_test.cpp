@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -369,6 +370,39 @@ TEST(PngEncoder, NoiseTakesMatchesOnlyWhereTheyPackSmaller) {
         EXPECT_LT(double(sink.written), row.mostOfRaw * double(picture.data.size()))
             << "kind " << int(row.kind);
     }
+}
+
+// A process that encodes no more may let the kept threads go; a picture
+// after that starts them again and comes out the same.
+TEST(PngEncoder, TheKeptThreadsGoWhenReleasedAndComeBackForAPicture) {
+    const auto threads = [] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e :
+             std::filesystem::directory_iterator("/proc/self/task"))
+            ++n;
+        return n;
+    };
+    png::Format f;
+    f.width = 1920;
+    f.height = 200;
+    f.pels = png::Pels::Bgr;
+    Picture picture(f, 9);
+    TempDir dir;
+    png::Options o;
+    o.threads = 4;
+    FileSink first(dir.Path("a.png"));
+    png::ReleaseKeptThreads();
+    ASSERT_EQ(png::Encode(f, picture, first, nullptr, o), png::Status::Done);
+    first.Close();
+    // Counted after a picture: a sanitizer's own thread may come with the first.
+    const std::size_t kept = threads();
+    png::ReleaseKeptThreads();
+    EXPECT_EQ(threads() + 4, kept) << "the four workers stayed";
+    FileSink second(dir.Path("b.png"));
+    ASSERT_EQ(png::Encode(f, picture, second, nullptr, o), png::Status::Done);
+    second.Close();
+    EXPECT_EQ(threads(), kept) << "the workers are kept for the next picture";
+    EXPECT_EQ(ReadBytes(dir.Path("a.png")), ReadBytes(dir.Path("b.png")));
 }
 
 TEST(PngEncoder, TheSamePelsGiveTheSameBytesOnAnyNumberOfThreads) {
