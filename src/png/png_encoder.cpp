@@ -1,10 +1,12 @@
 #include "png/png_encoder.h"
 
+#include "png/crew.h"
+#include "png/kit.h"
+
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -13,10 +15,8 @@
 #include <mutex>
 #include <new>
 #include <thread>
-#include <vector>
 
 #include <sched.h>
-#include <sys/resource.h>
 
 namespace png {
 
@@ -32,18 +32,8 @@ constexpr unsigned kMostThreads = 16;
 // packs much better with matches; above the other, with codes alone (noise:
 // over half). Between them both ways are tried.
 constexpr double kMatchesOnly = 0.30, kCodesOnly = 0.50;
-// What a noise-like strip's sample packed with matches is measured on, and
-// how those matches are looked for: level 1 with a short chain, where noise
-// makes every chain long, and matches of up to 16 bytes entered in the hash
-// table, as the repeats of noise are short.
+// What a noise-like strip's sample packed with matches is measured on.
 constexpr std::size_t kSampleBytes = 16 * 1024;
-constexpr int kNearGood = 4, kNearLazy = 16, kNearNice = 16, kNearChain = 16;
-// The fast way of looking for matches, for strips of screen-like rows: zlib's
-// level 1 (no lazy matching) with longer chains and matches. Flat runs and
-// repeated glyphs are found at once, so it packs them within a few per cent
-// of level 6 in less than half the time.
-constexpr int kScreenLevel = 1, kScreenGood = 8, kScreenLazy = 32, kScreenNice = 258,
-              kScreenChain = 64;
 
 int Channels(Pels pels) {
     switch (pels) {
@@ -77,175 +67,6 @@ bool WriteChunk(ByteSink& sink, const char* type, const std::uint8_t* data, std:
     return sink.Write(head, 8) && (n == 0 || sink.Write(data, n)) && sink.Write(tail, 4);
 }
 
-// A buffer that grows to the largest size asked for and is kept.
-struct Bytes {
-    std::unique_ptr<std::uint8_t[]> p;
-    std::size_t size = 0;
-    bool Ensure(std::size_t n) {
-        if (p && size >= n) return true;
-        p.reset(new (std::nothrow) std::uint8_t[n]);
-        size = p ? n : 0;
-        return bool(p);
-    }
-    std::uint8_t* get() const { return p.get(); }
-};
-
-// A row where at least half the bytes equal the one a pel to the left or the
-// one above (a desktop's flat areas, text and gradients: mostly over 60 %) is
-// screen-like. It goes unfiltered, where its runs and repeated glyphs are
-// matches of its own bytes and pack smaller than any filter's differences,
-// unless Sub or Up leaves under half as many different byte values (the steps
-// of a gradient). Sub then, which leaves a gradient's steps the same in every
-// row, so that the rows match each other; Up only where it leaves under half
-// as many values again. Other rows (photos, noise: mostly under 30 %) get the
-// one of the five filters whose bytes, read as signed, sum to the least. Each
-// loop is simple enough for the compiler to do many bytes at a time.
-class RowFilter {
-  public:
-    bool Allocate(std::size_t rowBytes, int bpp) {
-        n_ = rowBytes;
-        bpp_ = std::size_t(bpp);
-        for (Bytes& c : candidates_)
-            if (!c.Ensure(rowBytes)) return false;
-        return true;
-    }
-
-    // Filters cur against prev (all zeros above the top row) into out, which
-    // receives the filter byte and the row: RowBytes + 1 bytes. True when the
-    // row was screen-like.
-    bool Filter(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
-                std::uint8_t* out) {
-        const std::size_t n = n_, bpp = std::min(bpp_, n_);
-        std::uint8_t* __restrict sub = candidates_[0].get();
-        std::uint8_t* __restrict up = candidates_[1].get();
-        std::uint8_t* __restrict avg = candidates_[2].get();
-        std::uint8_t* __restrict paeth = candidates_[3].get();
-        // The first pel has nothing to its left.
-        for (std::size_t i = 0; i < bpp; ++i) {
-            sub[i] = cur[i];
-            up[i] = std::uint8_t(cur[i] - prev[i]);
-        }
-        for (std::size_t i = bpp; i < n; ++i)
-            sub[i] = std::uint8_t(cur[i] - cur[i - bpp]);
-        for (std::size_t i = bpp; i < n; ++i)
-            up[i] = std::uint8_t(cur[i] - prev[i]);
-        std::uint32_t left = 0, above = 0; // bytes equal to the left one, to the upper one
-        for (std::size_t i = 0; i < n; ++i) {
-            left += sub[i] == 0;
-            above += up[i] == 0;
-        }
-        left -= std::uint32_t(std::count(sub, sub + bpp, 0)); // the first pel has no left one
-        if (2 * std::size_t(std::max(left, above)) >= n) {
-            // With two values or one, no filter leaves under half as many.
-            const int none = Values(cur), bySub = none > 2 ? Values(sub) : none;
-            const int byUp = none > 2 ? Values(up) : none;
-            const int best = 2 * std::min(bySub, byUp) < none ? (bySub < 2 * byUp ? 1 : 2) : 0;
-            out[0] = std::uint8_t(best);
-            std::memcpy(out + 1, best == 0 ? cur : best == 1 ? sub : up, n);
-            return true;
-        }
-        for (std::size_t i = 0; i < bpp; ++i) {
-            avg[i] = std::uint8_t(cur[i] - (prev[i] >> 1));
-            paeth[i] = up[i];
-        }
-        for (std::size_t i = bpp; i < n; ++i)
-            avg[i] = std::uint8_t(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
-        for (std::size_t i = bpp; i < n; ++i) {
-            const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
-            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-            const int predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-            paeth[i] = std::uint8_t(cur[i] - predicted);
-        }
-        const std::uint8_t* rows[5] = {cur, sub, up, avg, paeth};
-        int best = 0;
-        std::uint32_t least = ~0u;
-        for (int k = 0; k < 5; ++k) {
-            const std::uint8_t* __restrict v = rows[k];
-            std::uint32_t sum = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                sum += std::uint32_t(std::abs(int(std::int8_t(v[i]))));
-            if (sum < least) {
-                least = sum;
-                best = k;
-            }
-        }
-        out[0] = std::uint8_t(best);
-        std::memcpy(out + 1, rows[best], n);
-        return false;
-    }
-
-  private:
-    // How many different values the row's bytes take, told by every seventh
-    // byte (which meets every channel in turn).
-    int Values(const std::uint8_t* v) const {
-        std::uint64_t seen[4] = {};
-        for (std::size_t i = 0; i < n_; i += 7)
-            seen[v[i] >> 6] |= std::uint64_t(1) << (v[i] & 63);
-        return std::popcount(seen[0]) + std::popcount(seen[1]) + std::popcount(seen[2]) +
-               std::popcount(seen[3]);
-    }
-
-    std::size_t n_ = 0, bpp_ = 0;
-    Bytes candidates_[4];
-};
-
-// One thread's deflate streams, each set up when a strip first needs it:
-// codes alone, matches at the asked level, and the fast matches of
-// screen-like strips.
-class Streams {
-  public:
-    Streams() = default;
-    ~Streams() {
-        for (int k = 0; k < kKinds; ++k)
-            if (ready_[k]) deflateEnd(&z_[k]);
-    }
-    Streams(const Streams&) = delete;
-    Streams& operator=(const Streams&) = delete;
-    // Near: the short matches of noise-like strips.
-    enum Kind { Codes, Matches, Screen, Near, kKinds };
-    // The stream of that kind at that level (the screen's has its own),
-    // reset for a new strip; null when it cannot be had.
-    z_stream* Get(Kind k, int level) {
-        if (k == Screen || k == Near) level = kScreenLevel;
-        if (ready_[k] && level_[k] != level) {
-            deflateEnd(&z_[k]);
-            ready_[k] = false;
-        }
-        if (!ready_[k]) {
-            // Codes alone gain from zlib's larger blocks; matches pack as small
-            // with half its hash table, which the threads keep.
-            const int strategy = k == Codes ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
-            const int memory = k == Codes ? 9 : 8;
-            z_[k] = z_stream{};
-            if (deflateInit2(&z_[k], level, Z_DEFLATED, -15, memory, strategy) != Z_OK)
-                return nullptr;
-            ready_[k] = true;
-            level_[k] = level;
-        } else if (deflateReset(&z_[k]) != Z_OK) {
-            return nullptr;
-        }
-        // A reset brings back the level's own figures.
-        if (k == Screen &&
-            deflateTune(&z_[k], kScreenGood, kScreenLazy, kScreenNice, kScreenChain) != Z_OK)
-            return nullptr;
-        if (k == Near && deflateTune(&z_[k], kNearGood, kNearLazy, kNearNice, kNearChain) != Z_OK)
-            return nullptr;
-        return &z_[k];
-    }
-
-  private:
-    z_stream z_[kKinds] = {};
-    bool ready_[kKinds] = {};
-    int level_[kKinds] = {};
-};
-
-// What one thread works with, kept from picture to picture.
-struct Kit {
-    RowFilter filter;
-    Bytes prev, cur, filtered, spare;
-    Streams z;
-};
-
 struct Strip {
     std::uint32_t first = 0, rows = 0;
     std::unique_ptr<std::uint8_t[]> packed; // raw deflate, ending on a byte boundary
@@ -256,7 +77,7 @@ struct Strip {
 };
 
 // What the threads share: the strips, which one is next, and an end asked for.
-class Job {
+class Job final : public CrewWork {
   public:
     Job(const Format& f, RowSource& rows, const Options& o, std::size_t rowBytes)
         : format_(f), rows_(rows), options_(o), rowBytes_(rowBytes) {}
@@ -284,7 +105,7 @@ class Job {
     }
 
     // One thread's work: strips in turn until none is left or the end is asked for.
-    void Work(unsigned worker, Kit& kit) {
+    void Work(unsigned worker, Kit& kit) override {
         const bool ok = kit.prev.Ensure(rowBytes_) && kit.cur.Ensure(rowBytes_) &&
                         kit.filtered.Ensure((rowBytes_ + 1) * MaxRows()) &&
                         kit.filter.Allocate(rowBytes_, std::max(1, BytesPerPel()));
@@ -472,117 +293,6 @@ class Job {
     std::condition_variable ready_;
 };
 
-// How a thread is scheduled: a thread takes its starter's.
-struct Scheduling {
-    int policy = 0, nice = 0;
-    bool operator==(const Scheduling&) const = default;
-    // Linux keeps both per thread; 0 names the calling one.
-    static Scheduling OfThisThread() {
-        return {sched_getscheduler(0), getpriority(PRIO_PROCESS, 0)};
-    }
-};
-
-// Worker threads kept from picture to picture, with their buffers and
-// streams: starting a dozen threads and setting them up took as long as a
-// desktop's strips. One job at a time. The threads are started by the job's
-// caller, so that they run at its priority; a caller of another one gets
-// threads of its own.
-class Crew {
-  public:
-    Crew() = default;
-    ~Crew() { Dismiss(); }
-    Crew(const Crew&) = delete;
-    Crew& operator=(const Crew&) = delete;
-
-    // Makes sure of n workers; how many there are (0: not one could be started).
-    unsigned Reserve(unsigned n) {
-        const Scheduling caller = Scheduling::OfThisThread();
-        if (!threads_.empty() && caller != scheduling_) Dismiss();
-        scheduling_ = caller;
-        std::lock_guard lock(mutex_);
-        while (threads_.size() < n) {
-            try {
-                const unsigned index = unsigned(threads_.size());
-                threads_.emplace_back([this, index, seen = generation_] { Serve(index, seen); });
-            } catch (...) {
-                break;
-            }
-        }
-        return unsigned(std::min<std::size_t>(n, threads_.size()));
-    }
-
-    // Ends the workers, between jobs.
-    void Release() { Dismiss(); }
-
-    // Workers 0 to n - 1 (n from Reserve) take the job's strips.
-    void Run(Job& job, unsigned n) {
-        {
-            std::lock_guard lock(mutex_);
-            job_ = &job;
-            asked_ = running_ = n;
-            ++generation_;
-        }
-        go_.notify_all();
-    }
-
-    // Until every worker of the job has left it.
-    void Wait() {
-        std::unique_lock lock(mutex_);
-        done_.wait(lock, [&] { return running_ == 0; });
-        job_ = nullptr;
-    }
-
-  private:
-    void Serve(unsigned index, std::uint64_t seen) {
-        Kit kit;
-        for (;;) {
-            Job* job = nullptr;
-            {
-                std::unique_lock lock(mutex_);
-                go_.wait(lock, [&] { return quit_ || generation_ != seen; });
-                if (quit_) return;
-                seen = generation_;
-                if (index >= asked_) continue;
-                job = job_;
-            }
-            job->Work(index, kit);
-            {
-                std::lock_guard lock(mutex_);
-                if (--running_ == 0) done_.notify_all();
-            }
-        }
-    }
-
-    // Ends the threads, between jobs.
-    void Dismiss() {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        go_.notify_all();
-        for (std::thread& t : threads_)
-            t.join();
-        threads_.clear();
-        quit_ = false;
-    }
-
-    std::vector<std::thread> threads_;
-    Scheduling scheduling_;
-    std::mutex mutex_;
-    std::condition_variable go_, done_;
-    Job* job_ = nullptr;
-    std::uint64_t generation_ = 0;
-    unsigned asked_ = 0, running_ = 0;
-    bool quit_ = false;
-};
-
-// The crew the program keeps, and who has it now.
-Crew& KeptCrew() {
-    static Crew crew;
-    return crew;
-}
-std::mutex gKeptCrewInUse;
-
 bool ValidFormat(const Format& f) {
     if (f.width == 0 || f.height == 0 || f.width > 0x7FFFFFFFu || f.height > 0x7FFFFFFFu)
         return false;
@@ -684,7 +394,7 @@ struct Encoder::State {
     Job job;
     // A picture encoded while another has the kept crew gets one of its own.
     Crew own;
-    std::unique_lock<std::mutex> kept{gKeptCrewInUse, std::try_to_lock};
+    std::unique_lock<std::mutex> kept{KeptCrewInUse(), std::try_to_lock};
     Crew* crew = nullptr;
     unsigned workers = 0;
     ByteSink* sink = nullptr;
@@ -795,7 +505,7 @@ Status Encode(const Format& format, RowSource& rows, ByteSink& sink, Progress* p
 }
 
 void ReleaseKeptThreads() {
-    std::unique_lock kept(gKeptCrewInUse, std::try_to_lock);
+    std::unique_lock kept(KeptCrewInUse(), std::try_to_lock);
     if (kept.owns_lock()) KeptCrew().Release();
 }
 

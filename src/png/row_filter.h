@@ -1,0 +1,127 @@
+// How each row of a picture is filtered before it is deflated, and the kept
+// buffers the filtering works in.
+#pragma once
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace png {
+
+// A buffer that grows to the largest size asked for and is kept.
+struct Bytes {
+    std::unique_ptr<std::uint8_t[]> p;
+    std::size_t size = 0;
+    bool Ensure(std::size_t n) {
+        if (p && size >= n) return true;
+        p.reset(new (std::nothrow) std::uint8_t[n]);
+        size = p ? n : 0;
+        return bool(p);
+    }
+    std::uint8_t* get() const { return p.get(); }
+};
+
+// A row where at least half the bytes equal the one a pel to the left or the
+// one above (a desktop's flat areas, text and gradients: mostly over 60 %) is
+// screen-like. It goes unfiltered, where its runs and repeated glyphs are
+// matches of its own bytes and pack smaller than any filter's differences,
+// unless Sub or Up leaves under half as many different byte values (the steps
+// of a gradient). Sub then, which leaves a gradient's steps the same in every
+// row, so that the rows match each other; Up only where it leaves under half
+// as many values again. Other rows (photos, noise: mostly under 30 %) get the
+// one of the five filters whose bytes, read as signed, sum to the least. Each
+// loop is simple enough for the compiler to do many bytes at a time.
+class RowFilter {
+  public:
+    bool Allocate(std::size_t rowBytes, int bpp) {
+        n_ = rowBytes;
+        bpp_ = std::size_t(bpp);
+        for (Bytes& c : candidates_)
+            if (!c.Ensure(rowBytes)) return false;
+        return true;
+    }
+
+    // Filters cur against prev (all zeros above the top row) into out, which
+    // receives the filter byte and the row: RowBytes + 1 bytes. True when the
+    // row was screen-like.
+    bool Filter(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
+                std::uint8_t* out) {
+        const std::size_t n = n_, bpp = std::min(bpp_, n_);
+        std::uint8_t* __restrict sub = candidates_[0].get();
+        std::uint8_t* __restrict up = candidates_[1].get();
+        std::uint8_t* __restrict avg = candidates_[2].get();
+        std::uint8_t* __restrict paeth = candidates_[3].get();
+        // The first pel has nothing to its left.
+        for (std::size_t i = 0; i < bpp; ++i) {
+            sub[i] = cur[i];
+            up[i] = std::uint8_t(cur[i] - prev[i]);
+        }
+        for (std::size_t i = bpp; i < n; ++i)
+            sub[i] = std::uint8_t(cur[i] - cur[i - bpp]);
+        for (std::size_t i = bpp; i < n; ++i)
+            up[i] = std::uint8_t(cur[i] - prev[i]);
+        std::uint32_t left = 0, above = 0; // bytes equal to the left one, to the upper one
+        for (std::size_t i = 0; i < n; ++i) {
+            left += sub[i] == 0;
+            above += up[i] == 0;
+        }
+        left -= std::uint32_t(std::count(sub, sub + bpp, 0)); // the first pel has no left one
+        if (2 * std::size_t(std::max(left, above)) >= n) {
+            // With two values or one, no filter leaves under half as many.
+            const int none = Values(cur), bySub = none > 2 ? Values(sub) : none;
+            const int byUp = none > 2 ? Values(up) : none;
+            const int best = 2 * std::min(bySub, byUp) < none ? (bySub < 2 * byUp ? 1 : 2) : 0;
+            out[0] = std::uint8_t(best);
+            std::memcpy(out + 1, best == 0 ? cur : best == 1 ? sub : up, n);
+            return true;
+        }
+        for (std::size_t i = 0; i < bpp; ++i) {
+            avg[i] = std::uint8_t(cur[i] - (prev[i] >> 1));
+            paeth[i] = up[i];
+        }
+        for (std::size_t i = bpp; i < n; ++i)
+            avg[i] = std::uint8_t(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
+        for (std::size_t i = bpp; i < n; ++i) {
+            const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
+            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+            const int predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            paeth[i] = std::uint8_t(cur[i] - predicted);
+        }
+        const std::uint8_t* rows[5] = {cur, sub, up, avg, paeth};
+        int best = 0;
+        std::uint32_t least = ~0u;
+        for (int k = 0; k < 5; ++k) {
+            const std::uint8_t* __restrict v = rows[k];
+            std::uint32_t sum = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                sum += std::uint32_t(std::abs(int(std::int8_t(v[i]))));
+            if (sum < least) {
+                least = sum;
+                best = k;
+            }
+        }
+        out[0] = std::uint8_t(best);
+        std::memcpy(out + 1, rows[best], n);
+        return false;
+    }
+
+  private:
+    // How many different values the row's bytes take, told by every seventh
+    // byte (which meets every channel in turn).
+    int Values(const std::uint8_t* v) const {
+        std::uint64_t seen[4] = {};
+        for (std::size_t i = 0; i < n_; i += 7)
+            seen[v[i] >> 6] |= std::uint64_t(1) << (v[i] & 63);
+        return std::popcount(seen[0]) + std::popcount(seen[1]) + std::popcount(seen[2]) +
+               std::popcount(seen[3]);
+    }
+
+    std::size_t n_ = 0, bpp_ = 0;
+    Bytes candidates_[4];
+};
+
+} // namespace png
