@@ -9,7 +9,8 @@
 . "$(dirname "$0")/lib/sway.bash"
 
 # check <case> <expected size> [<x,y,w,h of grim's picture>] [<option...>]:
-# one grab against grim's picture, or that rectangle of it.
+# one grab against grim's picture, or that rectangle of it, taken just
+# before or just after it (the window's text cursor blinks meanwhile).
 check() {
     local case=$1 size=$2 box=${3:-} out="$WORK/out/$1"
     shift 3 || shift $#
@@ -17,12 +18,16 @@ check() {
     reference "$WORK/$case.ppm"
     as_user "$BIN/glimsnap" --grab /BMP /NOMOUSE /NOSOUND /NONBR /FILE=SHOT "/PATH=$out" "$@" \
         >"$WORK/grab.log" 2>"$WORK/grab.err" || fail "$case: --grab failed: $(cat "$WORK/grab.err")"
+    reference "$WORK/$case-after.ppm"
     [ "$(cat "$WORK/grab.log")" = "$out/SHOT.BMP" ] || fail "$case: $(cat "$WORK/grab.log")"
     [ "$(picture_size "$out/SHOT.BMP")" = "$size" ] ||
         fail "$case: the BMP is $(picture_size "$out/SHOT.BMP"), not $size"
-    local differ
-    differ=$(same_pels "$out/SHOT.BMP" "$WORK/$case.ppm" $box) || fail "$case: $differ"
-    [ "$differ" = 0 ] || fail "$case: the BMP differs from grim's picture in $differ pels"
+    local before after
+    before=$(same_pels "$out/SHOT.BMP" "$WORK/$case.ppm" $box) || fail "$case: $before"
+    [ "$before" = 0 ] && return 0
+    after=$(same_pels "$out/SHOT.BMP" "$WORK/$case-after.ppm" $box) || fail "$case: $after"
+    [ "$after" = 0 ] ||
+        fail "$case: the BMP differs from grim's picture in $before pels (in $after from the one after)"
 }
 
 told='this desktop does not tell where the pointer is; the output with the focus is taken'
