@@ -39,7 +39,9 @@ on_bus() {
 PIDS+=($!)
 on_bus dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_RUNTIME_DIR HOME ||
     fail "the bus takes no environment"
-pointer() { as_user "$WL_CLIENT" pointer 1600 600 "$@" || fail "the virtual pointer failed: $*"; }
+# The headless seat has a pointer only while a virtual one lives: each waits
+# a moment first, so that slurp has made its pointer before the motion comes.
+pointer() { as_user "$WL_CLIENT" pointer 1600 600 wait 150 "$@" || fail "the virtual pointer failed: $*"; }
 pointer move 1590 590
 
 as_user mkdir -p "$WORK/out/full" "$WORK/out/part"

@@ -16,7 +16,10 @@ as_user swaymsg '[app_id=glimsnap] move container to workspace 2' >/dev/null
 sleep 0.3
 reference "$WORK/before.ppm"
 
-pointer() { as_user "$WL_CLIENT" pointer $W $H "$@" || fail "the virtual pointer failed: $*"; }
+# The headless seat has a pointer only while a virtual one lives: each waits
+# a moment first, so that the program has made its pointer before the motion
+# comes (a busy machine lost the first motions, and so the cross-hair).
+pointer() { as_user "$WL_CLIENT" pointer $W $H wait 150 "$@" || fail "the virtual pointer failed: $*"; }
 keys() { as_user wtype -k Shift_L "$@"; }
 # changed: grim's picture is no longer the screen before the grab.
 changed() {
