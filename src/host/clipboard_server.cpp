@@ -2,6 +2,7 @@
 
 #include "host/bitmap.h"
 #include "host/error_text.h"
+#include "host/file_calls.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -43,18 +44,6 @@ struct Header {
     std::uint32_t colours;
     std::uint64_t lines;
 };
-
-bool WriteAll(int fd, const void* data, std::size_t n) {
-    const auto* at = static_cast<const std::uint8_t*>(data);
-    while (n > 0) {
-        const ssize_t done = ::write(fd, at, n);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        at += done;
-        n -= std::size_t(done);
-    }
-    return true;
-}
 
 bool ReadAll(int fd, void* data, std::size_t n) {
     auto* at = static_cast<std::uint8_t*>(data);

@@ -53,12 +53,17 @@ std::string HomeDirectory() {
     return {};
 }
 
+std::string XdgDirectory(const char* variable, const char* underHome) {
+    const char* set = std::getenv(variable);
+    if (set && set[0] == '/') return set;
+    const std::string home = HomeDirectory();
+    return home.empty() ? home : home + underHome;
+}
+
 std::string PicturesDirectory() {
     const std::string home = HomeDirectory();
     if (home.empty()) return {};
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string dirs =
-        (config && config[0] == '/' ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+    const std::string dirs = XdgDirectory("XDG_CONFIG_HOME", "/.config") + "/user-dirs.dirs";
     // Lines of the form XDG_PICTURES_DIR="$HOME/Pictures": a path relative to
     // the home, or an absolute one.
     std::ifstream in(dirs);

@@ -28,6 +28,11 @@ bool MakeDirectories(const std::string& path);
 // entry's; empty when there is neither.
 std::string HomeDirectory();
 
+// A base directory of the XDG rules: $variable when it is an absolute path,
+// else underHome in the home ("/.config", "/.local/state"); empty without
+// either.
+std::string XdgDirectory(const char* variable, const char* underHome);
+
 // Where the desktop keeps the user's pictures: XDG_PICTURES_DIR of
 // $XDG_CONFIG_HOME/user-dirs.dirs (what xdg-user-dir reads), else ~/Pictures.
 // Empty without a home.

@@ -57,13 +57,6 @@ std::string EscapedValue(const std::string& value) {
     return out;
 }
 
-std::string ConfigHome() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return config;
-    const std::string home = HomeDirectory();
-    return home.empty() ? home : home + "/.config";
-}
-
 bool Fail(std::string* failure, const std::string& why) {
     if (failure) *failure = why;
     return false;
@@ -72,7 +65,7 @@ bool Fail(std::string* failure, const std::string& why) {
 } // namespace
 
 std::string LoginEntryPath(const char* id) {
-    const std::string config = ConfigHome();
+    const std::string config = XdgDirectory("XDG_CONFIG_HOME", "/.config");
     return config.empty() ? config : config + "/autostart/" + id + ".desktop";
 }
 

@@ -3,8 +3,6 @@
 #include "host/files.h"
 #include "host/profile.h"
 
-#include <cstdlib>
-
 namespace host {
 namespace {
 
@@ -21,15 +19,8 @@ std::string KeyOf(const std::string& desktop) {
 } // namespace
 
 std::string StateFilePath() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::string dir;
-    if (state && state[0] == '/')
-        dir = state;
-    else if (const std::string home = HomeDirectory(); !home.empty())
-        dir = home + "/.local/state";
-    else
-        return {};
-    return dir + "/glimmet-host.ini";
+    const std::string dir = XdgDirectory("XDG_STATE_HOME", "/.local/state");
+    return dir.empty() ? dir : dir + "/glimmet-host.ini";
 }
 
 bool FirstNotice(const char* notice, const std::string& desktop) {

@@ -86,10 +86,8 @@ std::string TooLarge() {
 } // namespace
 
 std::string ProfileDirectory() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return config;
-    const std::string home = HomeDirectory();
-    return home.empty() ? "." : home + "/.config";
+    const std::string config = XdgDirectory("XDG_CONFIG_HOME", "/.config");
+    return config.empty() ? "." : config;
 }
 
 bool OpenProfile(Profile& profile, const char* fileName) {
