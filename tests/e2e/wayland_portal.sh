@@ -7,34 +7,16 @@
 # the program running.
 . "$(dirname "$0")/lib/common.bash"
 . "$(dirname "$0")/lib/sway.bash"
+. "$(dirname "$0")/lib/wlr_portal.bash"
 
 for t in pipewire dbus-daemon /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-wlr; do
     command -v $t >/dev/null || fail "$t is not installed"
 done
-# The wlr backend writes every screenshot to /tmp/out.png: a file of this
-# script's own in its mount namespace, so that no other run or user meets it.
-[ "$E2E_SCOPE" = namespace ] || fail "the script has no mount namespace of its own"
-: >"$WORK/out.png"
-chown $SWAY_USER:$SWAY_USER "$WORK/out.png"
-[ -e /tmp/out.png ] || : >/tmp/out.png
-mount --bind "$WORK/out.png" /tmp/out.png
-MOUNTS+=(/tmp/out.png)
+private_portal_file
 
 start_sway 800x600 "env GLIM_NO_SCREENCOPY=1 $BIN/glimsnap --grab"
 pattern_background
-as_user dbus-daemon --session --address="unix:path=$SWAY_RUN/bus" --nofork --nopidfile \
-    >"$WORK/bus.log" 2>&1 &
-PIDS+=($!)
-wait_for 10 test -S "$SWAY_RUN/bus" || fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$SWAY_RUN/bus"
-on_bus() {
-    as_user env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" XDG_CURRENT_DESKTOP=sway:gnome \
-        GLIM_NO_SCREENCOPY=1 "$@"
-}
-(exec_as_user env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" pipewire >"$WORK/pipewire.log" 2>&1) &
-PIDS+=($!)
-on_bus dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_RUNTIME_DIR HOME ||
-    fail "the bus takes no environment"
+start_portal_session
 as_user swaymsg "exec dbus-update-activation-environment WAYLAND_DISPLAY" >/dev/null
 
 as_user mkdir -p "$WORK/out/once" "$WORK/out/bound"

@@ -9,36 +9,19 @@
 # dialog is saved at its logical size, equal to that rectangle of the grab.
 . "$(dirname "$0")/lib/common.bash"
 . "$(dirname "$0")/lib/sway.bash"
+. "$(dirname "$0")/lib/wlr_portal.bash"
 
 for t in pipewire dbus-daemon slurp /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-wlr; do
     command -v $t >/dev/null || fail "$t is not installed"
 done
-# The wlr backend writes every screenshot to /tmp/out.png: this script's own.
-[ "$E2E_SCOPE" = namespace ] || fail "the script has no mount namespace of its own"
-: >"$WORK/out.png"
-chown $SWAY_USER:$SWAY_USER "$WORK/out.png"
-[ -e /tmp/out.png ] || : >/tmp/out.png
-mount --bind "$WORK/out.png" /tmp/out.png
-MOUNTS+=(/tmp/out.png)
+private_portal_file
 
 SWAY_EXTRA_CONFIG="output HEADLESS-2 mode 1600x1200 scale 2 position 800 0" start_sway 800x600
 as_user swaymsg create_output >/dev/null
 second() { as_user swaymsg -t get_outputs | grep -q HEADLESS-2; }
 wait_for 10 second || fail "sway has no second output"
 pattern_background
-as_user dbus-daemon --session --address="unix:path=$SWAY_RUN/bus" --nofork --nopidfile \
-    >"$WORK/bus.log" 2>&1 &
-PIDS+=($!)
-wait_for 10 test -S "$SWAY_RUN/bus" || fail "the session bus did not start"
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$SWAY_RUN/bus"
-on_bus() {
-    as_user env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" XDG_CURRENT_DESKTOP=sway:gnome \
-        GLIM_NO_SCREENCOPY=1 "$@"
-}
-(exec_as_user env DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" pipewire >"$WORK/pipewire.log" 2>&1) &
-PIDS+=($!)
-on_bus dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_RUNTIME_DIR HOME ||
-    fail "the bus takes no environment"
+start_portal_session
 # The headless seat has a pointer only while a virtual one lives: each waits
 # a moment first, so that slurp has made its pointer before the motion comes.
 pointer() { as_user "$WL_CLIENT" pointer 1600 600 wait 150 "$@" || fail "the virtual pointer failed: $*"; }
