@@ -15,12 +15,7 @@ active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 for wm in openbox xfwm4; do
     for how in behind icon; do
         start_display 24
-        if [ $wm = openbox ]; then
-            start_openbox
-            wait_for 10 wm_running || fail "openbox did not start"
-        else
-            start_xfwm4
-        fi
+        start_wm $wm
         start_glimsnap first /NOLOGO
         main=$(main_window)
         [ -n "$main" ] || fail "$wm: no main window"

@@ -16,12 +16,7 @@ state_is() { [ "$(window_state)" = "$1" ]; }
 for wm in openbox xfwm4; do
     for how in /MIN -; do
         start_display 24
-        if [ $wm = openbox ]; then
-            start_openbox
-            wait_for 10 wm_running || fail "openbox did not start"
-        else
-            start_xfwm4
-        fi
+        start_wm $wm
         want=Iconic
         options=(/NOLOGO /MIN)
         [ "$how" = - ] && { want=Normal; options=(/NOLOGO); }

@@ -25,13 +25,7 @@ grab_to() {
 
 reference "$WORK/screen.ppm"
 grab_to "$WORK/out/GLSHOT00.BMP"
-types=$(as_user wl-paste --list-types) || fail "nothing on the clipboard"
-for form in png bmp ppm; do
-    grep -qx "image/$form" <<<"$types" || fail "the clipboard offers no image/$form: $types"
-    as_user wl-paste -t "image/$form" >"$WORK/clip.$form" || fail "wl-paste -t image/$form failed"
-    differ=$(same_pels "$WORK/clip.$form" "$WORK/screen.ppm") || fail "image/$form: $differ"
-    [ "$differ" = 0 ] || fail "image/$form differs from the screen in $differ pels"
-done
+clipboard_is "$WORK/screen.ppm"
 
 # Another screen, another picture on the clipboard.
 show_window 300 200 still

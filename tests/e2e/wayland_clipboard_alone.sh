@@ -25,13 +25,7 @@ start_sway 800x600
 pattern_background
 reference "$WORK/screen.ppm"
 grab_alone first
-types=$(as_user wl-paste --list-types) || fail "nothing on the clipboard"
-for form in png bmp ppm; do
-    grep -qx "image/$form" <<<"$types" || fail "the clipboard offers no image/$form: $types"
-    as_user wl-paste -t "image/$form" >"$WORK/clip.$form" || fail "wl-paste -t image/$form failed"
-    differ=$(same_pels "$WORK/clip.$form" "$WORK/screen.ppm") || fail "image/$form: $differ"
-    [ "$differ" = 0 ] || fail "image/$form differs from the screen in $differ pels"
-done
+clipboard_is "$WORK/screen.ppm"
 as_user wl-paste -t text/plain >"$WORK/other" 2>/dev/null && [ -s "$WORK/other" ] &&
     fail "the clipboard answers text/plain"
 server >/dev/null || fail "the server ended while it held the clipboard"

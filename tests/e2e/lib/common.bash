@@ -200,6 +200,18 @@ start_xfwm4() {
     wait_for 10 wm_running || fail "xfwm4 did not start"
 }
 
+# start_wm <openbox|xfwm4>: that window manager, once it runs.
+start_wm() {
+    case $1 in
+    openbox)
+        start_openbox
+        wait_for 10 wm_running || fail "openbox did not start"
+        ;;
+    xfwm4) start_xfwm4 ;;
+    *) fail "no such window manager here: $1" ;;
+    esac
+}
+
 # wm_state <window>: Normal, Iconic or Withdrawn, as the window manager set WM_STATE.
 wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
 

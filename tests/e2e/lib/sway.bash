@@ -105,6 +105,19 @@ reference() {
     fail "the screen does not keep still"
 }
 
+# clipboard_is <picture>: the clipboard offers the picture as image/png,
+# image/bmp and image/ppm, each holding its pels.
+clipboard_is() {
+    local types form differ
+    types=$(as_user wl-paste --list-types) || fail "nothing on the clipboard"
+    for form in png bmp ppm; do
+        grep -qx "image/$form" <<<"$types" || fail "the clipboard offers no image/$form: $types"
+        as_user wl-paste -t "image/$form" >"$WORK/clip.$form" || fail "wl-paste -t image/$form failed"
+        differ=$(same_pels "$WORK/clip.$form" "$1") || fail "image/$form: $differ"
+        [ "$differ" = 0 ] || fail "image/$form differs from the screen in $differ pels"
+    done
+}
+
 # same_pels <a> <b> [<box x,y,w,h of b>]: how many pels differ (Pillow).
 same_pels() {
     /usr/bin/python3 - "$@" <<'PY'
