@@ -59,58 +59,8 @@ show_on_root() {
 # the file; the file is removed after each run, the last one kept as
 # <output file>.kept. Prints the median in ms.
 whole_process() {
-    local name=$1 out=$2 s e i
-    shift 2
-    for ((i = 1; i <= n; i++)); do
-        s=$EPOCHREALTIME
-        "${@//\{\}/$out}" >/dev/null 2>&1
-        e=$EPOCHREALTIME
-        [ -s "$out" ] || fail "$name wrote nothing"
-        mv -f "$out" "$out.kept"
-        awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }'
-    done | median
-}
-
-# whole_process_to <name> <output file> <command...>: as whole_process, for a
-# command that writes the picture to its standard output, which goes to the
-# file (the shell's redirection, no process of its own).
-whole_process_to() {
-    local name=$1 out=$2 s e i
-    shift 2
-    for ((i = 1; i <= n; i++)); do
-        s=$EPOCHREALTIME
-        "$@" >"$out" 2>/dev/null
-        e=$EPOCHREALTIME
-        [ -s "$out" ] || fail "$name wrote nothing"
-        mv -f "$out" "$out.kept"
-        awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f\n", (e - s) * 1000 }'
-    done | median
-}
-
-# whole_process_turns <output file> <command...> -- <output file>
-# <command...>: as whole_process for both, taking turns run by run, so that a
-# machine busy for a while weighs on both alike. Prints both medians.
-whole_process_turns() {
-    local a=() b=() i
-    while [ "$1" != -- ]; do a+=("$1"); shift; done
-    shift
-    b=("$@")
-    for ((i = 1; i <= n; i++)); do
-        one_run a "${a[@]}"
-        one_run b "${b[@]}"
-    done >"$work/turns"
-    echo "$(grep '^a ' "$work/turns" | cut -d' ' -f2 | median)" \
-        "$(grep '^b ' "$work/turns" | cut -d' ' -f2 | median)"
-}
-one_run() { # label, output file, command...: "<label> <ms>"
-    local label=$1 out=$2 s e
-    shift 2
-    s=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1
-    e=$EPOCHREALTIME
-    [ -s "$out" ] || fail "$1 wrote nothing"
-    mv -f "$out" "$out.kept"
-    awk -v w="$label" -v s="$s" -v e="$e" 'BEGIN { printf "%s %.3f\n", w, (e - s) * 1000 }'
+    local i
+    for ((i = 1; i <= n; i++)); do turn "$@"; done | awk '{ print $NF }' | median
 }
 
 # start_clocks <directory>: the press clock (the server's time of each Print
