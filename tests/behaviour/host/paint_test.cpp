@@ -6,6 +6,7 @@
 #include "host/qt/core.h"
 
 #include <atomic>
+#include <vector>
 
 namespace hosttest {
 namespace {
@@ -15,20 +16,27 @@ QImage Shot(Hwnd w) {
     return rec->client->grab().toImage();
 }
 
+// Fills the rectangles red on w from a worker thread, outside a paint, and
+// waits until the worker is done.
+void FillRedFromAWorker(Hwnd w, std::vector<Rect> rects) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        Hps ps = GetWindowPs(w);
+        for (const Rect& r : rects)
+            FillRect(ps, r, kRed);
+        ReleasePs(ps);
+        done = true;
+    });
+    EXPECT_TRUE(ht::PumpUntil([&] { return done.load(); }));
+    worker.join();
+}
+
 TEST_F(HostTest, FillFromAWorkerThreadShowsAtTheTopStrip) {
     Hwnd w = Open();
     ShowWindow(w, true);
     Rect client;
     ASSERT_TRUE(QueryWindowRect(w, &client));
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        Hps ps = GetWindowPs(w);
-        FillRect(ps, Rect{0, client.top - 4, client.right / 2, client.top}, kRed);
-        ReleasePs(ps);
-        done = true;
-    });
-    ASSERT_TRUE(ht::PumpUntil([&] { return done.load(); }));
-    worker.join();
+    FillRedFromAWorker(w, {Rect{0, client.top - 4, client.right / 2, client.top}});
     QImage image = Shot(w); // a paint in between keeps it
     EXPECT_EQ(image.pixel(1, 1) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(image.pixel(client.right / 2 - 1, 3) & 0xFFFFFF, 0xFF0000u);
@@ -45,16 +53,8 @@ TEST_F(HostTest, InvalidatingAPartClearsOnlyThatPart) {
     ShowWindow(w, true);
     Rect client;
     ASSERT_TRUE(QueryWindowRect(w, &client));
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        Hps ps = GetWindowPs(w);
-        FillRect(ps, Rect{0, client.top - 4, client.right, client.top}, kRed);
-        FillRect(ps, Rect{0, 0, 4, 4}, kRed); // the lower-left corner
-        ReleasePs(ps);
-        done = true;
-    });
-    ASSERT_TRUE(ht::PumpUntil([&] { return done.load(); }));
-    worker.join();
+    // The top strip, and the lower-left corner.
+    FillRedFromAWorker(w, {Rect{0, client.top - 4, client.right, client.top}, Rect{0, 0, 4, 4}});
     InvalidateRect(w, Rect{0, client.top - 4, client.right, client.top});
     UpdateWindow(w);
     const QImage image = Shot(w);
