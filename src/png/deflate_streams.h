@@ -1,6 +1,6 @@
-// One thread's zlib streams for the strips of a picture, set up once and
-// kept: codes alone, matches at the asked level, the fast matches of
-// screen-like strips and the short ones of noise-like strips.
+// One thread's zlib streams for the photo-like and noise-like strips of a
+// picture, set up once and kept: matches at the asked level, and the short
+// ones of noise-like strips.
 #pragma once
 #include <zlib.h>
 
@@ -9,17 +9,9 @@ namespace png {
 // The short matches of noise-like strips: level 1 with a short chain, where
 // noise makes every chain long, and matches of up to 16 bytes entered in the
 // hash table, as the repeats of noise are short.
-constexpr int kNearGood = 4, kNearLazy = 16, kNearNice = 16, kNearChain = 16;
-// The fast way of looking for matches, for strips of screen-like rows: zlib's
-// level 1 (no lazy matching) with longer chains and matches. Flat runs and
-// repeated glyphs are found at once, so it packs them within a few per cent
-// of level 6 in less than half the time.
-constexpr int kScreenLevel = 1, kScreenGood = 8, kScreenLazy = 32, kScreenNice = 258,
-              kScreenChain = 64;
+constexpr int kNearLevel = 1, kNearGood = 4, kNearLazy = 16, kNearNice = 16, kNearChain = 16;
 
-// One thread's deflate streams, each set up when a strip first needs it:
-// codes alone, matches at the asked level, and the fast matches of
-// screen-like strips.
+// One thread's deflate streams, each set up when a strip first needs it.
 class Streams {
   public:
     Streams() = default;
@@ -30,22 +22,20 @@ class Streams {
     Streams(const Streams&) = delete;
     Streams& operator=(const Streams&) = delete;
     // Near: the short matches of noise-like strips.
-    enum Kind { Codes, Matches, Screen, Near, kKinds };
-    // The stream of that kind at that level (the screen's has its own),
-    // reset for a new strip; null when it cannot be had.
+    enum Kind { Matches, Near, kKinds };
+    // The stream of that kind at that level (Near has its own), reset for
+    // a new strip; null when it cannot be had.
     z_stream* Get(Kind k, int level) {
-        if (k == Screen || k == Near) level = kScreenLevel;
+        if (k == Near) level = kNearLevel;
         if (ready_[k] && level_[k] != level) {
             deflateEnd(&z_[k]);
             ready_[k] = false;
         }
         if (!ready_[k]) {
-            // Codes alone gain from zlib's larger blocks; matches pack as small
-            // with half its hash table, which the threads keep.
-            const int strategy = k == Codes ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
-            const int memory = k == Codes ? 9 : 8;
+            // Matches pack as small with half zlib's hash table, which the
+            // threads keep.
             z_[k] = z_stream{};
-            if (deflateInit2(&z_[k], level, Z_DEFLATED, -15, memory, strategy) != Z_OK)
+            if (deflateInit2(&z_[k], level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
                 return nullptr;
             ready_[k] = true;
             level_[k] = level;
@@ -53,9 +43,6 @@ class Streams {
             return nullptr;
         }
         // A reset brings back the level's own figures.
-        if (k == Screen &&
-            deflateTune(&z_[k], kScreenGood, kScreenLazy, kScreenNice, kScreenChain) != Z_OK)
-            return nullptr;
         if (k == Near && deflateTune(&z_[k], kNearGood, kNearLazy, kNearNice, kNearChain) != Z_OK)
             return nullptr;
         return &z_[k];

@@ -1,6 +1,7 @@
 // What one encoding thread works with, kept from picture to picture.
 #pragma once
 #include "png/deflate_streams.h"
+#include "png/deflater.h"
 #include "png/row_filter.h"
 
 namespace png {
@@ -9,6 +10,7 @@ struct Kit {
     RowFilter filter;
     Bytes prev, cur, filtered, spare;
     Streams z;
+    Deflater own;
 };
 
 } // namespace png

@@ -1,5 +1,6 @@
 #include "png/png_encoder.h"
 
+#include "png/byte_loops.h"
 #include "png/crew.h"
 #include "png/kit.h"
 
@@ -135,9 +136,7 @@ class Job final : public CrewWork {
 
     bool Fetch(unsigned worker, std::uint32_t y, std::uint8_t* out) {
         if (!rows_.Row(worker, y, out)) return false;
-        if (format_.pels == Pels::Bgr)
-            for (std::size_t i = 0; i + 2 < rowBytes_; i += 3)
-                std::swap(out[i], out[i + 2]);
+        if (format_.pels == Pels::Bgr) SwapRedBlue(out, rowBytes_ / 3);
         return true;
     }
 
@@ -176,10 +175,6 @@ class Job final : public CrewWork {
         const bool screen = 2 * screenRows >= s.rows;
         const double codes = screen ? 0 : EntropyBytes(filtered, s.raw) / double(s.raw);
         bool tryCodes = codes > kMatchesOnly, tryMatches = codes < kCodesOnly;
-        // zlib's bound for these bytes under any of the streams' settings.
-        const std::size_t bound = deflateBound(nullptr, uLong(s.raw)) + 16;
-        s.packed.reset(new (std::nothrow) std::uint8_t[bound]);
-        if (!s.packed) return false;
         // Bytes that look like noise one by one may still repeat as pels
         // (grey noise: three equal bytes a pel); a sample packed with matches
         // tells. Such repeats are short and near: the fast way finds them.
@@ -194,21 +189,29 @@ class Job final : public CrewWork {
             tryMatches = pays > 0;
             tryCodes = pays < 2;
         }
-        const Streams::Kind kind = screen ? Streams::Screen : tryCodes ? Streams::Codes : matches;
-        z_stream* first = kit.z.Get(kind, options_.level);
-        if (!first ||
-            !Deflate(*first, filtered, s.raw, last, s.packed.get(), bound, &s.packedBytes))
-            return false;
-        if (tryCodes && tryMatches) {
-            if (!kit.spare.Ensure(bound)) return false;
-            std::size_t m = 0;
-            z_stream* second = kit.z.Get(matches, options_.level);
-            if (!second || !Deflate(*second, filtered, s.raw, last, kit.spare.get(), bound, &m))
-                return false;
-            if (m < s.packedBytes) {
-                std::memcpy(s.packed.get(), kit.spare.get(), m);
-                s.packedBytes = m;
-            }
+        // Codes alone and the screen's matches are our own; other matches
+        // zlib's, whose bound holds for any of the streams' settings.
+        const std::size_t room =
+            std::max(deflateBound(nullptr, uLong(s.raw)) + 16, Deflater::Bound(s.raw));
+        s.packed.reset(new (std::nothrow) std::uint8_t[room]);
+        if (!s.packed) return false;
+        if (screen || tryCodes) {
+            s.packedBytes =
+                screen ? kit.own.Matches(filtered, s.raw, rowBytes_ + 1, last, s.packed.get())
+                       : kit.own.Codes(filtered, s.raw, last, s.packed.get());
+            if (!s.packedBytes) return false;
+            if (screen || !tryMatches) return true;
+        }
+        if (tryCodes && !kit.spare.Ensure(room)) return false;
+        std::uint8_t* const to = tryCodes ? kit.spare.get() : s.packed.get();
+        std::size_t m = 0;
+        z_stream* z = kit.z.Get(matches, options_.level);
+        if (!z || !Deflate(*z, filtered, s.raw, last, to, room, &m)) return false;
+        if (!tryCodes) {
+            s.packedBytes = m;
+        } else if (m < s.packedBytes) {
+            std::memcpy(s.packed.get(), to, m);
+            s.packedBytes = m;
         }
         return true;
     }

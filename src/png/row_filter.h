@@ -2,13 +2,14 @@
 // buffers the filtering works in.
 #pragma once
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
+
+#include "png/byte_loops.h"
 
 namespace png {
 
@@ -51,34 +52,41 @@ class RowFilter {
     bool Filter(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
                 std::uint8_t* out) {
         const std::size_t n = n_, bpp = std::min(bpp_, n_);
+        // Bytes equal to the one a pel to the left (the first pel has none)
+        // and to the one above.
+        const std::size_t left = CountEqual(cur + bpp, cur, n - bpp),
+                          above = CountEqual(cur, prev, n);
+        if (2 * std::max(left, above) >= n) {
+            int none = 0, bySub = 0, byUp = 0;
+            Values(cur, prev, bpp, &none, &bySub, &byUp);
+            // With two values or one, no filter leaves under half as many.
+            if (none <= 2) bySub = byUp = none;
+            const int best = 2 * std::min(bySub, byUp) < none ? (bySub < 2 * byUp ? 1 : 2) : 0;
+            out[0] = std::uint8_t(best);
+            std::uint8_t* __restrict to = out + 1;
+            if (best == 0) {
+                std::memcpy(to, cur, n);
+            } else if (best == 1) {
+                std::memcpy(to, cur, bpp);
+                for (std::size_t i = bpp; i < n; ++i)
+                    to[i] = std::uint8_t(cur[i] - cur[i - bpp]);
+            } else {
+                for (std::size_t i = 0; i < n; ++i)
+                    to[i] = std::uint8_t(cur[i] - prev[i]);
+            }
+            return true;
+        }
         std::uint8_t* __restrict sub = candidates_[0].get();
         std::uint8_t* __restrict up = candidates_[1].get();
         std::uint8_t* __restrict avg = candidates_[2].get();
         std::uint8_t* __restrict paeth = candidates_[3].get();
         // The first pel has nothing to its left.
-        for (std::size_t i = 0; i < bpp; ++i) {
+        for (std::size_t i = 0; i < bpp; ++i)
             sub[i] = cur[i];
-            up[i] = std::uint8_t(cur[i] - prev[i]);
-        }
         for (std::size_t i = bpp; i < n; ++i)
             sub[i] = std::uint8_t(cur[i] - cur[i - bpp]);
-        for (std::size_t i = bpp; i < n; ++i)
+        for (std::size_t i = 0; i < n; ++i)
             up[i] = std::uint8_t(cur[i] - prev[i]);
-        std::uint32_t left = 0, above = 0; // bytes equal to the left one, to the upper one
-        for (std::size_t i = 0; i < n; ++i) {
-            left += sub[i] == 0;
-            above += up[i] == 0;
-        }
-        left -= std::uint32_t(std::count(sub, sub + bpp, 0)); // the first pel has no left one
-        if (2 * std::size_t(std::max(left, above)) >= n) {
-            // With two values or one, no filter leaves under half as many.
-            const int none = Values(cur), bySub = none > 2 ? Values(sub) : none;
-            const int byUp = none > 2 ? Values(up) : none;
-            const int best = 2 * std::min(bySub, byUp) < none ? (bySub < 2 * byUp ? 1 : 2) : 0;
-            out[0] = std::uint8_t(best);
-            std::memcpy(out + 1, best == 0 ? cur : best == 1 ? sub : up, n);
-            return true;
-        }
         for (std::size_t i = 0; i < bpp; ++i) {
             avg[i] = std::uint8_t(cur[i] - (prev[i] >> 1));
             paeth[i] = up[i];
@@ -110,14 +118,24 @@ class RowFilter {
     }
 
   private:
-    // How many different values the row's bytes take, told by every seventh
-    // byte (which meets every channel in turn).
-    int Values(const std::uint8_t* v) const {
-        std::uint64_t seen[4] = {};
-        for (std::size_t i = 0; i < n_; i += 7)
-            seen[v[i] >> 6] |= std::uint64_t(1) << (v[i] & 63);
-        return std::popcount(seen[0]) + std::popcount(seen[1]) + std::popcount(seen[2]) +
-               std::popcount(seen[3]);
+    // How many different values the row's bytes take as they are, by Sub
+    // and by Up, told by every seventh byte (which meets every channel in
+    // turn). Marks in tables, not bits in words: no step waits on the last.
+    void Values(const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
+                std::size_t bpp, int* none, int* bySub, int* byUp) const {
+        std::uint8_t seen[3][256] = {};
+        for (std::size_t i = 0; i < n_; i += 7) {
+            seen[0][cur[i]] = 1;
+            seen[1][i < bpp ? cur[i] : std::uint8_t(cur[i] - cur[i - bpp])] = 1;
+            seen[2][std::uint8_t(cur[i] - prev[i])] = 1;
+        }
+        int* counts[3] = {none, bySub, byUp};
+        for (int k = 0; k < 3; ++k) {
+            int c = 0;
+            for (int v = 0; v < 256; ++v)
+                c += seen[k][v];
+            *counts[k] = c;
+        }
     }
 
     std::size_t n_ = 0, bpp_ = 0;
