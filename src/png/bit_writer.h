@@ -1,39 +1,50 @@
 // Bits into bytes the way deflate stores them: each code's first bit in the
-// lowest free bit of the current byte.
+// lowest free bit of the current byte. Codes gather in a 64-bit word whose
+// whole bytes go out in one 8-byte store, without a branch: the buffer
+// needs kBitSlack bytes past the last one written.
 #pragma once
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace png {
 
+constexpr std::size_t kBitSlack = 8;
+
 class BitWriter {
   public:
     explicit BitWriter(std::uint8_t* out) : start_(out), out_(out) {}
 
-    // n (at most 32) low bits of v, which holds nothing above them.
-    void Put(std::uint32_t v, int n) {
-        acc_ |= std::uint64_t(v) << bits_;
+    // n low bits of v, which holds nothing above them; at most 56 bits
+    // between two Flush calls.
+    void Add(std::uint64_t v, int n) {
+        acc_ |= v << bits_;
         bits_ += n;
-        if (bits_ >= 32) {
-            // Bytes go low first whatever the machine's order.
-            const std::uint32_t low = std::uint32_t(acc_);
-            std::uint8_t b[4] = {std::uint8_t(low), std::uint8_t(low >> 8), std::uint8_t(low >> 16),
-                                 std::uint8_t(low >> 24)};
-            std::memcpy(out_, b, 4);
-            out_ += 4;
-            acc_ >>= 32;
-            bits_ -= 32;
-        }
     }
-    // Pads with zero bits to the next byte boundary and writes what is held.
-    void Align() {
-        while (bits_ > 0) {
-            *out_++ = std::uint8_t(acc_);
-            acc_ >>= 8;
-            bits_ = bits_ > 8 ? bits_ - 8 : 0;
+    // The whole bytes gathered out; fewer than 8 bits stay.
+    void Flush() {
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out_, &acc_, 8);
+        } else {
+            for (int i = 0; i < 8; ++i) // bytes low first
+                out_[i] = std::uint8_t(acc_ >> (8 * i));
         }
+        out_ += bits_ >> 3;
+        acc_ >>= bits_ & ~7;
+        bits_ &= 7;
+    }
+    // n (at most 32) bits at once.
+    void Put(std::uint32_t v, int n) {
+        Add(v, n);
+        Flush();
+    }
+    // Pads with zero bits to the next byte boundary.
+    void Align() {
+        Flush();
+        if (bits_) ++out_; // the last store held it
         acc_ = 0;
+        bits_ = 0;
     }
     // Bytes as they are; only after Align.
     void Copy(const std::uint8_t* p, std::size_t n) {
@@ -41,8 +52,6 @@ class BitWriter {
         out_ += n;
     }
     std::size_t Bytes() const { return std::size_t(out_ - start_); }
-    // Bits written or held so far.
-    std::uint64_t Bits() const { return 8 * std::uint64_t(Bytes()) + std::uint64_t(bits_); }
 
   private:
     std::uint8_t* start_;

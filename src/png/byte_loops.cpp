@@ -56,7 +56,7 @@ const bool kHaveSsse3 = [] {
 
 std::size_t CountEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
     std::size_t count = 0, i = 0;
-#if defined(__SSE2__)
+#if defined(__x86_64__)
     // Each equal byte takes one from a byte counter, at most 255 times
     // before the counters are summed.
     while (i + 16 <= n) {
@@ -75,6 +75,60 @@ std::size_t CountEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t
     for (; i < n; ++i)
         count += a[i] == b[i];
     return count;
+}
+
+std::uint64_t SumAbs(const std::uint8_t* v, std::size_t n) {
+    std::uint64_t sum = 0;
+    std::size_t i = 0;
+#if defined(__x86_64__)
+    // A byte u read as signed is worth min(u, 256 - u), summed by psadbw.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sums = zero;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(_mm_min_epu8(x, _mm_sub_epi8(zero, x)), zero));
+    }
+    sum = std::uint64_t(_mm_cvtsi128_si64(sums)) +
+          std::uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+#endif
+    for (; i < n; ++i)
+        sum += std::uint64_t(v[i] < 128 ? v[i] : 256 - v[i]);
+    return sum;
+}
+
+void PaethFrom(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t bpp, std::size_t from,
+               std::size_t n, std::uint8_t* out) {
+    std::size_t i = from;
+#if defined(__x86_64__)
+    // Eight bytes a step in 16-bit lanes: the left, upper and upper-left
+    // neighbours, the three distances and the pick by masks.
+    const __m128i zero = _mm_setzero_si128();
+    const auto abs16 = [](__m128i v) {
+        return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+    };
+    const auto load8 = [&](const std::uint8_t* p) {
+        return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+    };
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = load8(cur + i - bpp), b = load8(prev + i), c = load8(prev + i - bpp);
+        const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+        const __m128i pa = abs16(bc), pb = abs16(ac), pc = abs16(_mm_add_epi16(bc, ac));
+        const __m128i notA = _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc));
+        const __m128i toC = _mm_cmpgt_epi16(pb, pc);
+        const __m128i bOrC = _mm_or_si128(_mm_and_si128(toC, c), _mm_andnot_si128(toC, b));
+        const __m128i pick = _mm_or_si128(_mm_and_si128(notA, bOrC), _mm_andnot_si128(notA, a));
+        const __m128i x = _mm_sub_epi16(load8(cur + i), pick);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                         _mm_packus_epi16(_mm_and_si128(x, _mm_set1_epi16(0xFF)), zero));
+    }
+#endif
+    for (; i < n; ++i) {
+        const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
+        const int pa = b > c ? b - c : c - b, pb = a > c ? a - c : c - a;
+        const int pc = a + b > 2 * c ? a + b - 2 * c : 2 * c - a - b;
+        const int predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        out[i] = std::uint8_t(cur[i] - predicted);
+    }
 }
 
 void SwapRedBlue(std::uint8_t* p, std::size_t pels) {

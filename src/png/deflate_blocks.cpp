@@ -255,35 +255,49 @@ struct Header {
 };
 
 template <int L>
-void WriteSymbols(BitWriter& out, const Code<L>& ll, const Code<kDistCodes>& d,
+void WriteSymbols(BitWriter& to, const Code<L>& ll, const Code<kDistCodes>& d,
                   const std::uint32_t* symbols, std::size_t count, const std::uint8_t* raw,
                   std::size_t rawBytes) {
+    // A copy of its own, which the bytes written cannot alias: its word
+    // stays in a register.
+    BitWriter out = to;
     if (!symbols) {
-        // Two literals a time: at most 30 bits.
+        // Each literal's bits and length in one word; three literals (at
+        // most 45 bits) between stores.
+        std::uint32_t code[256];
+        for (int v = 0; v < 256; ++v)
+            code[v] = std::uint32_t(ll.bits[v]) | std::uint32_t(ll.length[v]) << 16;
+        const auto add = [&](std::uint8_t v) { out.Add(code[v] & 0xFFFF, int(code[v] >> 16)); };
         std::size_t i = 0;
-        for (; i + 2 <= rawBytes; i += 2) {
-            const std::uint8_t x = raw[i], y = raw[i + 1];
-            out.Put(std::uint32_t(ll.bits[x]) | std::uint32_t(ll.bits[y]) << ll.length[x],
-                    ll.length[x] + ll.length[y]);
+        for (; i + 3 <= rawBytes; i += 3) {
+            add(raw[i]);
+            add(raw[i + 1]);
+            add(raw[i + 2]);
+            out.Flush();
         }
-        if (i < rawBytes) out.Put(ll.bits[raw[i]], ll.length[raw[i]]);
+        for (; i < rawBytes; ++i)
+            add(raw[i]);
+        out.Flush();
     } else {
         for (std::size_t i = 0; i < count; ++i) {
             const std::uint32_t s = symbols[i];
             if (s < 256) {
-                out.Put(ll.bits[s], ll.length[s]);
-                continue;
+                out.Add(ll.bits[s], ll.length[s]);
+            } else {
+                // At most 15 + 5 and 15 + 13 bits.
+                const std::uint32_t len = (s >> 16) & 0xFF, dist = s & 0xFFFF;
+                const int lc = kMatchCodes.length[len], dc = DistanceCode(dist);
+                out.Add(std::uint32_t(ll.bits[257 + lc]) | (len + 3 - kLengthBase[lc])
+                                                               << ll.length[257 + lc],
+                        ll.length[257 + lc] + kLengthExtra[lc]);
+                out.Add(std::uint32_t(d.bits[dc]) | (dist + 1 - kDistBase[dc]) << d.length[dc],
+                        d.length[dc] + kDistExtra[dc]);
             }
-            const std::uint32_t len = (s >> 16) & 0xFF, dist = s & 0xFFFF;
-            const int lc = kMatchCodes.length[len], dc = DistanceCode(dist);
-            out.Put(std::uint32_t(ll.bits[257 + lc]) | (len + 3 - kLengthBase[lc])
-                                                           << ll.length[257 + lc],
-                    ll.length[257 + lc] + kLengthExtra[lc]);
-            out.Put(std::uint32_t(d.bits[dc]) | (dist + 1 - kDistBase[dc]) << d.length[dc],
-                    d.length[dc] + kDistExtra[dc]);
+            out.Flush();
         }
     }
     out.Put(ll.bits[256], ll.length[256]);
+    to = out;
 }
 
 void WriteStored(BitWriter& out, const std::uint8_t* raw, std::size_t n, bool final) {
@@ -352,7 +366,7 @@ std::size_t PackedBound(std::size_t n, std::size_t blockBytes) {
     // A block is never larger than stored: 5 bytes a 65535 and one more for
     // the bits before it; the ending adds 6.
     const std::size_t blocks = n / blockBytes + 1;
-    return n + 6 * (n / 65535 + 1) + 6 * blocks + 16;
+    return n + 6 * (n / 65535 + 1) + 6 * blocks + 16 + kBitSlack;
 }
 
 } // namespace png

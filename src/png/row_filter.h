@@ -93,20 +93,12 @@ class RowFilter {
         }
         for (std::size_t i = bpp; i < n; ++i)
             avg[i] = std::uint8_t(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
-        for (std::size_t i = bpp; i < n; ++i) {
-            const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
-            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-            const int predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-            paeth[i] = std::uint8_t(cur[i] - predicted);
-        }
+        PaethFrom(cur, prev, bpp, bpp, n, paeth);
         const std::uint8_t* rows[5] = {cur, sub, up, avg, paeth};
         int best = 0;
-        std::uint32_t least = ~0u;
+        std::uint64_t least = ~std::uint64_t(0);
         for (int k = 0; k < 5; ++k) {
-            const std::uint8_t* __restrict v = rows[k];
-            std::uint32_t sum = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                sum += std::uint32_t(std::abs(int(std::int8_t(v[i]))));
+            const std::uint64_t sum = SumAbs(rows[k], n);
             if (sum < least) {
                 least = sum;
                 best = k;

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -143,12 +144,14 @@ TEST(Deflater, PiecesJoinIntoOneStream) {
     }
 }
 
-TEST(ByteLoops, CountsAndSwapsAtEveryLengthAndStart) {
+TEST(ByteLoops, CountPaethAndSwapAtEveryLengthAndStart) {
     std::mt19937 random(3);
     Bytes a(5000), b(5000);
     for (std::size_t i = 0; i < a.size(); ++i) {
-        a[i] = std::uint8_t(random() % 3);
-        b[i] = std::uint8_t(random() % 3);
+        // Few values, so that equal bytes and every tie of the Paeth
+        // distances are common, and the far ends of the range.
+        a[i] = std::uint8_t((random() % 3) * 127);
+        b[i] = std::uint8_t((random() % 3) * 127 + random() % 2);
     }
     for (std::size_t start : {0, 1, 5})
         for (std::size_t n : {0, 1, 15, 16, 17, 47, 48, 49, 4080, 4096, 4097, 4990}) {
@@ -157,6 +160,20 @@ TEST(ByteLoops, CountsAndSwapsAtEveryLengthAndStart) {
                 equal += a[start + i] == b[start + i];
             EXPECT_EQ(png::CountEqual(a.data() + start, b.data() + start, n), equal)
                 << "from " << start << ", " << n;
+            for (std::size_t bpp : {1, 3, 4}) {
+                if (n < bpp) continue;
+                Bytes paeth(n + start, 0x5A);
+                png::PaethFrom(a.data() + start, b.data() + start, bpp, bpp, n, paeth.data());
+                for (std::size_t i = bpp; i < n; ++i) {
+                    const int l = a[start + i - bpp], u = b[start + i], ul = b[start + i - bpp];
+                    const int p = l + u - ul, dl = std::abs(p - l), du = std::abs(p - u),
+                              dul = std::abs(p - ul);
+                    const int near = dl <= du && dl <= dul ? l : du <= dul ? u : ul;
+                    ASSERT_EQ(paeth[i], std::uint8_t(a[start + i] - near))
+                        << "byte " << i << " of " << n << ", " << bpp << " a pel";
+                }
+                EXPECT_EQ(paeth[0], 0x5A) << "written before its start";
+            }
             const std::size_t pels = n / 3;
             Bytes swapped = a;
             png::SwapRedBlue(swapped.data() + start, pels);
