@@ -173,7 +173,7 @@ class Job final : public CrewWork {
         // codes alone; in between a sample packed with matches tells, and
         // only where it cannot tell are both tried and the smaller kept.
         const bool screen = 2 * screenRows >= s.rows;
-        const double codes = screen ? 0 : EntropyBytes(filtered, s.raw) / double(s.raw);
+        const double codes = screen ? 0 : EntropyShare(filtered, s.raw);
         bool tryCodes = codes > kMatchesOnly, tryMatches = codes < kCodesOnly;
         // Bytes that look like noise one by one may still repeat as pels
         // (grey noise: three equal bytes a pel); a sample packed with matches
@@ -241,24 +241,28 @@ class Job final : public CrewWork {
         return 4 * same > seen;
     }
 
-    // Bytes the strip's bytes take at their order-0 entropy.
-    static double EntropyBytes(const std::uint8_t* p, std::size_t n) {
+    // The share of its size the strip would take at its bytes' order-0
+    // entropy, told by every fourth byte (which meets each channel in
+    // turn) of a strip of some size.
+    static double EntropyShare(const std::uint8_t* p, std::size_t n) {
+        const std::size_t step = n >= 4096 ? 4 : 1;
         std::uint32_t counts[4][256] = {}; // four tables, so that neighbours do not wait
-        std::size_t i = 0;
-        for (; i + 4 <= n; i += 4) {
+        std::size_t i = 0, seen = 0;
+        for (; i + 4 * step <= n; i += 4 * step, seen += 4) {
             ++counts[0][p[i]];
-            ++counts[1][p[i + 1]];
-            ++counts[2][p[i + 2]];
-            ++counts[3][p[i + 3]];
+            ++counts[1][p[i + step]];
+            ++counts[2][p[i + 2 * step]];
+            ++counts[3][p[i + 3 * step]];
         }
-        for (; i < n; ++i)
+        for (; i < n; i += step, ++seen)
             ++counts[0][p[i]];
+        if (!seen) return 0;
         double bits = 0;
         for (int v = 0; v < 256; ++v) {
             const double c = double(counts[0][v]) + counts[1][v] + counts[2][v] + counts[3][v];
-            if (c > 0) bits += c * std::log2(double(n) / c);
+            if (c > 0) bits += c * std::log2(double(seen) / c);
         }
-        return bits / 8;
+        return bits / 8 / double(seen);
     }
 
     // One strip through z into out: the last strip ends the stream, the
