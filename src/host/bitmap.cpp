@@ -12,6 +12,10 @@
 #include <shared_mutex>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace host {
 
 using store::MemoryBitmap;
@@ -65,7 +69,8 @@ void SetIndex(std::uint8_t* line, std::int32_t bits, std::int32_t x, std::uint8_
                     : std::uint8_t((b & 0x0F) | (index << 4));
     } else {
         const std::uint8_t bit = std::uint8_t(0x80 >> (x & 7));
-        line[x >> 3] = (index & 1) ? std::uint8_t(line[x >> 3] | bit) : std::uint8_t(line[x >> 3] & ~bit);
+        line[x >> 3] =
+            (index & 1) ? std::uint8_t(line[x >> 3] | bit) : std::uint8_t(line[x >> 3] & ~bit);
     }
 }
 
@@ -86,12 +91,48 @@ std::uint8_t NearestIndex(const std::array<Rgb, 256>& table, std::int32_t count,
     return static_cast<std::uint8_t>(best);
 }
 
+#if defined(__x86_64__)
+namespace {
+
+// Sixteen pels (64 bytes) become 48 a step: each vector's three colour
+// bytes of four pels gathered, then the four joined end to end.
+__attribute__((target("ssse3"))) std::int32_t PackBgrVector(const std::uint8_t*& src,
+                                                            std::int32_t w, std::uint8_t*& dst) {
+    constexpr char Z = char(0x80);
+    const __m128i gather = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, Z, Z, Z, Z);
+    std::int32_t x = 0;
+    for (; x + 16 <= w; x += 16, src += 64, dst += 48) {
+        const __m128i* in = reinterpret_cast<const __m128i*>(src);
+        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(in), gather),
+                      b = _mm_shuffle_epi8(_mm_loadu_si128(in + 1), gather),
+                      c = _mm_shuffle_epi8(_mm_loadu_si128(in + 2), gather),
+                      d = _mm_shuffle_epi8(_mm_loadu_si128(in + 3), gather);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(a, _mm_slli_si128(b, 12)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 16),
+                         _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 32),
+                         _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(d, 4)));
+    }
+    return x;
+}
+
+const bool kHaveSsse3 = [] {
+    __builtin_cpu_init(); // it may not have run yet while statics are made
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
+
+} // namespace
+#endif
+
 void PackBgr(const std::uint8_t* src, std::int32_t pelBytes, std::int32_t w, std::uint8_t* dst) {
     if (pelBytes == 3) {
         std::memcpy(dst, src, std::size_t(w) * 3);
         return;
     }
     std::int32_t x = 0;
+#if defined(__x86_64__)
+    if (kHaveSsse3) x = PackBgrVector(src, w, dst);
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         // Eight pels (32 bytes) become three words (24 bytes) per step, two
         // pels a word read: several times faster than a pel at a time.
@@ -100,7 +141,7 @@ void PackBgr(const std::uint8_t* src, std::int32_t pelBytes, std::int32_t w, std
             std::memcpy(&v, p, 8);
             return (v & 0xFFFFFF) | (v >> 8 & 0xFFFFFF000000); // six bytes
         };
-        for (; x + 8 <= w; x += 8, src += 32, dst += 24) {
+        for (; x + 8 <= w; x += 8, src += 32, dst += 24) { // without the vector step
             const std::uint64_t a = pair(src), b = pair(src + 8), c = pair(src + 16),
                                 d = pair(src + 24);
             const std::uint64_t out[3] = {a | b << 48, b >> 16 | c << 32, c >> 32 | d << 16};
@@ -368,7 +409,8 @@ void CopyPels(const MemoryBitmap& from, const std::uint8_t* src, std::int32_t x0
     if (from.bitCount == 24) {
         const std::int32_t fb = from.pelBytes, tb = to.pelBytes;
         if (fb == tb) {
-            std::memcpy(dst + std::size_t(at) * tb, src + std::size_t(x0) * fb, std::size_t(n) * fb);
+            std::memcpy(dst + std::size_t(at) * tb, src + std::size_t(x0) * fb,
+                        std::size_t(n) * fb);
         } else {
             for (std::int32_t i = 0; i < n; ++i)
                 std::memcpy(dst + std::size_t(at + i) * tb, src + std::size_t(x0 + i) * fb, 3);
@@ -408,7 +450,8 @@ bool CopyBits(Hps target, Hps source, Point from, std::int32_t cx, std::int32_t 
     const std::uint8_t black = src->bitCount < 24 ? DarkestIndex(*fromSpace, src->bitCount) : 0;
     // The columns of the target that the source covers.
     const std::int64_t left = std::clamp<std::int64_t>(-std::int64_t(from.x), 0, cx);
-    const std::int64_t right = std::clamp<std::int64_t>(std::int64_t(src->width) - from.x, left, cx);
+    const std::int64_t right =
+        std::clamp<std::int64_t>(std::int64_t(src->width) - from.x, left, cx);
     for (std::int32_t y = 0; y < cy; ++y) {
         std::uint8_t* line = dst->Line(y);
         const std::int64_t sy = std::int64_t(from.y) + y;

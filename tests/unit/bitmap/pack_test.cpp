@@ -10,8 +10,9 @@
 namespace {
 
 TEST(PackBgr, KeepsBlueGreenRedOfEveryPelAndWritesNothingPast) {
-    // Widths around the eight pels a step takes, and screens' own.
-    for (const std::int32_t w : {1, 2, 3, 7, 8, 9, 15, 16, 17, 23, 25, 1366, 1920}) {
+    // Widths around the eight and sixteen pels a step takes, and screens' own.
+    for (const std::int32_t w :
+         {1, 2, 3, 7, 8, 9, 15, 16, 17, 23, 25, 31, 32, 33, 47, 1366, 1920}) {
         for (const std::int32_t pelBytes : {3, 4}) {
             SCOPED_TRACE("width " + std::to_string(w) + ", " + std::to_string(pelBytes) +
                          " bytes a pel");
