@@ -110,13 +110,13 @@ __attribute__((target("avx2"))) std::uint32_t AdlerWide(std::uint32_t adler, con
 }
 
 // CRC by folding. A 16-byte block loaded as it lies is, bit j, the factor of
-// x^(127 - j) of a polynomial R, whose low 64 bits are its upper half H and
-// high 64 bits its lower half L: R = H x^64 + L. What is left to check after
-// R and F more bits is R x^F + the rest, and modulo the polynomial R x^F is
+// x^(127 - j) of a polynomial R = H x^64 + L (H in its low 64 bits, L in its
+// high ones). Carried F bits on, R becomes R x^F, which modulo P is
 // H (x^(F+64) mod P) + L (x^F mod P): two carry-less products of 64 by 32
-// bits, 95 bits at most, again a block. Such a product of two operands laid
-// out lowest factor last comes out one place short (bit m is the factor of
-// x^(126 - m)), so each constant is taken for one power less.
+// bits, 95 bits at most, so a block again, added to the block found there.
+// A product of two operands laid out highest factor first comes out one
+// place short (bit m is the factor of x^(126 - m)), so each constant is
+// taken for one power less.
 
 // x^k modulo the polynomial, laid out like the register: multiplying by x
 // is a shift down, and x^32 brings the polynomial back in.
