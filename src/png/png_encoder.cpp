@@ -1,6 +1,7 @@
 #include "png/png_encoder.h"
 
 #include "png/byte_loops.h"
+#include "png/checks.h"
 #include "png/crew.h"
 #include "png/kit.h"
 
@@ -60,11 +61,8 @@ bool WriteChunk(ByteSink& sink, const char* type, const std::uint8_t* data, std:
     std::uint8_t head[8];
     Put32(head, std::uint32_t(n));
     std::memcpy(head + 4, type, 4);
-    uLong crc = crc32(0, head + 4, 4);
-    // zlib's lengths are 32-bit: a chunk is at most 2^31 - 1 bytes anyway.
-    if (n) crc = crc32(crc, data, uInt(n));
     std::uint8_t tail[4];
-    Put32(tail, std::uint32_t(crc));
+    Put32(tail, Crc32(Crc32(0, head + 4, 4), data, n));
     return sink.Write(head, 8) && (n == 0 || sink.Write(data, n)) && sink.Write(tail, 4);
 }
 
@@ -74,8 +72,29 @@ struct Strip {
     std::size_t packedBytes = 0;
     uLong adler = 1;     // of the strip's filtered bytes alone
     std::size_t raw = 0; // the strip's filtered bytes
+    std::uint32_t crc = 0; // of its chunk's type and data
     enum { Waiting, Ready, Failed } state = Waiting;
 };
+
+// What a strip's chunk holds before its packed bytes: the type, and in the
+// first chunk the stream's two-byte head.
+constexpr std::uint8_t kStripHead[4 + 2] = {'I', 'D', 'A', 'T', 0x78, 0x01};
+
+std::uint32_t ChunkCrcStart(bool first) {
+    return Crc32(0, kStripHead, first ? 6 : 4);
+}
+
+// A strip's chunk, with the check the thread that packed it made.
+bool WriteStrip(ByteSink& sink, const Strip& s, bool first) {
+    const std::size_t head = first ? 6 : 4;
+    std::uint8_t start[4 + 6];
+    Put32(start, std::uint32_t(head - 4 + s.packedBytes));
+    std::memcpy(start + 4, kStripHead, head);
+    std::uint8_t tail[4];
+    Put32(tail, s.crc);
+    return sink.Write(start, 4 + head) &&
+           (s.packedBytes == 0 || sink.Write(s.packed.get(), s.packedBytes)) && sink.Write(tail, 4);
+}
 
 // What the threads share: the strips, which one is next, and an end asked for.
 class Job final : public CrewWork {
@@ -115,6 +134,8 @@ class Job final : public CrewWork {
             if (i >= end_) break;
             Strip& s = strips_[i];
             const bool done = ok && !stop_.load() && DoStrip(worker, s, i + 1 == count_, kit);
+            // Here rather than on the one thread that writes the strips in turn.
+            if (done) s.crc = Crc32(ChunkCrcStart(i == 0), s.packed.get(), s.packedBytes);
             Finish(s, done);
         }
     }
@@ -163,7 +184,7 @@ class Job final : public CrewWork {
             out += rowBytes_ + 1;
         }
         s.raw = std::size_t(out - filtered);
-        s.adler = adler32(1, filtered, uInt(s.raw));
+        s.adler = Adler32(1, filtered, s.raw);
 
         // A strip of mostly screen-like rows packs best by matches, found
         // the fast way. Noise packs best without looking for matches, which
@@ -319,7 +340,7 @@ void MakeHeader(const Format& f, std::uint8_t (&chunk)[8 + 13 + 4]) {
     ihdr[8] = std::uint8_t(f.bitDepth);
     ihdr[9] = f.pels == Pels::Indexed ? 3 : f.pels == Pels::Rgba ? 6 : 2;
     ihdr[10] = ihdr[11] = ihdr[12] = 0; // deflate, adaptive filters, no interlace
-    Put32(chunk + 21, std::uint32_t(crc32(0, chunk + 4, 4 + 13)));
+    Put32(chunk + 21, Crc32(0, chunk + 4, 4 + 13));
 }
 
 bool WriteHeader(const Format& f, ByteSink& sink) {
@@ -457,7 +478,6 @@ Status Encoder::Rows(std::uint32_t count, Progress* progress) {
     if (to == st.strip) return Status::Done;
     st.job.Range(st.strip, to);
     st.crew->Run(st.job, st.workers);
-    static constexpr std::uint8_t kZlibHead[2] = {0x78, 0x01};
     Status& status = st.status;
     for (std::size_t i = st.strip; i < to && status == Status::Done; ++i) {
         if (!st.job.Wait(i)) {
@@ -466,21 +486,7 @@ Status Encoder::Rows(std::uint32_t count, Progress* progress) {
         }
         Strip& s = st.job.At(i);
         st.adler = adler32_combine(st.adler, s.adler, z_off_t(s.raw));
-        // The stream's two-byte head goes with the first strip's data.
-        if (i == 0) {
-            std::unique_ptr<std::uint8_t[]> first(new (std::nothrow)
-                                                      std::uint8_t[s.packedBytes + 2]);
-            if (!first) {
-                status = Status::NoMemory;
-                break;
-            }
-            std::memcpy(first.get(), kZlibHead, 2);
-            std::memcpy(first.get() + 2, s.packed.get(), s.packedBytes);
-            if (!WriteChunk(*st.sink, "IDAT", first.get(), s.packedBytes + 2))
-                status = Status::WriteFailed;
-        } else if (!WriteChunk(*st.sink, "IDAT", s.packed.get(), s.packedBytes)) {
-            status = Status::WriteFailed;
-        }
+        if (!WriteStrip(*st.sink, s, i == 0)) status = Status::WriteFailed;
         s.packed.reset();
         st.done += s.rows;
         // A stop asked for at the last step comes too late to cut anything.
