@@ -5,8 +5,10 @@
 # smooth photo-like picture, the same at 16 bits, a desktop at 8 bits (a
 # palette), pixel art scaled up 7.5 times, the desktop-like and the plasma
 # screens of png.sh; with the wall-clock and CPU time of `glimsnap --grab /PNG`
-# and the pels of both files compared (the same screen for both). Target: no
-# file of ours larger than scrot's.
+# and the pels of both files compared (the same screen for both); on the
+# desktop-like screen zopflipng's file too, when it is installed. Targets: no
+# file of ours larger than scrot's, and the desktop-like one at most 1.15 times
+# zopflipng's.
 # usage: bench/png_sizes.sh [build dir] [screen...]
 # With GLIM_BENCH_ROWS=<file> the sizes are also appended to the file, for bench/report.sh.
 set -euo pipefail
@@ -85,8 +87,23 @@ EOF
     [ -z "${GLIM_BENCH_ROWS:-}" ] ||
         printf 'PNG bytes (%s)\t%s\tscrot\t%s\tbytes\t%s\n' "$s" "$ours" "$theirs" \
             "$([ "$verdict" = "no larger" ] && echo "no larger: met" || echo "LARGER: MISSED")" >>"$GLIM_BENCH_ROWS"
+    # zopfli's best on the desktop-like screen, of the filters it tries
+    # (all unfiltered, least sum, least entropy), from scrot's 8-bit file.
+    if [ "$s" = desktop ] && command -v zopflipng >/dev/null; then
+        zopflipng -y --filters=0me "$work/theirs/$s.png" "$work/zopfli.png" >/dev/null 2>&1 ||
+            fail "zopflipng failed on $s"
+        zopfli=$(stat -c %s "$work/zopfli.png")
+        zverdict=$(verdict "$ours" "$zopfli" "at most" 1.15)
+        printf '%-16s %-13s %11s %11s %8.3f  (zopflipng --filters=0me) %s\n' "" "" "$ours" "$zopfli" \
+            "$(awk -v a="$ours" -v b="$zopfli" 'BEGIN { print a / b }')" "$zverdict"
+        [[ $zverdict == *met ]] || worst=missed
+        [ -z "${GLIM_BENCH_ROWS:-}" ] ||
+            printf 'PNG bytes (%s) against zopfli\t%s\tzopflipng\t%s\tbytes\t%s\n' "$s" "$ours" \
+                "$zopfli" "$zverdict" >>"$GLIM_BENCH_ROWS"
+    fi
     kill "$xvfb"
     wait "$xvfb" 2>/dev/null || true
     unset 'pids[-1]'
 done
-echo "target: no file larger than scrot's: $([ $worst = ok ] && echo met || echo MISSED)"
+echo "targets: no file larger than scrot's, the desktop-like one within 1.15x of zopfli's:" \
+    "$([ $worst = ok ] && echo met || echo MISSED)"

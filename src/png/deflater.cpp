@@ -19,15 +19,16 @@ constexpr std::size_t kMinMatch = 3, kMaxMatch = 258;
 // Bytes a position's hash reads: the last few of a strip go as literals.
 constexpr std::size_t kHashed = 4;
 // Candidates along the chain, beyond the row above and the last distance.
-constexpr int kChain = 8;
+constexpr int kChain = 16;
 // A match this long is taken without looking further.
 constexpr std::size_t kNice = 128;
 // A match shorter than this is given up for a longer one a byte on.
 constexpr std::size_t kLazy = 32;
 // The positions inside a match this long or shorter enter the table, so
-// that the next rows find them; inside longer ones (flat runs) they would
-// only cost time.
-constexpr std::size_t kInsertMost = 32;
+// that the next rows find them. Of longer ones (flat runs, rows like the
+// one above) only the last few do: a later match that runs on past where
+// this one ended starts there, and the others would only cost time.
+constexpr std::size_t kInsertMost = 32, kInsertLast = 8;
 
 std::uint32_t Load32(const std::uint8_t* p) {
     std::uint32_t v;
@@ -212,9 +213,10 @@ std::size_t Deflater::Matches(const std::uint8_t* in, std::size_t n, std::size_t
         counts.Add(symbol);
         m.Took(f.distance);
         const std::size_t end = p + f.length;
-        if (f.length <= kInsertMost)
-            for (std::size_t q = entered; q < end && q + kHashed <= total; ++q)
-                m.Insert(q);
+        const std::size_t from =
+            f.length <= kInsertMost ? entered : std::max(entered, end - kInsertLast);
+        for (std::size_t q = from; q < end && q + kHashed <= total; ++q)
+            m.Insert(q);
         p = end;
     }
     flush(last);
