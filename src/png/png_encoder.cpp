@@ -70,8 +70,8 @@ struct Strip {
     std::uint32_t first = 0, rows = 0;
     std::unique_ptr<std::uint8_t[]> packed; // raw deflate, ending on a byte boundary
     std::size_t packedBytes = 0;
-    uLong adler = 1;     // of the strip's filtered bytes alone
-    std::size_t raw = 0; // the strip's filtered bytes
+    uLong adler = 1;       // of the strip's filtered bytes alone
+    std::size_t raw = 0;   // the strip's filtered bytes
     std::uint32_t crc = 0; // of its chunk's type and data
     enum { Waiting, Ready, Failed } state = Waiting;
 };
@@ -186,14 +186,15 @@ class Job final : public CrewWork {
         s.raw = std::size_t(out - filtered);
         s.adler = Adler32(1, filtered, s.raw);
 
-        // A strip of mostly screen-like rows packs best by matches, found
-        // the fast way. Noise packs best without looking for matches, which
+        // A strip of mostly screen-like rows, or of a palette's indices
+        // (a screen of few colours), packs best by matches, found the fast
+        // way. Noise packs best without looking for matches, which
         // only cost codes there; photos with smooth areas pack best with
         // them. What codes alone would make of such a strip is told by its
         // bytes' entropy: far below half, matches are looked for; far above,
         // codes alone; in between a sample packed with matches tells, and
         // only where it cannot tell are both tried and the smaller kept.
-        const bool screen = 2 * screenRows >= s.rows;
+        const bool screen = indexed || 2 * screenRows >= s.rows;
         const double codes = screen ? 0 : EntropyShare(filtered, s.raw);
         bool tryCodes = codes > kMatchesOnly, tryMatches = codes < kCodesOnly;
         // Bytes that look like noise one by one may still repeat as pels
