@@ -1,5 +1,7 @@
 #include "png/byte_loops.h"
 
+#include "png/cpu.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -45,11 +47,6 @@ __attribute__((target("ssse3"))) void SwapRedBlueVector(std::uint8_t* p, std::si
     }
     SwapRedBluePlain(p, pels - i);
 }
-
-const bool kHaveSsse3 = [] {
-    __builtin_cpu_init(); // it may not have run yet while statics are made
-    return __builtin_cpu_supports("ssse3") != 0;
-}();
 #endif
 
 } // namespace
@@ -75,6 +72,23 @@ std::size_t CountEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t
     for (; i < n; ++i)
         count += a[i] == b[i];
     return count;
+}
+
+std::size_t CountBytes(const std::uint8_t* p, std::size_t n, std::size_t step,
+                       std::uint32_t counts[256]) {
+    std::uint32_t c[4][256] = {}; // four tables, so that equal neighbours do not wait
+    std::size_t i = 0, seen = 0;
+    for (; i + 3 * step < n; i += 4 * step, seen += 4) {
+        ++c[0][p[i]];
+        ++c[1][p[i + step]];
+        ++c[2][p[i + 2 * step]];
+        ++c[3][p[i + 3 * step]];
+    }
+    for (; i < n; i += step, ++seen)
+        ++c[0][p[i]];
+    for (int v = 0; v < 256; ++v)
+        counts[v] += c[0][v] + c[1][v] + c[2][v] + c[3][v];
+    return seen;
 }
 
 std::uint64_t SumAbs(const std::uint8_t* v, std::size_t n) {
@@ -133,7 +147,7 @@ void PaethFrom(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t bp
 
 void SwapRedBlue(std::uint8_t* p, std::size_t pels) {
 #if defined(__x86_64__)
-    if (kHaveSsse3) return SwapRedBlueVector(p, pels);
+    if (cpu::HasSsse3()) return SwapRedBlueVector(p, pels);
 #endif
     SwapRedBluePlain(p, pels);
 }

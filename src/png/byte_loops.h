@@ -9,6 +9,11 @@ namespace png {
 // How many of the n bytes of a and b are equal.
 std::size_t CountEqual(const std::uint8_t* a, const std::uint8_t* b, std::size_t n);
 
+// Adds to counts[v] how many of every step-th of the n bytes are v; the
+// bytes counted.
+std::size_t CountBytes(const std::uint8_t* p, std::size_t n, std::size_t step,
+                       std::uint32_t counts[256]);
+
 // The sum of the n bytes read as signed, each without its sign.
 std::uint64_t SumAbs(const std::uint8_t* v, std::size_t n);
 

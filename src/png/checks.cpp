@@ -1,5 +1,7 @@
 #include "png/checks.h"
 
+#include "png/cpu.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -179,27 +181,11 @@ __attribute__((target("pclmul"))) std::uint32_t CrcFolded(std::uint32_t c, const
 namespace detail {
 
 bool WideAdler() {
-#if defined(__x86_64__)
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-#else
-    return false;
-#endif
+    return cpu::HasAvx2();
 }
 
 bool FoldedCrc() {
-#if defined(__x86_64__)
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("pclmul") != 0;
-    }();
-    return has;
-#else
-    return false;
-#endif
+    return cpu::HasPclmul();
 }
 
 std::uint32_t AdlerScalar(std::uint32_t adler, const std::uint8_t* p, std::size_t n) {

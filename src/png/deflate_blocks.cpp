@@ -362,11 +362,4 @@ void WriteSyncEnd(BitWriter& out) {
     out.Copy(kEmpty, 4);
 }
 
-std::size_t PackedBound(std::size_t n, std::size_t blockBytes) {
-    // A block is never larger than stored: 5 bytes a 65535 and one more for
-    // the bits before it; the ending adds 6.
-    const std::size_t blocks = n / blockBytes + 1;
-    return n + 6 * (n / 65535 + 1) + 6 * blocks + 16 + kBitSlack;
-}
-
 } // namespace png

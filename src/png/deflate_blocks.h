@@ -54,8 +54,4 @@ void WriteBlock(BitWriter& out, const Counts& counts, const std::uint32_t* symbo
 // separately packed pieces be joined into one stream.
 void WriteSyncEnd(BitWriter& out);
 
-// The most bytes n bytes can take, in blocks of at most `blockBytes` each,
-// with the ending above.
-std::size_t PackedBound(std::size_t n, std::size_t blockBytes);
-
 } // namespace png

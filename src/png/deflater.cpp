@@ -1,5 +1,7 @@
 #include "png/deflater.h"
 
+#include "png/byte_loops.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -121,7 +123,11 @@ class Matcher {
 } // namespace
 
 std::size_t Deflater::Bound(std::size_t n) {
-    return PackedBound(n, 1024);
+    // No block is larger than its bytes stored: 5 bytes a piece of up to
+    // 65535 and one for the bits before it. Every block but the last holds
+    // 32 KiB of bytes or symbols less one; then the ending and the writer's slack.
+    const std::size_t blocks = n / (std::min(kCodeBlock, kBlockSymbols) - 1) + 1;
+    return n + 6 * (n / 65535 + blocks) + 6 + kBitSlack;
 }
 
 bool Deflater::Ready() {
@@ -141,20 +147,8 @@ std::size_t Deflater::Codes(const std::uint8_t* in, std::size_t n, bool last, st
     do {
         const std::size_t piece = std::min(n - at, kCodeBlock);
         counts.Clear();
-        // Four tables, so that equal neighbours do not wait on each other.
-        std::uint32_t c[4][256] = {};
         const std::uint8_t* p = in + at;
-        std::size_t i = 0;
-        for (; i + 4 <= piece; i += 4) {
-            ++c[0][p[i]];
-            ++c[1][p[i + 1]];
-            ++c[2][p[i + 2]];
-            ++c[3][p[i + 3]];
-        }
-        for (; i < piece; ++i)
-            ++c[0][p[i]];
-        for (int v = 0; v < 256; ++v)
-            counts.litLen[v] = c[0][v] + c[1][v] + c[2][v] + c[3][v];
+        CountBytes(p, piece, 1, counts.litLen);
         at += piece;
         WriteBlock(bits, counts, nullptr, 0, p, piece, last && at == n);
     } while (at < n);

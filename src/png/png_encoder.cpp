@@ -267,21 +267,12 @@ class Job final : public CrewWork {
     // entropy, told by every fourth byte (which meets each channel in
     // turn) of a strip of some size.
     static double EntropyShare(const std::uint8_t* p, std::size_t n) {
-        const std::size_t step = n >= 4096 ? 4 : 1;
-        std::uint32_t counts[4][256] = {}; // four tables, so that neighbours do not wait
-        std::size_t i = 0, seen = 0;
-        for (; i + 4 * step <= n; i += 4 * step, seen += 4) {
-            ++counts[0][p[i]];
-            ++counts[1][p[i + step]];
-            ++counts[2][p[i + 2 * step]];
-            ++counts[3][p[i + 3 * step]];
-        }
-        for (; i < n; i += step, ++seen)
-            ++counts[0][p[i]];
+        std::uint32_t counts[256] = {};
+        const std::size_t seen = CountBytes(p, n, n >= 4096 ? 4 : 1, counts);
         if (!seen) return 0;
         double bits = 0;
         for (int v = 0; v < 256; ++v) {
-            const double c = double(counts[0][v]) + counts[1][v] + counts[2][v] + counts[3][v];
+            const double c = counts[v];
             if (c > 0) bits += c * std::log2(double(seen) / c);
         }
         return bits / 8 / double(seen);
